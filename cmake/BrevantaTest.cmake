@@ -1,0 +1,35 @@
+# brevanta_add_test(NAME SOURCES file... LIBS target... [GUI])
+# One GoogleTest program per call, run by ctest. The shared main gives every test a
+# QCoreApplication (or QApplication with GUI) and a private settings folder.
+function(brevanta_add_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE bv_testsupport_gui ${T_LIBS})
+    set(labels gui ${T_LABELS})
+  else()
+    target_link_libraries(${name} PRIVATE bv_testsupport ${T_LIBS})
+    set(labels core ${T_LABELS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BV_SOURCE_DIR=${PROJECT_SOURCE_DIR};BV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# brevanta_add_fuzzer(NAME SOURCES file... LIBS target...)
+function(brevanta_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+endfunction()
+
+# brevanta_add_benchmark(NAME SOURCES file... LIBS target...): Google Benchmark programs, not tests.
+function(brevanta_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()

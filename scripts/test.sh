@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the full suite with warnings as errors, then the
+# core suite and the fuzzers (for a bounded time) under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs=$(nproc)
+fuzz_seconds=${BV_FUZZ_SECONDS:-60}
+
+echo "== build (warnings are errors)"
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBV_WERROR=ON >/dev/null
+cmake --build build/ci --parallel "$jobs"
+echo "== tests"
+ctest --test-dir build/ci --output-on-failure --parallel "$jobs"
+
+echo "== build with sanitizers and fuzzers (clang)"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  -DBV_WERROR=ON -DBV_SANITIZE=ON -DBV_FUZZ=ON -DBV_GUI=OFF >/dev/null
+cmake --build build/asan --parallel "$jobs"
+echo "== core tests under sanitizers"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure --parallel "$jobs" -L core
+echo "== fuzzers (${fuzz_seconds}s each)"
+scripts/fuzz.sh build/asan "$fuzz_seconds"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings store, shared with the family's other programs.
+// Values are read where they are used, with their default, and written back at once.
+namespace SettingsStore {
+
+inline constexpr const char* organization = "Vortelle";
+inline constexpr const char* application = "Lumaplot Professional";
+inline constexpr const char* settingsSection = "Settings";
+inline constexpr const char* instrumentSection = "Instrument";
+
+// The program's own section (string 935, "InstBV").
+QString programSection();
+
+int readInt(const QString& section, const QString& key, int defaultValue);
+QString readText(const QString& section, const QString& key, const QString& defaultValue = {});
+void writeInt(const QString& section, const QString& key, int value);
+void writeText(const QString& section, const QString& key, const QString& value);
+bool contains(const QString& section, const QString& key);
+void remove(const QString& section, const QString& key);
+
+// Path of the store's file (INI on Linux).
+QString fileName();
+
+} // namespace SettingsStore

@@ -1,0 +1,32 @@
+#include "userprompts.h"
+
+namespace {
+
+// Used until a front end installs its own: answers as a dismissed dialog would.
+class SilentPrompts final : public UserPrompts {
+public:
+    int showMessage(const QString&, const QString&, unsigned flags) override
+    {
+        const unsigned buttons = flags & MessageFlags::ButtonMask;
+        return buttons == MessageFlags::Ok ? AnswerOk : AnswerCancel;
+    }
+    FileExistsAnswer askFileExists(const QString&) override { return FileExistsCancel; }
+    std::optional<QString> askOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> askSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+    void setStatusText(int, const QString&) override {}
+};
+
+SilentPrompts silentPrompts;
+UserPrompts* installedPrompts = nullptr;
+
+} // namespace
+
+UserPrompts* userPrompts()
+{
+    return installedPrompts ? installedPrompts : &silentPrompts;
+}
+
+void setUserPrompts(UserPrompts* prompts)
+{
+    installedPrompts = prompts;
+}

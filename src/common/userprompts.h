@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Button and icon flags of a message box, and the answers, with the values the program's
+// texts and callers were written against.
+namespace MessageFlags {
+inline constexpr unsigned Ok = 0x0;
+inline constexpr unsigned OkCancel = 0x1;
+inline constexpr unsigned AbortRetryIgnore = 0x2;
+inline constexpr unsigned YesNoCancel = 0x3;
+inline constexpr unsigned YesNo = 0x4;
+inline constexpr unsigned RetryCancel = 0x5;
+inline constexpr unsigned ButtonMask = 0xF;
+inline constexpr unsigned IconError = 0x10;
+inline constexpr unsigned IconQuestion = 0x20;
+inline constexpr unsigned IconWarning = 0x30;
+inline constexpr unsigned IconInformation = 0x40;
+inline constexpr unsigned IconMask = 0xF0;
+} // namespace MessageFlags
+
+enum MessageAnswer : int {
+    AnswerOk = 1,
+    AnswerCancel = 2,
+    AnswerAbort = 3,
+    AnswerRetry = 4,
+    AnswerIgnore = 5,
+    AnswerYes = 6,
+    AnswerNo = 7,
+};
+
+// Answers of the file-exists prompt: the ids of its buttons.
+enum FileExistsAnswer : int {
+    FileExistsOverwrite = 1837,
+    FileExistsChooseOther = 1838,
+    FileExistsCancel = 2,
+};
+
+struct FileDialogRequest {
+    QString title;
+    QString filter;            // "Description (*.ext)" entries separated by ";;"
+    QString defaultExtension;  // without the dot
+    QString initialFolder;
+    QString initialName;
+};
+
+// Everything the core asks of a person. The desktop program shows real dialogs, the terminal
+// front end prints and reads, tests answer from a script. Nothing below the views draws.
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+
+    // A message box with the program title, topmost, owned by no window.
+    virtual int showMessage(const QString& title, const QString& text, unsigned flags) = 0;
+
+    // "Il file '%s' esiste già." with Overwrite / Choose another / Cancel.
+    virtual FileExistsAnswer askFileExists(const QString& path) = 0;
+
+    virtual std::optional<QString> askOpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> askSaveFile(const FileDialogRequest& request) = 0;
+
+    // Status bar pane text (pane 0 messages, pane 1 link status).
+    virtual void setStatusText(int pane, const QString& text) = 0;
+};
+
+// The prompts the core reports through; set once at start-up by the front end.
+UserPrompts* userPrompts();
+void setUserPrompts(UserPrompts* prompts);

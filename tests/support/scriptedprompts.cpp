@@ -1,0 +1,66 @@
+#include "scriptedprompts.h"
+
+namespace {
+
+template <typename T>
+std::optional<T> takeFront(std::deque<T>& queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    T value = queue.front();
+    queue.pop_front();
+    return value;
+}
+
+} // namespace
+
+int ScriptedPrompts::showMessage(const QString& title, const QString& text, unsigned flags)
+{
+    messages.append({title, text, flags});
+    if (auto answer = takeFront(messageAnswers))
+        return *answer;
+    return (flags & MessageFlags::ButtonMask) == MessageFlags::Ok ? AnswerOk : AnswerCancel;
+}
+
+FileExistsAnswer ScriptedPrompts::askFileExists(const QString& path)
+{
+    fileExistsPaths.append(path);
+    return takeFront(fileExistsAnswers).value_or(FileExistsCancel);
+}
+
+std::optional<QString> ScriptedPrompts::askOpenFile(const FileDialogRequest& request)
+{
+    openRequests.append(request);
+    return takeFront(openAnswers).value_or(std::nullopt);
+}
+
+std::optional<QString> ScriptedPrompts::askSaveFile(const FileDialogRequest& request)
+{
+    saveRequests.append(request);
+    return takeFront(saveAnswers).value_or(std::nullopt);
+}
+
+void ScriptedPrompts::setStatusText(int pane, const QString& text)
+{
+    if (pane == 0 || pane == 1)
+        statusTexts[pane].append(text);
+}
+
+QStringList ScriptedPrompts::messageTexts() const
+{
+    QStringList texts;
+    for (const Message& message : messages)
+        texts.append(message.text);
+    return texts;
+}
+
+void ScriptedPrompts::clear()
+{
+    *this = ScriptedPrompts();
+}
+
+ScriptedPrompts& scriptedPrompts()
+{
+    static ScriptedPrompts prompts;
+    return prompts;
+}

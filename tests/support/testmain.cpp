@@ -1,0 +1,48 @@
+#include "scriptedprompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#ifdef BV_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+namespace {
+
+// Every test starts with an empty private profile and fresh scripted prompts.
+class IsolatedProfile : public ::testing::EmptyTestEventListener {
+public:
+    explicit IsolatedProfile(QString folder) : folder_(std::move(folder)) {}
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+        scriptedPrompts().clear();
+        setUserPrompts(&scriptedPrompts());
+    }
+
+private:
+    QString folder_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    const QString config = home.path() + QStringLiteral("/config");
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    qputenv("HOME", home.path().toLocal8Bit());
+    TestApplication app(argc, argv);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new IsolatedProfile(config));
+    return RUN_ALL_TESTS();
+}
