@@ -1,0 +1,24 @@
+#include "messages.h"
+
+#include "distribution.h"
+#include "stringtable.h"
+
+QString messageBoxTitle()
+{
+    return loadString(distributionFlag() == 0 ? 1614 : 1615);
+}
+
+int ShowMessage(const QString& text, unsigned flags)
+{
+    return userPrompts()->showMessage(messageBoxTitle(), text, flags);
+}
+
+int ShowMessageId(int stringId, unsigned flags)
+{
+    return ShowMessage(loadString(stringId), flags);
+}
+
+FileExistsAnswer AskFileExists(const QString& path)
+{
+    return userPrompts()->askFileExists(path);
+}
