@@ -1,0 +1,3 @@
+brevanta_add_test(common_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stringtable_test.cpp ${CMAKE_CURRENT_LIST_DIR}/settingsstore_test.cpp
+  LIBS bv_common)
