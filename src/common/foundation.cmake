@@ -1,0 +1,4 @@
+list(APPEND sources
+  ${CMAKE_CURRENT_LIST_DIR}/settingskeys.cpp
+)
+list(APPEND libs Qt6::Core)
