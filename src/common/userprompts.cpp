@@ -21,6 +21,16 @@ UserPrompts* installedPrompts = nullptr;
 
 } // namespace
 
+int UserPrompts::runTransfer(TransferProgress& transfer)
+{
+    // Without a front end nobody waits for the transfer: it is dismissed at once.
+    if (!transfer.isFinished())
+        transfer.cancel();
+    return transfer.endCode();
+}
+
+void UserPrompts::transferChanged(TransferProgress&) {}
+
 UserPrompts* userPrompts()
 {
     return installedPrompts ? installedPrompts : &silentPrompts;

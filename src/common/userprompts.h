@@ -47,6 +47,18 @@ struct FileDialogRequest {
     QString initialName;
 };
 
+// A modal transfer that the core runs while its ticks keep arriving: shown with its caption and
+// status text until the core ends it. "Annulla" calls cancel(), which ends it with code 2.
+class TransferProgress {
+public:
+    virtual ~TransferProgress() = default;
+    virtual QString caption() const = 0;
+    virtual QString statusText() const = 0;
+    virtual bool isFinished() const = 0;
+    virtual int endCode() const = 0;
+    virtual void cancel() = 0;
+};
+
 // Everything the core asks of a person. The desktop program shows real dialogs, the terminal
 // front end prints and reads, tests answer from a script. Nothing below the views draws.
 class UserPrompts {
@@ -64,6 +76,11 @@ public:
 
     // Status bar pane text (pane 0 messages, pane 1 link status).
     virtual void setStatusText(int pane, const QString& text) = 0;
+
+    // Shows the transfer modally until it is finished and answers its end code.
+    virtual int runTransfer(TransferProgress& transfer);
+    // The running transfer's status text changed, or it ended.
+    virtual void transferChanged(TransferProgress& transfer);
 };
 
 // The prompts the core reports through; set once at start-up by the front end.

@@ -46,6 +46,22 @@ void ScriptedPrompts::setStatusText(int pane, const QString& text)
         statusTexts[pane].append(text);
 }
 
+int ScriptedPrompts::runTransfer(TransferProgress& transfer)
+{
+    transferCaptions.append(transfer.caption());
+    for (int round = 0; transferPump && !transfer.isFinished() && round < transferPumpLimit; ++round)
+        transferPump(transfer);
+    if (!transfer.isFinished())
+        transfer.cancel();
+    return transfer.endCode();
+}
+
+void ScriptedPrompts::transferChanged(TransferProgress& transfer)
+{
+    if (transferTexts.isEmpty() || transferTexts.last() != transfer.statusText())
+        transferTexts.append(transfer.statusText());
+}
+
 QStringList ScriptedPrompts::messageTexts() const
 {
     QStringList texts;

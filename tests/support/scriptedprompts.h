@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // UserPrompts for tests: every question is answered from a queue the test fills, every
@@ -24,6 +25,8 @@ public:
     std::optional<QString> askOpenFile(const FileDialogRequest& request) override;
     std::optional<QString> askSaveFile(const FileDialogRequest& request) override;
     void setStatusText(int pane, const QString& text) override;
+    int runTransfer(TransferProgress& transfer) override;
+    void transferChanged(TransferProgress& transfer) override;
 
     // What was shown.
     QList<Message> messages;
@@ -31,12 +34,18 @@ public:
     QList<FileDialogRequest> openRequests;
     QList<FileDialogRequest> saveRequests;
     QStringList statusTexts[2];
+    QStringList transferCaptions;
+    QStringList transferTexts;  // every status text a running transfer showed
 
     // What to answer, first in first out.
     std::deque<int> messageAnswers;
     std::deque<FileExistsAnswer> fileExistsAnswers;
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
+    // Plays the ticks while a transfer runs: called until the transfer is finished, at most
+    // transferPumpLimit times, then "Annulla". Without a pump the transfer is dismissed at once.
+    std::function<void(TransferProgress&)> transferPump;
+    int transferPumpLimit = 1000000;
 
     QStringList messageTexts() const;
     void clear();
