@@ -1,0 +1,15 @@
+#include "instconfiglistener.h"
+
+#include "common/distribution.h"
+#include "common/stringtable.h"
+
+int InstConfigListener::distributionFlag() const
+{
+    return ::distributionFlag();
+}
+
+QString InstConfigListener::formatModelText(int model) const
+{
+    const QString number = QString::number(static_cast<quint16>(model));
+    return QString::asprintf(qUtf8Printable(loadString(distributionFlag() == 0 ? 975 : 976)), qUtf8Printable(number));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+// What the configuration tells or asks of its document, its mode-select bar and, through the
+// document, the reader and the live data. The document implements it and attaches itself with
+// CBaseInstConfig::attach; every default answers as if no document were there.
+class InstConfigListener {
+public:
+    virtual ~InstConfigListener() = default;
+
+    // The document's distribution flag (0: wire vocabulary, imperial defaults; 1: metric).
+    virtual int distributionFlag() const;
+    // The reader's port is open (the instrument's own lists will be read).
+    virtual bool isLinkOpen() const { return false; }
+    // "Modello %s" / "V.T %s" for a model number.
+    virtual QString formatModelText(int model) const;
+
+    // Every view's update with a hint (3 configuration, 4 clock or function about to change).
+    virtual void updateViews(int /*hint*/) {}
+    // Notification target: the measurement mode changed (the mode-select bar rebuilds).
+    virtual void modeChanged() {}
+    // Notification target: the settings read back from the instrument changed.
+    virtual void settingsChanged() {}
+    // The effective model number changed (the document writes `Model` to the profile).
+    virtual void modelChanged(int /*model*/) {}
+    // The identification was read (the document's clock-changed refresh).
+    virtual void identificationRead() {}
+    // The length or resistivity unit changed: relabel and hand the units to open sessions.
+    virtual void displayUnitsChanged() {}
+
+    // The reader sends the measurement configuration soon (a write deferred while a transfer runs).
+    virtual void sendMeasurementConfiguration() {}
+    // The reader switches the instrument to a function; 1 when it accepted.
+    virtual int requestInstrumentFunction(int /*code*/) { return 2; }
+    // The reader has started a measurement itself.
+    virtual bool readerStartedMeasurement() const { return false; }
+    // The live data learns that no measurement is running.
+    virtual void measurementNotRunning() {}
+    // The instrument's switch is in OFF or SET-UP: the document closes the link.
+    virtual void disconnectForSwitchOff() {}
+
+    // The document's setters, handed each setting of a configuration file as it is loaded;
+    // each forwards its single change to the instrument.
+    virtual void setFourPole(bool /*on*/) {}
+    virtual void setDcPlusDirection(bool /*positive*/) {}
+    virtual void setLongMeasurement(bool /*longMeasurement*/) {}
+    virtual void setSPlug(bool /*used*/) {}
+    virtual void setFrequency(int /*hz*/) {}
+    virtual void setTestVoltage(bool /*high*/) {}
+    virtual void setSmoothing(bool /*on*/) {}
+    virtual void setAutoMode(bool /*automatic*/) {}
+    // The reader writes the whole measurement configuration (operation 6).
+    virtual void writeConfiguration() {}
+};
