@@ -1,0 +1,37 @@
+#pragma once
+
+#include "link/cbaseportcom.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+// The port interface over TCP: the same ASCII frames, to a peer the user names.
+class CModBusMasterSocket : public CBasePortCom {
+public:
+    static constexpr int receiveWaitMs = 500;
+    static constexpr int connectWaitMs = 5000;
+
+    CModBusMasterSocket();
+    ~CModBusMasterSocket() override;
+
+    bool isOpen() const override;
+    quint32 write(QByteArrayView bytes) override;
+    // Waits up to half a second for data; a receive failure counts as no data.
+    qint32 receive(bool& error) override;
+    qint32 readRaw(quint8* buffer, quint32 length, bool& error) override;
+
+    // Connects to address:port; false for a null or wildcard address, port 0 or a failed connect.
+    bool open(const QHostAddress& address, quint16 port);
+    void close();
+    // Count read, 0 when nothing arrived within half a second, -1 on failure.
+    qint32 receiveWithTimeout(quint8* buffer, quint32 length);
+
+    QHostAddress peerAddress() const;
+    quint16 peerPort() const;
+
+private:
+    QTcpSocket socket_;
+    QHostAddress peer_;
+    quint16 peerPort_ = 0;
+    bool connected_ = false;
+};
