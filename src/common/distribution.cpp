@@ -1,6 +1,6 @@
 #include "distribution.h"
 
-#include "settingsstore.h"
+#include "settingskeys.h"
 
 namespace {
 int processFlag = 1;
@@ -13,8 +13,7 @@ int distributionFlagFromType(int distType)
 
 int loadDistributionFlag()
 {
-    processFlag = distributionFlagFromType(
-        SettingsStore::readInt(QString::fromLatin1(SettingsStore::settingsSection), QStringLiteral("DistType"), 0));
+    processFlag = distributionFlagFromType(SettingsKeys::DistType.read());
     return processFlag;
 }
 

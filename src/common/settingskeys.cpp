@@ -2,8 +2,6 @@
 
 #include "settingsstore.h"
 
-#include <algorithm>
-
 namespace SettingsKeys {
 
 QString sectionName(Section section)
@@ -62,11 +60,6 @@ int unitsAreMetricDefault(int distributionFlag)
 int rhoUnitsDefault(int distributionFlag)
 {
     return distributionFlag ? 0 : 2;
-}
-
-int readNumFormat()
-{
-    return std::clamp(NumFormat.read(), 0, 1);
 }
 
 bool readUsesESNames(int distributionFlag)

@@ -95,8 +95,7 @@ int usesESNamesDefault(int distributionFlag);
 int unitsAreMetricDefault(int distributionFlag);
 int rhoUnitsDefault(int distributionFlag);
 
-// Readers with the value rules of their owners.
-int readNumFormat();                                // clamped to 0..1
+// Readers with the value rules of their owners (`NumFormat`: numberformat.h).
 bool readUsesESNames(int distributionFlag);
 bool readUnitsAreMetric(int distributionFlag);
 int readRhoUnits(int distributionFlag);             // anything but 0 or 2 gives the default

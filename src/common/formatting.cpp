@@ -1,0 +1,213 @@
+#include "formatting.h"
+
+#include "stringtable.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int placeholderId = 1318;
+constexpr int firstShownYear = 1980;
+constexpr qsizetype longestTimeText = 253;
+
+QString decimalCharacter()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QStringLiteral(".") : point;
+}
+
+QString minusCharacter()
+{
+    const QString minus = QLocale().negativeSign();
+    return minus.isEmpty() ? QStringLiteral("-") : minus;
+}
+
+// The C-locale rendering with the locale's decimal and minus characters.
+QString localised(QString text)
+{
+    text.replace(u'.', decimalCharacter());
+    if (text.startsWith(u'-'))
+        text.replace(0, 1, minusCharacter());
+    return text;
+}
+
+double powerOfTen(int exponent)
+{
+    return std::pow(10.0, exponent);
+}
+
+template <typename Int>
+Int roundSaturating(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = value > 0 ? value + 0.5 : value - 0.5;
+    // Both limits are exact powers of two in double, so these comparisons are exact.
+    constexpr double upper = -double(std::numeric_limits<Int>::min());
+    if (rounded >= upper)
+        return std::numeric_limits<Int>::max();
+    if (rounded <= double(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    return Int(rounded);
+}
+
+// Local calendar time of a stored time, or an invalid value when it has none.
+QDateTime localTime(qint64 time)
+{
+    return QDateTime::fromSecsSinceEpoch(time, Qt::LocalTime);
+}
+
+// The locale's long time format (it keeps the seconds) without its time-zone fields.
+QString timeFormatWithoutZone()
+{
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
+} // namespace
+
+QString FormatFixed(double value, int decimals, bool stripLeadingZeros)
+{
+    QString text = QString::number(value, 'f', qMax(decimals, 0));
+    if (stripLeadingZeros) {
+        qsizetype zeros = 0;
+        while (zeros < text.size() && text[zeros] == u'0')
+            ++zeros;
+        text.remove(0, zeros);
+        // A value that rounds to zero leaves no digit worth showing.
+        if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+            return {};
+    }
+    if (text.contains(u'.')) {
+        while (text.size() > 2 && text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return localised(text);
+}
+
+QString FormatScaled(double value, int decimals)
+{
+    const int p = qMax(decimals, 0);
+    const qint64 n = RoundToInt64(value * powerOfTen(p));
+    const quint64 magnitude = n < 0 ? 0 - quint64(n) : quint64(n);
+    QString digits = QString::number(magnitude);
+    if (p >= digits.size())
+        digits = QString(p + 1 - digits.size(), u'0') + digits;
+    const qsizetype wholeDigits = digits.size() - p;
+    int dropped = 0;
+    while (dropped < p && digits.size() > 1 && digits.endsWith(u'0')) {
+        digits.chop(1);
+        ++dropped;
+    }
+    if (wholeDigits < digits.size())
+        digits.insert(wholeDigits, decimalCharacter());
+    if (n < 0)
+        digits.prepend(minusCharacter());
+    return digits;
+}
+
+qint32 RoundToInt(double value)
+{
+    return roundSaturating<qint32>(value);
+}
+
+qint64 RoundToInt64(double value)
+{
+    return roundSaturating<qint64>(value);
+}
+
+double RoundToStep(double value, int stepsPerUnit)
+{
+    const double c = stepsPerUnit * value;
+    double d = std::floor(std::fabs(c));
+    if (std::fabs(c) - d >= 0.5)
+        d += 1;
+    return std::copysign(d, c) / stepsPerUnit;
+}
+
+UnitPrefix ChoosePrefix(double magnitude, bool forceKilo)
+{
+    const double x = std::fabs(magnitude);
+    if (x == 0)
+        return {QString(), 1};
+    if (forceKilo && x >= 1 && x <= 100000000)
+        return {QStringLiteral("k"), 0.001};
+    if (x < 1e-10)
+        return {QStringLiteral("pico"), 1e12};
+    if (x < 1e-6)
+        return {QStringLiteral("nano"), 1e9};
+    if (x < 0.001)
+        return {QStringLiteral("micro"), 1e6};
+    if (x < 1)
+        return {QStringLiteral("m"), 1e3};
+    if (x < 3000)
+        return {QString(), 1};
+    if (x < 3000000)
+        return {QStringLiteral("k"), 1e-3};
+    if (x < 3e9)
+        return {QStringLiteral("M"), 1e-6};
+    if (x < 3e12)
+        return {QStringLiteral("G"), 1e-9};
+    if (x < 3e15)
+        return {QStringLiteral("T"), 1e-12};
+    return {QStringLiteral("P"), 1e-15};
+}
+
+QString FormatShortDate(qint64 time)
+{
+    const QDateTime local = time == 0 ? QDateTime() : localTime(time);
+    if (!local.isValid() || local.date().year() < firstShownYear)
+        return loadString(placeholderId);
+    return QLocale().toString(local.date(), QLocale::ShortFormat);
+}
+
+QString FormatTime(qint64 time, double fraction, int decimals)
+{
+    if (time == 0)
+        return loadString(placeholderId);
+    QString appended;
+    if (decimals > 0 && fraction != 0 && std::isfinite(fraction)) {
+        // Only the part below one second counts; one that rounds up to a whole second carries.
+        if (fraction >= 1)
+            fraction -= std::floor(fraction);
+        const qint64 scaled = RoundToInt64(fraction * powerOfTen(decimals));
+        if (scaled >= RoundToInt64(powerOfTen(decimals)))
+            ++time;
+        else if (scaled > 0)
+            appended = FormatFixed(fraction, decimals, true);
+    }
+    const QDateTime local = localTime(time);
+    if (!local.isValid() || local.date().year() < firstShownYear)
+        return loadString(placeholderId);
+    QString text = QLocale().toString(local.time(), timeFormatWithoutZone());
+    if (text.isEmpty() || text.size() > longestTimeText)
+        return {};
+    if (!appended.isEmpty()) {
+        qsizetype lastDigit = text.size() - 1;
+        while (lastDigit >= 0 && !text[lastDigit].isDigit())
+            --lastDigit;
+        text.insert(lastDigit + 1, appended);
+    }
+    return text;
+}
+
+QString FormatTimeMs(qint64 time, unsigned milliseconds)
+{
+    return FormatTime(time, milliseconds / 1000.0, 3);
+}

@@ -1,0 +1,3 @@
+brevanta_add_test(common_foundation_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/formatting_test.cpp ${CMAKE_CURRENT_LIST_DIR}/settingskeys_test.cpp
+  LIBS bv_common)
