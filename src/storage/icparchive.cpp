@@ -1,0 +1,377 @@
+#include "storage/icparchive.h"
+
+#include "common/messages.h"
+#include "common/stringtable.h"
+#include "measurement/structrecordindextype.h"
+
+#include <QIODevice>
+#include <QLocale>
+
+#include <vector>
+
+namespace {
+
+constexpr int layoutOffset = 32;
+constexpr quint8 currentLayout = 0x80;
+constexpr int versionTextSize = 12;
+constexpr int contentFlagOffset = 63;
+constexpr int ownVersionStringId = 2097;
+
+void putBig16(QByteArray& bytes, int offset, quint16 value)
+{
+    bytes[offset] = char(value >> 8);
+    bytes[offset + 1] = char(value & 0xFF);
+}
+
+void putBig32(QByteArray& bytes, int offset, quint32 value)
+{
+    putBig16(bytes, offset, quint16(value >> 16));
+    putBig16(bytes, offset + 2, quint16(value & 0xFFFF));
+}
+
+void putLittle32(QByteArray& bytes, int offset, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint16 big16(const QByteArray& bytes, int offset)
+{
+    return quint16(quint8(bytes[offset]) << 8 | quint8(bytes[offset + 1]));
+}
+
+quint32 big32(const QByteArray& bytes, int offset)
+{
+    return quint32(big16(bytes, offset)) << 16 | big16(bytes, offset + 2);
+}
+
+quint32 little32(const QByteArray& bytes, int offset)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(bytes[offset + i]);
+    return value;
+}
+
+void putText(QByteArray& bytes, int offset, int size, const QByteArray& text)
+{
+    const int n = qMin(size, int(text.size()));
+    for (int i = 0; i < n; ++i)
+        bytes[offset + i] = text[i];
+}
+
+bool isSeparator(char c)
+{
+    const QString decimal = QLocale().decimalPoint();
+    return c == '.' || c == ',' || (decimal.size() == 1 && decimal[0] == QLatin1Char(c));
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Digits accumulate with saturation so that a long run of digits cannot overflow.
+unsigned appendDigit(unsigned value, char digit)
+{
+    const unsigned next = value * 10u + unsigned(digit - '0');
+    return value > 429496728u ? 4294967295u : next;
+}
+
+// The old layout's firmware text: major, separator, minor.
+quint16 parseFirmwareText(const QByteArray& text)
+{
+    unsigned parts[2] = {0, 0};
+    int part = 0;
+    for (char c : text) {
+        if (isDigit(c)) {
+            parts[part] = appendDigit(parts[part], c);
+        } else if (isSeparator(c) && part == 0) {
+            part = 1;
+        } else {
+            break;
+        }
+    }
+    return quint16(((parts[0] & 0xFF) << 8) | (parts[1] & 0xFF));
+}
+
+quint16 parseModelDigits(const QByteArray& text)
+{
+    unsigned value = 0;
+    for (char c : text) {
+        if (!isDigit(c))
+            break;
+        value = appendDigit(value, c);
+    }
+    return quint16(value);
+}
+
+QString formatText(int id, const QString& a)
+{
+    return QString::asprintf(qPrintable(loadString(id)), qUtf8Printable(a));
+}
+
+void warnNewerVersion(unsigned major, unsigned minor)
+{
+    ShowMessage(QString::asprintf(qPrintable(loadString(920)), major, minor),
+                MessageFlags::IconWarning);
+}
+
+void decodeCurrentLayout(const QByteArray& bytes, IcpFileHeader& header)
+{
+    IcpIdentification& id = header.identification;
+    id.regSubFabID = big16(bytes, 26);
+    id.regSerialNum = big32(bytes, 28);
+    id.regModelNum = big16(bytes, 45);
+    id.regFirmwareVersion = big16(bytes, 47);
+    id.regCalibrationSite = big16(bytes, 49);
+    id.regCalibrationDate = big32(bytes, 51);
+    id.regCalibrationNextDate = big32(bytes, 55);
+    id.regHardwareVersion = big16(bytes, 59);
+    id.modelNum = big16(bytes, 61);
+    id.hasCalibrationInfo = id.regCalibrationSite != 0 || id.regCalibrationDate != 0
+                            || id.regCalibrationNextDate != 0;
+    id.hasHardwareVersion = id.regHardwareVersion != 0;
+}
+
+void decodeOldLayout(const QByteArray& bytes, IcpFileHeader& header)
+{
+    IcpIdentification& id = header.identification;
+    id.regSubFabID = big16(bytes, 26);
+    id.regSerialNum = IcpArchive::packedDecimalSerial(big32(bytes, 28));
+    id.regModelNum = parseModelDigits(bytes.mid(44, 8));
+    id.modelNum = id.regModelNum;
+    id.regFirmwareVersion = parseFirmwareText(bytes.mid(52, 11));
+}
+
+} // namespace
+
+QList<quint16> IcpBlock::words() const
+{
+    QList<quint16> result;
+    result.reserve(data.size() / 2);
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2)
+        result.append(quint16(quint8(data[i]) | quint8(data[i + 1]) << 8));
+    return result;
+}
+
+namespace IcpArchive {
+
+QString programName()
+{
+    return QStringLiteral("brevanta-control-panel.exe");
+}
+
+QByteArray encodeFileHeader(const IcpIdentification& id, bool memoryImage)
+{
+    QByteArray bytes(fileHeaderSize, '\0');
+    putText(bytes, 0, programNameSize, programName().toLatin1());
+    putBig16(bytes, 26, id.regSubFabID);
+    putBig32(bytes, 28, id.regSerialNum);
+    bytes[layoutOffset] = char(currentLayout);
+    putText(bytes, 33, versionTextSize, loadString(ownVersionStringId).toLatin1());
+    putBig16(bytes, 45, id.regModelNum);
+    putBig16(bytes, 47, id.regFirmwareVersion);
+    if (id.hasCalibrationInfo) {
+        putBig16(bytes, 49, id.regCalibrationSite);
+        putBig32(bytes, 51, id.regCalibrationDate);
+        putBig32(bytes, 55, id.regCalibrationNextDate);
+    }
+    if (id.hasHardwareVersion)
+        putBig16(bytes, 59, id.regHardwareVersion);
+    putBig16(bytes, 61, id.modelNum);
+    bytes[contentFlagOffset] = memoryImage ? contentMemoryImage : contentSingleSession;
+    return bytes;
+}
+
+bool writeFileHeader(QIODevice& file, const IcpIdentification& identification, bool memoryImage)
+{
+    return file.write(encodeFileHeader(identification, memoryImage)) == fileHeaderSize;
+}
+
+qint64 beginBlock(QIODevice& file)
+{
+    const qint64 position = file.pos();
+    QByteArray header(blockHeaderSize, '\0');
+    header[0] = char(kindPlaceHolder);
+    return file.write(header) == blockHeaderSize ? position : -1;
+}
+
+bool endBlock(QIODevice& file, int kind, quint32 firstRecordIndex, quint32 recordCount,
+              qint64 position)
+{
+    const qint64 length = qMax<qint64>(0, file.size() - position - blockHeaderSize);
+    QByteArray header(blockHeaderSize, '\0');
+    header[0] = char(kind);
+    putLittle32(header, 20, firstRecordIndex);
+    putLittle32(header, 24, recordCount);
+    putLittle32(header, 28, quint32(length));
+    const bool written = file.seek(position) && file.write(header) == blockHeaderSize;
+    return file.seek(file.size()) && written;
+}
+
+int writeRecordBlocks(QIODevice& file, const quint16* words, qsizetype wordCount)
+{
+    const qsizetype records = words ? wordCount / recordWords : 0;
+    std::vector<bool> written(size_t(records), false);
+    const auto startsRecording = [&](qsizetype r) {
+        return words[r * recordWords] != structRecordIndexType::emptySlot;
+    };
+    const auto recordBytesOf = [&](qsizetype r) {
+        QByteArray bytes(recordBytes, '\0');
+        for (int w = 0; w < recordWords; ++w) {
+            const quint16 word = words[r * recordWords + w];
+            bytes[2 * w] = char(word & 0xFF);
+            bytes[2 * w + 1] = char(word >> 8);
+        }
+        return bytes;
+    };
+    int blocks = 0;
+    for (qsizetype r = 0; r < records; ++r) {
+        if (written[size_t(r)] || !startsRecording(r))
+            continue;
+        const qint64 position = beginBlock(file);
+        if (position < 0 || file.write(recordBytesOf(r)) != recordBytes)
+            return -1;
+        written[size_t(r)] = true;
+        quint32 count = 1;
+        const quint16 id = words[r * recordWords];
+        const int type = words[r * recordWords + 2] >> 8;
+        for (qsizetype s = r + 1; s < records; ++s) {
+            if (written[size_t(s)] || !startsRecording(s)
+                || !recordsBelongTogether(id, type, words[s * recordWords],
+                                          words[s * recordWords + 2] >> 8))
+                continue;
+            if (file.write(recordBytesOf(s)) != recordBytes)
+                return -1;
+            written[size_t(s)] = true;
+            ++count;
+        }
+        if (!endBlock(file, kindSession, quint32(r), count, position))
+            return -1;
+        ++blocks;
+    }
+    return blocks;
+}
+
+QString storedProgramName(const QByteArray& header)
+{
+    const QByteArray field = header.left(programNameSize);
+    const qsizetype end = field.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? field : field.left(end));
+}
+
+bool isAcceptedProgramName(const QString& name)
+{
+    return name.compare(programName(), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<IcpFileHeader> readFileHeader(QIODevice& file, const QString& path)
+{
+    if (file.size() < fileHeaderSize) {
+        ShowMessage(formatText(922, path), MessageFlags::IconError);
+        return std::nullopt;
+    }
+    if (!file.seek(0)) {
+        ShowMessage(formatText(921, path), MessageFlags::IconError);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(fileHeaderSize);
+    if (bytes.size() != fileHeaderSize) {
+        ShowMessage(formatText(921, path), MessageFlags::IconError);
+        return std::nullopt;
+    }
+    IcpFileHeader header;
+    header.programName = storedProgramName(bytes);
+    const quint8 layout = quint8(bytes[layoutOffset]);
+    QByteArray versionText;
+    if (layout > currentLayout) {
+        const VersionNumbers newer = parseVersionText(bytes.mid(33, versionTextSize));
+        warnNewerVersion(newer.major, newer.minor);
+        return std::nullopt;
+    }
+    if (layout == currentLayout) {
+        decodeCurrentLayout(bytes, header);
+        versionText = bytes.mid(33, versionTextSize);
+    } else {
+        decodeOldLayout(bytes, header);
+        versionText = bytes.mid(32, versionTextSize);
+    }
+    header.firmwareMajor = header.identification.regFirmwareVersion >> 8;
+    header.firmwareMinor = header.identification.regFirmwareVersion & 0xFF;
+    header.memoryImage = bytes[contentFlagOffset] != contentSingleSession;
+
+    const VersionNumbers fileVersion = parseVersionText(versionText);
+    header.versionMajor = fileVersion.major;
+    header.versionMinor = fileVersion.minor;
+    header.versionBuild = fileVersion.build;
+    const VersionNumbers own = parseVersionText(loadString(ownVersionStringId).toLatin1());
+    if (own.major < fileVersion.major
+        || (own.major == fileVersion.major && own.minor < fileVersion.minor))
+        warnNewerVersion(fileVersion.major, fileVersion.minor);
+    return header;
+}
+
+std::optional<IcpBlock> readBlock(QIODevice& file)
+{
+    const QByteArray header = file.read(blockHeaderSize);
+    if (header.size() != blockHeaderSize)
+        return std::nullopt;
+    IcpBlock block;
+    block.kind = qMin(int(quint8(header[0])), kindPlaceHolder);
+    block.firstRecordIndex = little32(header, 20);
+    block.recordCount = little32(header, 24);
+    block.length = little32(header, 28);
+    if (block.length == 0 || file.size() - file.pos() < qint64(block.length))
+        return std::nullopt;
+    const qint64 padded = qint64(block.length) + (block.length % 2);
+    block.data = QByteArray(padded, '\0');
+    if (file.read(block.data.data(), block.length) != qint64(block.length))
+        return std::nullopt;
+    return block;
+}
+
+VersionNumbers parseVersionText(const QByteArray& text)
+{
+    unsigned parts[3] = {0, 0, 0};
+    int part = 0;
+    for (char c : text) {
+        if (isDigit(c)) {
+            parts[part] = appendDigit(parts[part], c);
+        } else if (isSeparator(c) && part < 2) {
+            ++part;
+        } else {
+            break;
+        }
+    }
+    return {parts[0], parts[1], parts[2]};
+}
+
+quint32 packedDecimalSerial(quint32 value)
+{
+    quint32 packed = 0;
+    for (int digit = 0; digit < 8; ++digit) {
+        packed |= (value % 10) << (4 * digit);
+        value /= 10;
+    }
+    return packed;
+}
+
+QByteArray encodeSingleSessionFile(const QByteArray& sourceHeader, int kind,
+                                   quint32 firstRecordIndex, const QList<QByteArray>& records)
+{
+    QByteArray file = sourceHeader.left(fileHeaderSize - 1);
+    file.resize(fileHeaderSize - 1, '\0');
+    file.append(contentSingleSession);
+    QByteArray data;
+    for (const QByteArray& record : records)
+        data.append(record.left(recordBytes));
+    QByteArray header(blockHeaderSize, '\0');
+    header[0] = char(kind);
+    putLittle32(header, 20, firstRecordIndex);
+    putLittle32(header, 24, quint32(records.size()));
+    putLittle32(header, 28, quint32(data.size()));
+    return file + header + data;
+}
+
+} // namespace IcpArchive
