@@ -1,0 +1,329 @@
+#include "crecordingsession.h"
+
+#include "common/distribution.h"
+#include "common/messages.h"
+#include "common/stringtable.h"
+#include "measurement/measurementfunctions.h"
+#include "storage/samplepoints.h"
+#include "storage/sessiondatabaseschema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr const char* dateTimeFormat = "yyyy-MM-dd HH:mm:ss";
+
+// Database date-times are calendar values without a zone, as the viewer reads them.
+QVariant dateTimeValue(const QDateTime& value)
+{
+    if (!value.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return value.toString(QString::fromLatin1(dateTimeFormat));
+}
+
+QDateTime readDateTime(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    QString text = value.toString();
+    QDateTime parsed = QDateTime::fromString(text, QString::fromLatin1(dateTimeFormat));
+    if (!parsed.isValid())
+        parsed = QDateTime::fromString(text, Qt::ISODate);
+    if (!parsed.isValid())
+        return {};
+    return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
+}
+
+// A start in seconds since 1970 as a local calendar date-time; before 2000 the viewer's
+// convention of 1 January 1971 is used.
+QDateTime calendarStart(qint64 seconds)
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+    const QDateTime calendar(local.date(), local.time(), Qt::UTC);
+    if (calendar < QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC))
+        return QDateTime(QDate(1971, 1, 1), QTime(0, 0), Qt::UTC);
+    return calendar;
+}
+
+QString cut(const QString& text, int limit)
+{
+    return text.size() > limit ? text.left(limit) : text;
+}
+
+void showWithPath(int stringId, const QString& path)
+{
+    ShowMessage(loadString(stringId).replace(QLatin1String("%s"), path), MessageFlags::IconError);
+}
+
+bool isPairedType(int type)
+{
+    return type == 19 || type == 20;
+}
+
+} // namespace
+
+struct CRecordingSession::Connection {
+    QString name;
+    std::optional<QSqlQuery> insertChannel;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(name, false); }
+};
+
+CRecordingSession::CRecordingSession() = default;
+
+CRecordingSession::~CRecordingSession()
+{
+    closeDatabase();
+}
+
+bool CRecordingSession::hasOpenDatabase() const
+{
+    return connection_ != nullptr;
+}
+
+int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
+{
+    release();
+    channelsAdded_ = 0;
+    startPending_ = true;
+    path_ = path;
+
+    if (fromTemplate && !copyTemplate(path))
+        return TemplateFailed;
+    if (!QFileInfo(path).isFile()) {
+        ShowMessageId(929);
+        return Failed;
+    }
+
+    connection_ = std::make_unique<Connection>();
+    connection_->name = QStringLiteral("bv_session_") + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_->name);
+        db.setDatabaseName(path);
+        const QStringList tables = db.open() ? db.tables() : QStringList();
+        const bool usable = tables.contains(QStringLiteral("ChannelData"))
+            && tables.contains(QStringLiteral("Sessions")) && tables.contains(QStringLiteral("DataTypes"));
+        if (usable) {
+            // Held exclusively while open, as the viewer must not read a half-written session.
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+        }
+        if (!usable || !loadLastSession()) {
+            ShowMessageId(929);
+            db.close();
+            db = QSqlDatabase();
+            release();
+            return Failed;
+        }
+    }
+    if (header_.StartTime.isValid())
+        startPending_ = false;
+    fillDataTypes();
+
+    QSqlQuery insert(connection_->database());
+    insert.prepare(QStringLiteral(
+        "INSERT INTO ChannelData (SessionNumber, ChannelNumber, ChannelName, ChannelType, StartTime,"
+        " OffsetTime, RecordDuration, SampleMultiplier, NumberOfSamples, SamplePoints, ChannelInfo,"
+        " TraceColor, ChannelUnits, ChannelCode, ChannelModifier, SampleSize)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    connection_->insertChannel = std::move(insert);
+    return Opened;
+}
+
+bool CRecordingSession::copyTemplate(const QString& target) const
+{
+    const QString source = SessionDatabaseSchema::templatePath();
+    SessionDatabaseSchema::ensureTemplate();
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        showWithPath(921, source);
+        return false;
+    }
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        showWithPath(923, target);
+        return false;
+    }
+    char block[1024];
+    qint64 got = 0;
+    while ((got = in.read(block, sizeof block)) > 0) {
+        if (out.write(block, got) != got) {
+            showWithPath(923, target);
+            return false;
+        }
+    }
+    if (got < 0 || !out.flush()) {
+        showWithPath(got < 0 ? 921 : 923, got < 0 ? source : target);
+        return false;
+    }
+    return true;
+}
+
+bool CRecordingSession::loadLastSession()
+{
+    QSqlQuery query(connection_->database());
+    if (!query.exec(QStringLiteral("SELECT rowid, * FROM Sessions ORDER BY rowid DESC LIMIT 1")))
+        return false;
+    header_ = CSessionHeader{};
+    editedRowId_ = -1;
+    if (!query.next())
+        return true;
+    const QSqlRecord row = query.record();
+    editedRowId_ = query.value(0).toLongLong();
+    header_.SessionNumber = row.value(QStringLiteral("SessionNumber")).toInt();
+    header_.StartingChanRecord = row.value(QStringLiteral("StartingChanRecord")).toInt();
+    header_.EndingChanRecord = row.value(QStringLiteral("EndingChanRecord")).toInt();
+    header_.StartTime = readDateTime(row.value(QStringLiteral("StartTime")));
+    header_.Duration = row.value(QStringLiteral("Duration")).toDouble();
+    for (const SessionTextColumn& column : sessionTextColumns())
+        header_.*column.field = row.value(QString::fromLatin1(column.name)).toString();
+    return true;
+}
+
+void CRecordingSession::fillDataTypes()
+{
+    // Row 0 names the product; codes 13 and 14 each take two rows, as the viewer's list expects.
+    static constexpr int codes[CSessionHeader::detailCount] = {
+        -1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 14, 14, 15, 16, 17, 18, 19};
+    const bool wireVocabulary = distributionFlag() == 0;
+    QSqlQuery insert(connection_->database());
+    if (!insert.prepare(QStringLiteral(
+            "INSERT INTO DataTypes (ID, DisplayName, TypeNumber, CodeNumber, ModNumber) VALUES (?, ?, 19, ?, -1)")))
+        return;
+    for (int id = 0; id < CSessionHeader::detailCount; ++id) {
+        const int code = codes[id];
+        const QString name = code < 0 ? loadString(1615) : loadString(measurementFunctionNameId(code, wireVocabulary));
+        insert.addBindValue(id);
+        insert.addBindValue(name);
+        insert.addBindValue(code);
+        if (!insert.exec())
+            return;  // rows already there: the list is complete
+    }
+}
+
+bool CRecordingSession::addChannelRecord(const ChannelRecordRequest& channel)
+{
+    if (!connection_ || !connection_->insertChannel)
+        return false;
+    // Checked before the row is counted, so a refused channel leaves the session's range intact.
+    if (channel.samples.size() > sampleBufferBytes / SamplePoints::bytesPerSample)
+        return false;
+
+    const QDateTime start = calendarStart(channel.startTime);
+    if (startPending_) {
+        header_.StartTime = start;
+        header_.Duration = 0;
+        startPending_ = false;
+    }
+    const int sampleCount = isPairedType(channel.type) ? channel.samples.size() / 2 : channel.samples.size();
+
+    QSqlQuery& insert = *connection_->insertChannel;
+    insert.addBindValue(header_.SessionNumber);
+    insert.addBindValue(channel.channelNumber);
+    insert.addBindValue(cut(channel.name, nameLimit));
+    insert.addBindValue(channel.type);
+    insert.addBindValue(dateTimeValue(start));
+    insert.addBindValue(channel.offsetSeconds);
+    insert.addBindValue(channel.durationSeconds);
+    insert.addBindValue(channel.scale);
+    insert.addBindValue(sampleCount);
+    insert.addBindValue(SamplePoints::encode(channel.samples));
+    insert.addBindValue(channel.description);
+    insert.addBindValue(static_cast<qint64>(channel.colour));
+    insert.addBindValue(cut(channel.units, nameLimit));
+    insert.addBindValue(channel.code);
+    insert.addBindValue(channel.modifier);
+    insert.addBindValue(SamplePoints::bytesPerSample);
+    if (!insert.exec())
+        return false;
+
+    ++header_.EndingChanRecord;
+    ++channelsAdded_;
+    widenSessionSpan(start, channel, sampleCount);
+    return true;
+}
+
+void CRecordingSession::widenSessionSpan(const QDateTime& start, const ChannelRecordRequest& channel, int sampleCount)
+{
+    double length = std::isfinite(channel.durationSeconds) ? channel.durationSeconds : 0.0;
+    if (sampleCount > 1 && !channel.fullSpan)
+        length = length / (sampleCount - 1) * sampleCount;
+    double span = std::ceil((std::isfinite(channel.offsetSeconds) ? channel.offsetSeconds : 0.0) + length);
+    if (!std::isfinite(span))
+        span = 0;
+    const QDateTime end = start.addSecs(static_cast<qint64>(std::clamp(span, -1e12, 1e12)));
+    const QDateTime sessionEnd = header_.StartTime.addSecs(static_cast<qint64>(header_.Duration));
+    if (start < header_.StartTime) {
+        header_.StartTime = start;
+        header_.Duration = static_cast<double>(start.secsTo(std::max(sessionEnd, end)));
+    } else if (end > sessionEnd) {
+        header_.Duration = static_cast<double>(header_.StartTime.secsTo(end));
+    }
+}
+
+bool CRecordingSession::writeSessionRow()
+{
+    QStringList columns = {QStringLiteral("SessionNumber"), QStringLiteral("StartingChanRecord"),
+                           QStringLiteral("EndingChanRecord"), QStringLiteral("StartTime"),
+                           QStringLiteral("Duration")};
+    QVariantList values = {header_.SessionNumber, header_.StartingChanRecord, header_.EndingChanRecord,
+                           dateTimeValue(header_.StartTime), header_.Duration};
+    for (const SessionTextColumn& column : sessionTextColumns()) {
+        columns << QString::fromLatin1(column.name);
+        values << cut(header_.*column.field, column.limit);
+    }
+
+    QString statement;
+    if (editedRowId_ < 0) {
+        statement = QStringLiteral("INSERT INTO Sessions (%1) VALUES (%2)")
+                        .arg(columns.join(QLatin1String(", ")),
+                             QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
+    } else {
+        statement = QStringLiteral("UPDATE Sessions SET %1 = ? WHERE rowid = ?")
+                        .arg(columns.join(QLatin1String(" = ?, ")));
+        values << editedRowId_;
+    }
+    QSqlQuery query(connection_->database());
+    if (!query.prepare(statement))
+        return false;
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+void CRecordingSession::closeDatabase()
+{
+    if (!connection_)
+        return;
+    if (!writeSessionRow())
+        ShowMessageId(929);
+    if (channelsAdded_ > 0) {
+        header_.EndingChanRecord = -1;
+        header_.StartingChanRecord = 0;
+    }
+    release();
+}
+
+void CRecordingSession::release()
+{
+    if (!connection_)
+        return;
+    const QString name = connection_->name;
+    connection_->insertChannel.reset();
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    connection_.reset();
+    QSqlDatabase::removeDatabase(name);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "storage/csessionheader.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// One channel row for `ChannelData`, as the document's channel writers hand it over.
+struct ChannelRecordRequest {
+    int channelNumber = 0;
+    QString name;
+    QString units;
+    int code = 0;
+    int modifier = 0;
+    int type = 0;              // 19 and 20: paired channels (value, x, value, x …)
+    QList<qint32> samples;
+    bool fullSpan = false;     // the record duration covers all samples, not the gaps between them
+    QString description;
+    quint32 colour = 0;
+    qint64 startTime = 0;      // seconds since 1970
+    double offsetSeconds = 0;
+    double durationSeconds = 0;
+    double scale = 1;
+};
+
+// The writer of the session database (SQLite through Qt SQL). It copies the template for a new
+// file, keeps one session row open while channel rows are appended, and writes the session row
+// when the database is closed. Every value goes in through bound parameters.
+class CRecordingSession {
+public:
+    enum OpenResult { Opened = 1, Failed = 3, TemplateFailed = 4 };
+    static constexpr int nameLimit = 49;
+    static constexpr int sampleBufferBytes = 524288;
+
+    CRecordingSession();
+    ~CRecordingSession();
+    CRecordingSession(const CRecordingSession&) = delete;
+    CRecordingSession& operator=(const CRecordingSession&) = delete;
+
+    bool hasOpenDatabase() const;
+    QString databasePath() const { return path_; }
+
+    // Opens path for storing (after copying the template over it when fromTemplate), continuing
+    // its last session or starting session 0. Messages are shown here.
+    int openDatabase(const QString& path, bool fromTemplate);
+
+    // Appends one channel row to the open session; false when nothing was written.
+    bool addChannelRecord(const ChannelRecordRequest& channel);
+
+    // Writes the session row and closes everything; harmless when nothing is open.
+    void closeDatabase();
+
+    // The session row being written (its details and texts are filled by the document).
+    CSessionHeader& header() { return header_; }
+    const CSessionHeader& header() const { return header_; }
+    int channelsAdded() const { return channelsAdded_; }
+
+private:
+    struct Connection;
+
+    bool copyTemplate(const QString& target) const;
+    bool loadLastSession();
+    void fillDataTypes();
+    bool writeSessionRow();
+    void widenSessionSpan(const QDateTime& start, const ChannelRecordRequest& channel, int sampleCount);
+    void release();
+
+    std::unique_ptr<Connection> connection_;
+    CSessionHeader header_;
+    QString path_;
+    qint64 editedRowId_ = -1;   // the row continued; -1 for a row still to be added
+    int channelsAdded_ = 0;
+    bool startPending_ = true;
+};

@@ -1,0 +1,23 @@
+#include "samplepoints.h"
+
+#include <algorithm>
+
+namespace SamplePoints {
+
+QByteArray encode(const QList<qint32>& samples)
+{
+    QByteArray bytes(samples.size() * bytesPerSample, '\0');
+    char* out = bytes.data();
+    for (const qint32 sample : samples) {
+        const bool negative = sample < 0;
+        const std::int64_t wide = sample;
+        const auto magnitude = static_cast<std::uint32_t>(std::min<std::int64_t>(negative ? -wide : wide, 0x7FFFFFFF));
+        *out++ = static_cast<char>(magnitude & 0xFF);
+        *out++ = static_cast<char>((magnitude >> 8) & 0xFF);
+        *out++ = static_cast<char>((magnitude >> 16) & 0xFF);
+        *out++ = static_cast<char>(((magnitude >> 24) & 0x7F) | (negative ? 0x80 : 0x00));
+    }
+    return bytes;
+}
+
+} // namespace SamplePoints
