@@ -113,6 +113,7 @@ public:
 private:
     void decodeValues(structRecordIndexType& entry) const;
     void recomputeResistivity();
+    double typedMetres(double value) const;
 
     std::unique_ptr<CInstConfig> configuration_;
     std::map<qint64, double> curve_;

@@ -1,4 +1,5 @@
 list(APPEND sources
   ${CMAKE_CURRENT_LIST_DIR}/structrecordindextype.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stepvoltageprofile.cpp
 )
 list(APPEND libs bv_common Qt6::Core)

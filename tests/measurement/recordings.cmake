@@ -1,0 +1,3 @@
+brevanta_add_test(recordings_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordentry_test.cpp
+  LIBS bv_measurement)
