@@ -91,7 +91,6 @@ public:
 protected:
     void setLastReceived(qint32 count);
     bool abortRequested() const;
-    void clearAbortRequest();
 
 private:
     qint32 receiveDirect(quint32 length, bool& error);

@@ -147,7 +147,6 @@ private:
     quint32 sendTime_ = 0;
     quint32 lastGoodReplyTime_ = 0;
     bool hadGoodReply_ = false;
-    bool colonConsumed_ = false;
     bool endOfFrame_ = false;
     Statistics statistics_;
     CModBusCommand lastReply_;

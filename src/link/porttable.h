@@ -30,5 +30,7 @@ QList<int> assignedPortNumbers();
 
 // "COM%d", with the device path beside it when the number has one.
 QString displayName(int portNumber);
+// text with its "COM%d" (or plain "%d") filled with the port's display name (or number).
+QString withPortName(const QString& text, int portNumber);
 
 } // namespace PortTable

@@ -1,0 +1,648 @@
+#include "cmodbusmaster.h"
+
+#include "link/devicelist.h"
+#include "link/porttable.h"
+
+#include "common/messages.h"
+#include "common/msclock.h"
+#include "common/stringtable.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr quint8 colon = ':';
+constexpr quint8 carriageReturn = 0x0D;
+constexpr quint8 lineFeed = 0x0A;
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
+int hexValue(quint8 c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool hasByteCount(quint8 function)
+{
+    switch (function) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 20:
+    case 23:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isExceptionReply(quint8 function)
+{
+    return function == 131 || function == 134 || function == 144;
+}
+
+} // namespace
+
+CModBusMaster::CModBusMaster() = default;
+
+CModBusMaster::~CModBusMaster() = default;
+
+bool CModBusMaster::isSocketMode() const
+{
+    return socketPort_ && socketPort_->isOpen();
+}
+
+CBasePortCom& CModBusMaster::activePort()
+{
+    if (isSocketMode())
+        return *socketPort_;
+    return serialPort_;
+}
+
+const CBasePortCom& CModBusMaster::activePort() const
+{
+    if (isSocketMode())
+        return *socketPort_;
+    return serialPort_;
+}
+
+CCommPort& CModBusMaster::serialPort()
+{
+    return serialPort_;
+}
+
+const CCommPort& CModBusMaster::serialPort() const
+{
+    return serialPort_;
+}
+
+void CModBusMaster::setXonXoff(bool on)
+{
+    if (!isSocketMode())
+        serialPort_.setXonXoff(on);
+}
+
+bool CModBusMaster::getXonXoff() const
+{
+    return !isSocketMode() && serialPort_.getXonXoff();
+}
+
+void CModBusMaster::changeBaudRate(quint32 rate)
+{
+    if (!isSocketMode())
+        serialPort_.changeBaudRate(rate);
+}
+
+bool CModBusMaster::isPortBusy() const
+{
+    return activePort().isWriting();
+}
+
+void CModBusMaster::setPortBusy()
+{
+    activePort().setWriting(true);
+}
+
+void CModBusMaster::abortPort()
+{
+    activePort().requestAbort();
+}
+
+void CModBusMaster::stampSendTime()
+{
+    sendTime_ = MsClock::now();
+}
+
+void CModBusMaster::saveRequest()
+{
+    savedRequest_ = {replyExpected_, lastCount_, lastStart_, lastAddress_, lastFunction_, lastThirdByte_, sendTime_};
+}
+
+void CModBusMaster::restoreRequest()
+{
+    replyExpected_ = savedRequest_.replyExpected;
+    lastCount_ = savedRequest_.lastCount;
+    lastStart_ = savedRequest_.lastStart;
+    lastAddress_ = savedRequest_.lastAddress;
+    lastFunction_ = savedRequest_.lastFunction;
+    lastThirdByte_ = savedRequest_.lastThirdByte;
+    sendTime_ = savedRequest_.sendTime;
+}
+
+bool CModBusMaster::isKnownDevice() const
+{
+    return knownDevice_;
+}
+
+qint32 CModBusMaster::getDeviceModel() const
+{
+    return deviceModel_;
+}
+
+qint32 CModBusMaster::getDeviceProductId() const
+{
+    return deviceProductId_;
+}
+
+bool CModBusMaster::isPlainDevice() const
+{
+    return plainDevice_;
+}
+
+bool CModBusMaster::openSocket(const QHostAddress& address, quint16 port)
+{
+    if (!socketPort_)
+        socketPort_ = std::make_unique<CModBusMasterSocket>();
+    const bool opened = socketPort_->open(address, port);
+    linkDescription_ = opened ? QStringLiteral("IP %1").arg(address.toString()) : QString();
+    return opened;
+}
+
+void CModBusMaster::closeSocket()
+{
+    if (socketPort_)
+        socketPort_->close();
+    linkDescription_.clear();
+}
+
+QString CModBusMaster::getLinkDescription() const
+{
+    return linkDescription_;
+}
+
+void CModBusMaster::lookUpDevice(int portIndex, quint32& baud, bool& refused)
+{
+    refused = false;
+    DeviceListType devices;
+    DeviceList::readDeviceList(devices, DeviceList::defaultSearchMask);
+    int index = -1;
+    if (!DeviceList::findDeviceByCom(devices, portIndex + 1, index))
+        return;
+    const structUSBType& device = devices[index];
+    if (!device.isPlainLink()) {
+        knownDevice_ = true;
+        if (device.bpsRate != 0)
+            baud = quint32(device.bpsRate);
+        deviceModel_ = device.model;
+        deviceProductId_ = device.productId.trimmed().toInt();
+        return;
+    }
+    plainDevice_ = true;
+    deviceModel_ = 0;
+    // A Bluetooth link is never opened as a serial port.
+    refused = device.deviceType == structUSBType::typeBluetooth;
+}
+
+bool CModBusMaster::openSerial(int portIndex, quint32 baud, bool showError)
+{
+    if (isSocketMode())
+        closeSocket();
+    if (serialPort_.isOpen())
+        serialPort_.close();
+    knownDevice_ = plainDevice_ = false;
+    deviceModel_ = 0;
+    deviceProductId_ = 0;
+    bool refused = false;
+    lookUpDevice(portIndex, baud, refused);
+    if (refused)
+        return false;
+    serialPort_.setBaudRateValue(baud);
+    if (!serialPort_.open(portIndex)) {
+        if (showError) {
+            const QString text = PortTable::withPortName(loadString(992), portIndex + 1);
+            userPrompts()->showMessage(loadString(994), text, MessageFlags::IconError);
+        }
+        return false;
+    }
+    changeBaudRate(serialPort_.getBaudRate());
+    serialPort_.clearRts();
+    serialPort_.setDtr();
+    return true;
+}
+
+void CModBusMaster::close()
+{
+    if (isSocketMode())
+        closeSocket();
+    else if (serialPort_.isOpen())
+        serialPort_.close();
+}
+
+bool CModBusMaster::isOpen() const
+{
+    return isSocketMode() || serialPort_.isOpen();
+}
+
+int CModBusMaster::getPortIndex() const
+{
+    return isSocketMode() ? socketPortIndex : serialPort_.getPortIndex();
+}
+
+quint32 CModBusMaster::getBaud() const
+{
+    return isSocketMode() ? socketBaud : serialPort_.getBaudRate();
+}
+
+bool CModBusMaster::clearRts()
+{
+    return !isSocketMode() && serialPort_.clearRts();
+}
+
+bool CModBusMaster::setDtr()
+{
+    return isSocketMode() || serialPort_.setDtr();
+}
+
+bool CModBusMaster::purgeInput()
+{
+    if (!isSocketMode())
+        serialPort_.purgeInput();
+    return true;
+}
+
+void CModBusMaster::beginRequest()
+{
+    requestLength_ = 0;
+    requestSum_ = 0;
+}
+
+void CModBusMaster::add(quint8 byte)
+{
+    if (requestLength_ >= requestCapacity)
+        return;
+    request_[requestLength_++] = byte;
+    requestSum_ = quint16(requestSum_ + byte);
+}
+
+void CModBusMaster::add16(quint16 value)
+{
+    add(quint8(value >> 8));
+    add(quint8(value & 0xFF));
+}
+
+void CModBusMaster::send()
+{
+    if (getPortIndex() < 0)
+        return;
+    lastAddress_ = request_[0];
+    lastFunction_ = request_[1];
+    lastThirdByte_ = request_[2];
+    const quint8 lrc = quint8(-requestSum_ & 0xFF);
+    asciiFrame_.clear();
+    asciiFrame_.reserve(qsizetype(requestLength_) * 2 + 5);
+    asciiFrame_.append(char(colon));
+    auto appendHex = [this](quint8 byte) {
+        asciiFrame_.append(hexDigits[byte >> 4]);
+        asciiFrame_.append(hexDigits[byte & 0x0F]);
+    };
+    for (quint32 i = 0; i < requestLength_; ++i)
+        appendHex(request_[i]);
+    appendHex(lrc);
+    asciiFrame_.append(char(carriageReturn));
+    asciiFrame_.append(char(lineFeed));
+    resetReceive(true);
+    activePort().writeBlock(asciiFrame_);
+    stampSendTime();
+}
+
+void CModBusMaster::readHoldingRegisters(quint8 address, quint16 start, quint16 count)
+{
+    beginRequest();
+    add(address);
+    add(functionReadHolding);
+    add16(start);
+    add16(count);
+    lastStart_ = start;
+    lastCount_ = count;
+    replyExpected_ = true;
+    send();
+}
+
+void CModBusMaster::writeMultipleRegisters(quint8 address, quint16 start, quint16 count,
+                                           std::span<const quint16> values)
+{
+    quint16 n = count <= maxWriteRegisters - 1 ? count : maxWriteRegisters;
+    n = quint16(std::min<std::size_t>(n, values.size()));
+    beginRequest();
+    add(address);
+    add(functionWriteMultiple);
+    add16(start);
+    add16(n);
+    add(quint8(2 * n));
+    for (quint16 i = 0; i < n; ++i)
+        add16(values[i]);
+    lastCount_ = n;
+    lastStart_ = start;
+    replyExpected_ = address != 0;
+    send();
+}
+
+void CModBusMaster::readMemory(quint8 address, quint8 area, quint16 high, quint16 low, quint16 length)
+{
+    beginRequest();
+    add(address);
+    add(functionMemory);
+    add(memoryReadSubCode);
+    add(0x08);
+    add(area);
+    add16(high);
+    add16(low);
+    add16(length);
+    add(0x01);
+    replyExpected_ = true;
+    send();
+}
+
+void CModBusMaster::poll(bool& error)
+{
+    error = false;
+    if (getPortIndex() < 0)
+        return;
+    CBasePortCom& port = activePort();
+    port.receive(error);
+    if (error)
+        return;
+    decode();
+    replyExpected_ = false;
+    if (port.isFull())
+        port.resetRing();
+}
+
+bool CModBusMaster::readPair(quint8& value)
+{
+    CBasePortCom& port = activePort();
+    value = 0;
+    quint8 collected[2] = {0, 0};
+    int count = 0;
+    while (count < 2 && !port.isEmpty()) {
+        const quint32 index = port.getReadIndex();
+        const quint8 c = port.byteAt(index);
+        if (c == carriageReturn) {
+            port.setReadIndex(index + 1);
+            if (port.isEmpty()) {
+                endOfFrame_ = true;
+                break;
+            }
+            // Stop in front of the line feed that follows; anything else is a broken frame.
+            if (port.byteAt(index + 1) != lineFeed) {
+                frameError_ = true;
+                break;
+            }
+            continue;
+        }
+        port.setReadIndex(index + 1);
+        if (c == lineFeed) {
+            endOfFrame_ = true;
+            break;
+        }
+        collected[count++] = c;
+    }
+    // Running out of characters before the line feed leaves the frame unfinished.
+    if (frameError_ || (count < 2 && !endOfFrame_))
+        return false;
+    if (count < 2 || endOfFrame_)
+        return true;
+    const int high = hexValue(collected[0]);
+    const int low = hexValue(collected[1]);
+    if (high < 0 || low < 0) {
+        frameError_ = true;
+        return false;
+    }
+    value = quint8(high << 4 | low);
+    return true;
+}
+
+void CModBusMaster::decode()
+{
+    endOfFrame_ = replyStarted_ = replyValid_ = frameError_ = false;
+    CBasePortCom& port = activePort();
+    if (port.isEmpty())
+        return;
+    bool started = false;
+    bool complete = false;
+    quint32 startIndex = 0;
+    port.findFrame(colon, lineFeed, started, complete, startIndex);
+    if (!started) {
+        ++statistics_.framesWithoutStart;
+        ++statistics_.framesIncomplete;
+        port.resetRing();
+        return;
+    }
+    if (!complete) {
+        ++statistics_.framesIncomplete;
+        return;
+    }
+    port.setReadIndex(startIndex + 1);
+    replyStarted_ = true;
+
+    CModBusCommand& frame = decoding_;
+    frame.clear();
+    readPair(frame.address);
+    readPair(frame.function);
+    switch (frame.function) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 20:
+    case 23: {
+        quint8 byteCount = 0;
+        readPair(byteCount);
+        frame.expectedCount = byteCount;
+        break;
+    }
+    case 6:
+    case 16:
+        frame.expectedCount = 4;
+        break;
+    case 85: {
+        quint8 byteCount = 0;
+        readPair(frame.subCode);
+        readPair(byteCount);
+        frame.expectedCount = byteCount;
+        break;
+    }
+    case 131:
+    case 134:
+    case 144:
+        readPair(frame.subCode);
+        break;
+    default:
+        break;
+    }
+    while (!endOfFrame_ && !frameError_) {
+        quint8 value = 0;
+        if (!readPair(value) || endOfFrame_)
+            break;
+        if (!frame.push(value))
+            break;
+    }
+    if (frameError_ || !endOfFrame_) {
+        ++statistics_.badFrames;
+        return;
+    }
+    if (frame.payloadLength() != frame.expectedCount) {
+        ++statistics_.badFrames;
+        frameError_ = true;
+        return;
+    }
+    if (!isExceptionReply(frame.function)) {
+        quint32 sum = frame.address + frame.function;
+        if (hasByteCount(frame.function))
+            sum += frame.expectedCount;
+        else if (frame.function == functionMemory)
+            sum += frame.subCode + frame.expectedCount;
+        for (quint32 i = 0; i < frame.payloadLength(); ++i)
+            sum += frame.data[i];
+        const bool hasLrc = frame.dataLength > 0;
+        if (!hasLrc || quint8(-sum & 0xFF) != frame.data[frame.dataLength - 1]) {
+            frameError_ = true;
+            ++statistics_.badFrames;
+            return;
+        }
+    }
+    replyValid_ = true;
+    ++statistics_.goodFrames;
+    lastReply_ = frame;
+    lastGoodReplyTime_ = MsClock::now();
+    hadGoodReply_ = true;
+}
+
+quint32 CModBusMaster::checkReply(quint8 address, quint8 function, quint16 start, quint16 count, bool& retry,
+                                  bool& exception, bool& mismatch) const
+{
+    retry = exception = mismatch = false;
+    const quint32 elapsed = elapsedSinceSend();
+    if (!replyValid_) {
+        retry = frameError_;
+        return elapsed;
+    }
+    const CModBusCommand& reply = lastReply_;
+    if (address != 0 && reply.address != address)
+        return elapsed;
+    if (reply.function == function) {
+        switch (lastFunction_) {
+        case functionReadHolding:
+            if (reply.payloadLength() == 2u * count)
+                return 0;
+            mismatch = true;
+            return elapsed;
+        case functionWriteSingle:
+            if (reply.payloadLength() >= 2)
+                return 0;
+            retry = true;
+            return elapsed;
+        case functionWriteMultiple:
+            if (reply.getRegister(0) != start)
+                return elapsed;
+            if (reply.getRegister(1) == count)
+                return 0;
+            retry = true;
+            return elapsed;
+        case functionMemory:
+            if (reply.subCode != memoryReadSubCode)
+                return elapsed;
+            if (reply.payloadLength() >= reply.expectedCount)
+                return 0;
+            retry = true;
+            return elapsed;
+        default:
+            return elapsed;
+        }
+    }
+    if (reply.function == function + 128) {
+        if (reply.subCode >= 1 && reply.subCode <= 4)
+            exception = true;
+        else if (reply.subCode == 5 || reply.subCode == 6)
+            retry = true;
+        return elapsed;
+    }
+    mismatch = true;
+    return elapsed;
+}
+
+void CModBusMaster::resetReceive(bool purge)
+{
+    replyStarted_ = replyValid_ = frameError_ = false;
+    if (purge) {
+        activePort().resetRing();
+        purgeInput();
+    }
+}
+
+const CModBusCommand* CModBusMaster::getLastReply() const
+{
+    return replyStarted_ ? &lastReply_ : nullptr;
+}
+
+quint32 CModBusMaster::elapsedSinceSend() const
+{
+    return std::max<quint32>(MsClock::now() - sendTime_, 1);
+}
+
+quint32 CModBusMaster::sinceLastGoodReply(bool& hadReply) const
+{
+    hadReply = hadGoodReply_;
+    return MsClock::now() - lastGoodReplyTime_;
+}
+
+bool CModBusMaster::isFrameError() const
+{
+    return frameError_;
+}
+
+bool CModBusMaster::isReplyValid() const
+{
+    return replyValid_;
+}
+
+bool CModBusMaster::isReplyStarted() const
+{
+    return replyStarted_;
+}
+
+bool CModBusMaster::isReplyExpected() const
+{
+    return replyExpected_;
+}
+
+const CModBusMaster::Statistics& CModBusMaster::statistics() const
+{
+    return statistics_;
+}
+
+const QByteArray& CModBusMaster::getAsciiFrame() const
+{
+    return asciiFrame_;
+}
+
+quint8 CModBusMaster::getLastAddress() const
+{
+    return lastAddress_;
+}
+
+quint8 CModBusMaster::getLastFunction() const
+{
+    return lastFunction_;
+}
+
+quint8 CModBusMaster::getLastThirdByte() const
+{
+    return lastThirdByte_;
+}
+
+quint16 CModBusMaster::getLastCount() const
+{
+    return lastCount_;
+}
+
+quint16 CModBusMaster::getLastStart() const
+{
+    return lastStart_;
+}

@@ -1,0 +1,100 @@
+#include "cmodbusmastersocket.h"
+
+#include <algorithm>
+
+CModBusMasterSocket::CModBusMasterSocket() = default;
+
+CModBusMasterSocket::~CModBusMasterSocket()
+{
+    if (connected_)
+        close();
+}
+
+bool CModBusMasterSocket::isOpen() const
+{
+    return connected_;
+}
+
+bool CModBusMasterSocket::open(const QHostAddress& address, quint16 port)
+{
+    connected_ = false;
+    socket_.abort();
+    peer_ = address;
+    peerPort_ = port;
+    const bool wildcard = address.isEqual(QHostAddress(QHostAddress::AnyIPv4)) ||
+                          address.isEqual(QHostAddress(QHostAddress::AnyIPv6)) ||
+                          address.isEqual(QHostAddress(QHostAddress::Any));
+    if (address.isNull() || wildcard || port == 0)
+        return false;
+    socket_.connectToHost(address, port);
+    if (!socket_.waitForConnected(connectWaitMs)) {
+        socket_.abort();
+        return false;
+    }
+    connected_ = true;
+    return true;
+}
+
+void CModBusMasterSocket::close()
+{
+    socket_.disconnectFromHost();
+    if (socket_.state() != QAbstractSocket::UnconnectedState)
+        socket_.waitForDisconnected(receiveWaitMs);
+    socket_.abort();
+    connected_ = false;
+}
+
+quint32 CModBusMasterSocket::write(QByteArrayView bytes)
+{
+    if (peer_.isNull() || bytes.isEmpty() || socket_.state() != QAbstractSocket::ConnectedState)
+        return 0;
+    if (socket_.write(bytes.data(), bytes.size()) < 0)
+        return 0;
+    // Send until everything has left or a send makes no progress.
+    while (socket_.bytesToWrite() > 0) {
+        const qint64 before = socket_.bytesToWrite();
+        if (!socket_.waitForBytesWritten(receiveWaitMs) || socket_.bytesToWrite() >= before)
+            break;
+    }
+    const qint64 unsent = std::min<qint64>(socket_.bytesToWrite(), bytes.size());
+    return quint32(bytes.size() - unsent);
+}
+
+qint32 CModBusMasterSocket::receiveWithTimeout(quint8* buffer, quint32 length)
+{
+    if (socket_.state() != QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0)
+        return -1;
+    if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(receiveWaitMs))
+        return socket_.error() == QAbstractSocket::SocketTimeoutError ? 0 : -1;
+    const qint64 count = socket_.read(reinterpret_cast<char*>(buffer), length);
+    return count < 0 ? -1 : qint32(count);
+}
+
+qint32 CModBusMasterSocket::readRaw(quint8* buffer, quint32 length, bool& error)
+{
+    error = false;
+    return std::max(receiveWithTimeout(buffer, length), 0);
+}
+
+qint32 CModBusMasterSocket::receive(bool& error)
+{
+    error = false;
+    if (isFull())
+        resetRing();
+    const quint32 before = getCount();
+    receiveInto(getFreeSpace(), error);
+    const quint32 after = getCount();
+    const qint32 grown = after > before ? qint32(after - before) : 0;
+    setLastReceived(grown);
+    return grown;
+}
+
+QHostAddress CModBusMasterSocket::peerAddress() const
+{
+    return peer_;
+}
+
+quint16 CModBusMasterSocket::peerPort() const
+{
+    return peerPort_;
+}
