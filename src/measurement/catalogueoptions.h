@@ -1,0 +1,17 @@
+#pragma once
+
+class CInstConfig;
+
+// The configuration choices that change labels, units and resolutions of the parameter
+// catalogue. Taken from a configuration (the document's own, or the clone of a session).
+struct CatalogueOptions {
+    bool oldFirmware = false;    // `bOldFirmware`: 20-channel layouts
+    bool useESNames = true;      // `bUseESNames`: E, ES, S, H (else X, Xv, Y, Z)
+    bool sPlugInUse = true;      // `bUIN_S_Plug`
+    bool unitsAreMetric = true;  // `UnitsAreMetric`
+    int rhoUnits = 0;            // `RhoUnitsM_Ft_Cm`: 0 Ohm-m, 1 Ohm-Feet, 2 Ohm-cm
+    bool wireVocabulary = false; // distribution flag 0
+
+    // The configuration's choices, with the vocabulary of the process's distribution flag.
+    static CatalogueOptions of(const CInstConfig& config);
+};

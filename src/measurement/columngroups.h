@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+struct CatalogueOptions;
+struct structRecordIndexType;
+
+// The columns lists and exports show for one record: its channels in a fixed order per
+// function, mixed with the six identification columns of the recording list, split into groups.
+namespace ParameterCatalogue {
+
+enum ColumnGroup : int {
+    IdentificationGroup = 1,
+    MainGroup = 3,
+    KeyGroup = 4,
+    OtherGroup = 5,
+    SecondaryGroup = 7,
+};
+
+// Identification columns of the recording list: 0 date, 1 time, 2 object, 3 test, 4 function,
+// 5 number of measurements.
+inline constexpr int identificationColumns = 6;
+inline constexpr int orderPositions = 24;
+
+struct GroupColumn {
+    enum Kind { None, Channel, Identification };
+    Kind kind = None;
+    int index = 0;  // channel 0..17 or identification column 0..5
+};
+
+// The entry at a position of the record's column order: 0..17 a channel, 18..23 identification
+// column entry - 18; -1 outside 0..23.
+int columnOrderEntry(int function, bool oldFirmware, int position);
+
+int groupColumnCount(int group, const structRecordIndexType& record, int sessionKind,
+                     const CatalogueOptions& options);
+// The n-th (from 0) column of the group in the record's column order; kind None past the end.
+GroupColumn groupColumnAt(int group, int n, const structRecordIndexType& record, int sessionKind,
+                          const CatalogueOptions& options);
+// The header of a column: the identification header, or the channel's label, unit and, for a
+// channel with a value, AC or DC.
+QString groupColumnLabel(const GroupColumn& column, const structRecordIndexType& record,
+                         const CatalogueOptions& options);
+
+} // namespace ParameterCatalogue

@@ -1,0 +1,123 @@
+#include "measurementtexts.h"
+
+#include "catalogueoptions.h"
+#include "channellayout.h"
+#include "measurementfunctions.h"
+#include "parametercatalogue.h"
+#include "structrecordindextype.h"
+
+#include "common/stringtable.h"
+
+namespace {
+
+constexpr int poleSensorNameId = 1398;  // the flexible sensor under the pole vocabulary
+constexpr int wireSensorNameId = 1397;
+
+int inputSelectionId(const std::array<quint8, structRecordIndexType::flexInputs>& selected)
+{
+    if (selected[0]) {
+        if (!selected[1])
+            return 2170;
+        if (!selected[2])
+            return 2174;
+        return selected[3] ? 2176 : 2175;
+    }
+    for (int input = 1; input < structRecordIndexType::flexInputs; ++input) {
+        if (selected[input])
+            return 2170 + input;
+    }
+    return 3509;  // no input: the adapter's channels or the sensor choice are wrong
+}
+
+int sensitivityId(int sensitivity)
+{
+    return sensitivity == 1 ? 2169 : sensitivity == -1 ? 2167 : 2168;
+}
+
+} // namespace
+
+namespace ParameterCatalogue {
+
+int functionNameId(int code, const CatalogueOptions& options)
+{
+    return measurementFunctionNameId(code, options.wireVocabulary);
+}
+
+int functionTitleId(int sessionKind, int code, const CatalogueOptions& options)
+{
+    const bool resistivity = code == MeasurementFunction::FourPoleWenner
+        || code == MeasurementFunction::FourPoleSchlumberger;
+    switch (sessionKind) {
+    case 1:
+        return resistivity ? 1896 : 1898;
+    case 2:
+        return resistivity ? 1897 : 1899;
+    case 3:
+        return couplingTitleId(options);
+    default:
+        return functionNameId(code, options);
+    }
+}
+
+int couplingTitleId(const CatalogueOptions& options)
+{
+    return options.wireVocabulary ? 1302 : 1303;
+}
+
+int couplingResultLabelId(int subFunction)
+{
+    switch (subFunction) {
+    case MeasurementFunction::AcCouplingThreePoleType1:
+        return 2239;
+    case MeasurementFunction::AcCouplingThreePoleType2:
+        return 2241;
+    case MeasurementFunction::AcCouplingTwoPole:
+        return 2240;
+    default:
+        return ParameterId::couplingResistance;
+    }
+}
+
+int exportLabelId(int function, int parameterId)
+{
+    const bool coupling = function >= MeasurementFunction::AcCouplingThreePoleType1
+        && function <= MeasurementFunction::AcCouplingResults;
+    return coupling && parameterId == ParameterId::resistance ? couplingResultLabelId(function) : parameterId;
+}
+
+QString channelTitle(bool couplingKind, int subFunction, int channel)
+{
+    return couplingKind ? loadString(couplingResultLabelId(subFunction)) : QString::number(channel + 1);
+}
+
+QString vocabularyText(const QString& text, const CatalogueOptions& options)
+{
+    const QString poleName = loadString(poleSensorNameId);
+    if (!options.wireVocabulary || poleName.isEmpty())
+        return text;
+    return QString(text).replace(poleName, loadString(wireSensorNameId));
+}
+
+QString flexSensorText(const structRecordIndexType& record, bool lineBreaks, const CatalogueOptions& options)
+{
+    if (record.nFunction != MeasurementFunction::FlexLoop)
+        return {};
+    const QString separator = lineBreaks ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    QString text = loadString(inputSelectionId(record.bFlexInputSelected)) + separator;
+    if (record.nFlexTurns >= 1 && record.nFlexTurns <= 4)
+        text += loadString(2162 + record.nFlexTurns) + separator;
+    text += loadString(sensitivityId(record.nFlexSensitivity));
+    return vocabularyText(text, options);
+}
+
+QString acDcText(const structRecordIndexType& record, int channel, const CatalogueOptions& options)
+{
+    if (channel < 0 || channel >= structRecordIndexType::channelCount)
+        return {};
+    const int unit = channelUnitId(record.nFunction, channel, options);
+    if (unit != UnitId::volt && unit != UnitId::ampere)
+        return {};
+    return loadString(record.bValueIsAC[channel] ? 1941 : 1942);
+}
+
+} // namespace ParameterCatalogue
