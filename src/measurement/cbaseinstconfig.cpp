@@ -1,0 +1,162 @@
+#include "cbaseinstconfig.h"
+
+#include "cprojectarchive.h"
+#include "instconfiglistener.h"
+#include "serialnumber.h"
+
+#include "common/stringtable.h"
+
+namespace {
+
+InstConfigListener& nullListener()
+{
+    static InstConfigListener listener;
+    return listener;
+}
+
+} // namespace
+
+void CBaseInstConfig::attach(InstConfigListener* document)
+{
+    document_ = document;
+}
+
+InstConfigListener& CBaseInstConfig::listener() const
+{
+    return document_ ? *document_ : nullListener();
+}
+
+void CBaseInstConfig::reset()
+{
+    RegSubFabID = 0;
+    RegModelNum = 0;
+    ModelNum = 0;
+    RegSerialNum = 0;
+    HasCalibrationInfo = false;
+    RegCalibrationSite = 0;
+    RegCalibrationDate = 0;
+    RegCalibrationNextDate = 0;
+    RegFirmwareVersion = 0;
+    HasHardwareVersion = false;
+    RegHardwareVersion = 0;
+    HaveReadBaseRegs = false;
+    downloadVersionText_.clear();
+    rebuildIdentificationTexts();
+}
+
+void CBaseInstConfig::saveIdentification(CProjectArchive& archive) const
+{
+    archive.writeInt(QStringLiteral("HaveReadBaseRegs"), HaveReadBaseRegs);
+    archive.writeUnsigned(QStringLiteral("RegSubFabID"), RegSubFabID);
+    archive.writeUnsigned(QStringLiteral("RegModelNum"), RegModelNum);
+    archive.writeUnsigned(QStringLiteral("ModelNum"), ModelNum);
+    archive.writeLong(QStringLiteral("RegSerialNum"), static_cast<qint32>(RegSerialNum));
+    archive.writeInt(QStringLiteral("HasCalibrationInfo"), HasCalibrationInfo);
+    archive.writeUnsigned(QStringLiteral("RegCalibrationSite"), RegCalibrationSite);
+    archive.writeLong(QStringLiteral("RegCalibrationDate"), static_cast<qint32>(RegCalibrationDate));
+    archive.writeLong(QStringLiteral("RegCalibrationNextDate"), static_cast<qint32>(RegCalibrationNextDate));
+    archive.writeUnsigned(QStringLiteral("RegFirmwareVersion"), RegFirmwareVersion);
+    archive.writeInt(QStringLiteral("HasHardwareVersion"), HasHardwareVersion);
+    archive.writeUnsigned(QStringLiteral("RegHardwareVersion"), RegHardwareVersion);
+}
+
+void CBaseInstConfig::loadIdentification(CProjectArchive& archive)
+{
+    archive.readBool(QStringLiteral("HaveReadBaseRegs"), HaveReadBaseRegs);
+    archive.readWord(QStringLiteral("RegSubFabID"), RegSubFabID);
+    archive.readWord(QStringLiteral("RegModelNum"), RegModelNum);
+    archive.readWord(QStringLiteral("ModelNum"), ModelNum);
+    archive.readLong32(QStringLiteral("RegSerialNum"), RegSerialNum);
+    archive.readBool(QStringLiteral("HasCalibrationInfo"), HasCalibrationInfo);
+    archive.readWord(QStringLiteral("RegCalibrationSite"), RegCalibrationSite);
+    archive.readLong32(QStringLiteral("RegCalibrationDate"), RegCalibrationDate);
+    archive.readLong32(QStringLiteral("RegCalibrationNextDate"), RegCalibrationNextDate);
+    archive.readWord(QStringLiteral("RegFirmwareVersion"), RegFirmwareVersion);
+    archive.readBool(QStringLiteral("HasHardwareVersion"), HasHardwareVersion);
+    archive.readWord(QStringLiteral("RegHardwareVersion"), RegHardwareVersion);
+    rebuildIdentificationTexts();
+}
+
+bool CBaseInstConfig::setIdentification(const Identification& id, bool rebuild)
+{
+    const quint16 previousModel = ModelNum;
+    const bool readBefore = HaveReadBaseRegs;
+    HaveReadBaseRegs = true;
+
+    bool changed = id.subFab != RegSubFabID || id.regModel != RegModelNum
+        || (id.model != 0 && id.model != ModelNum) || id.serial != RegSerialNum || id.firmware != RegFirmwareVersion;
+    if (HasCalibrationInfo
+        && (id.calibrationSite != RegCalibrationSite || id.calibrationDate != RegCalibrationDate
+            || id.nextCalibrationDate != RegCalibrationNextDate))
+        changed = true;
+    if (HasHardwareVersion && id.hardware != RegHardwareVersion)
+        changed = true;
+
+    RegSubFabID = id.subFab;
+    RegSerialNum = id.serial;
+    HasCalibrationInfo = id.hasCalibration;
+    RegCalibrationSite = id.calibrationSite;
+    RegCalibrationDate = id.calibrationDate;
+    RegCalibrationNextDate = id.nextCalibrationDate;
+    RegFirmwareVersion = id.firmware;
+    HasHardwareVersion = id.hasHardware;
+    RegHardwareVersion = id.hardware;
+    RegModelNum = id.regModel;
+    ModelNum = id.model != 0 ? id.model : EffectiveModel();
+
+    if (readBefore && !changed)
+        return false;
+
+    rebuildIdentificationTexts();
+    applyFirmwareCapabilities(rebuild);
+
+    if (ModelNum != previousModel)
+        listener().modelChanged(ModelNum);
+    if (rebuild)
+        listener().identificationRead();
+    return changed;
+}
+
+void CBaseInstConfig::setModelClamped(int model)
+{
+    setModel(model < 0 ? 0 : model);
+}
+
+void CBaseInstConfig::setFirmware(int major, int minor, bool rebuild)
+{
+    firmwareMajor_ = major & 0xFF;
+    firmwareMinor_ = minor & 0xFF;
+    RegFirmwareVersion = static_cast<quint16>(firmwareMajor_ * 256 + firmwareMinor_);
+    applyFirmwareCapabilities(rebuild);
+}
+
+quint16 CBaseInstConfig::EffectiveModel() const
+{
+    return RegModelNum == 5709 ? quint16(5710) : RegModelNum;
+}
+
+void CBaseInstConfig::rebuildIdentificationTexts()
+{
+    subFabHigh_ = static_cast<quint8>(RegSubFabID >> 8);
+    subFabLow_ = static_cast<quint8>(RegSubFabID & 0xFF);
+    firmwareMajor_ = RegFirmwareVersion >> 8;
+    firmwareMinor_ = RegFirmwareVersion & 0xFF;
+
+    const DecodedSerialNumber serial = decodeSerialNumber(RegSerialNum);
+    serialValue_ = serial.value;
+    serialUnknown_ = !serial.available;
+
+    modelText_ = listener().formatModelText(ModelNum);
+    serialText_ = serialUnknown_ ? loadString(1318) : QString::number(serialValue_);
+    rebuildFirmwareText();
+    hardwareText_ = HasHardwareVersion ? QString::asprintf(qUtf8Printable(loadString(1087)),
+                                                           unsigned(RegHardwareVersion >> 8),
+                                                           unsigned(RegHardwareVersion & 0xFF))
+                                       : QString();
+}
+
+void CBaseInstConfig::rebuildFirmwareText()
+{
+    firmwareText_ = QString::asprintf(qUtf8Printable(loadString(1083)), unsigned(firmwareMajor_),
+                                      unsigned(firmwareMinor_));
+}

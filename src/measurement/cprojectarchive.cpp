@@ -1,0 +1,400 @@
+#include "cprojectarchive.h"
+
+#include "common/messages.h"
+
+#include <QIODevice>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr qint64 chunkSize = 128;
+constexpr qsizetype maxListElement = 18;
+
+QByteArray escape(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray unescape(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            const char next = text[i + 1];
+            if (next == '\\' || next == 'r' || next == 'n') {
+                out += next == 'r' ? '\r' : next == 'n' ? '\n' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Hexadecimal pairs, one byte each; a trailing odd digit is ignored, a non-digit counts as 0.
+QByteArray fromHexPairs(QByteArrayView text)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i + 1 < text.size(); i += 2)
+        out += char(qMax(0, hexDigit(text[i])) * 16 + qMax(0, hexDigit(text[i + 1])));
+    return out;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The leading decimal integer of text (after blanks, with a sign), saturated to 64 bits.
+bool parseInteger(const QByteArray& text, qint64& value)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const qsizetype digitsStart = i;
+    quint64 magnitude = 0;
+    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        magnitude = qMin(limit, magnitude * 10 + quint64(text[i] - '0'));
+    if (i == digitsStart)
+        return false;
+    if (negative)
+        value = magnitude >= limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+    else
+        value = qint64(qMin(magnitude, limit - 1));
+    return true;
+}
+
+// The leading unsigned decimal integer of text; a minus sign wraps as the C conversion does.
+bool parseUnsigned64(const QByteArray& text, quint64& value)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    const qsizetype digitsStart = i;
+    quint64 magnitude = 0;
+    bool overflow = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const quint64 digit = quint64(text[i] - '0');
+        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    if (i == digitsStart)
+        return false;
+    if (overflow)
+        magnitude = std::numeric_limits<quint64>::max();
+    value = negative ? quint64(0) - magnitude : magnitude;
+    return true;
+}
+
+// The leading decimal number of text with "." as the separator: digits, an optional fraction
+// and an optional exponent. Words such as "nan" or "inf" are not numbers.
+bool parseDecimal(const QByteArray& text, double& value)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isSpace(text[i]))
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    qsizetype digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        qsizetype j = i + 1;
+        if (j < text.size() && (text[j] == '-' || text[j] == '+'))
+            ++j;
+        const qsizetype exponentStart = j;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+            ++j;
+        if (j > exponentStart)
+            i = j;
+    }
+    bool ok = false;
+    const double parsed = text.mid(start, i - start).toDouble(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+CProjectArchive::CProjectArchive(QIODevice& device) : device_(device) {}
+
+void CProjectArchive::writeLine(const QByteArray& key, const QByteArray& value)
+{
+    QByteArray line;
+    if (!key.isEmpty())
+        line = key + '=';
+    line += value;
+    line += "\r\n";
+    device_.write(line);
+}
+
+void CProjectArchive::writeSectionHeader(const QString& name)
+{
+    device_.write('[' + name.toLatin1() + "]\r\n");
+}
+
+void CProjectArchive::writeText(const QString& key, const QString& value)
+{
+    writeLine(key.toLatin1(), escape(value.toLatin1()));
+}
+
+void CProjectArchive::writeInt(const QString& key, int value)
+{
+    writeLine(key.toLatin1(), QByteArray::number(value));
+}
+
+void CProjectArchive::writeUnsigned(const QString& key, unsigned value)
+{
+    writeLine(key.toLatin1(), QByteArray::number(value));
+}
+
+void CProjectArchive::writeLong(const QString& key, qint32 value)
+{
+    writeLine(key.toLatin1(), QByteArray::number(value));
+}
+
+void CProjectArchive::writeUInt64(const QString& key, quint64 value)
+{
+    writeLine(key.toLatin1(), QByteArray::number(value));
+}
+
+void CProjectArchive::writeDouble(const QString& key, double value)
+{
+    QString text = QString::asprintf("%g", value);
+    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    writeLine(key.toLatin1(), text.toLatin1());
+}
+
+void CProjectArchive::writeList(const QString& key, std::span<const int> values)
+{
+    QByteArray text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += QByteArray::number(unsigned(values[i]));
+    }
+    writeLine(key.toLatin1(), text);
+}
+
+bool CProjectArchive::readLine(QByteArray& line, bool& tooLong)
+{
+    line.clear();
+    tooLong = false;
+    bool gotAny = false;
+    char chunk[chunkSize + 1];
+    for (;;) {
+        const qint64 n = device_.readLine(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        gotAny = true;
+        if (line.size() + n > maxLineLength) {
+            tooLong = true;
+            return false;
+        }
+        line.append(chunk, qsizetype(n));
+        if (line.endsWith('\n'))
+            break;
+    }
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return gotAny;
+}
+
+bool CProjectArchive::readSection()
+{
+    entries_.clear();
+    QByteArray line;
+    bool tooLong = false;
+    const auto isHeader = [](const QByteArray& text) {
+        return text.size() >= 2 && text.front() == '[' && text.back() == ']';
+    };
+
+    bool found = !pendingHeader_.isEmpty();
+    pendingHeader_.clear();
+    while (!found) {
+        if (!readLine(line, tooLong)) {
+            if (tooLong)
+                ShowMessageId(914, MessageFlags::IconError);
+            return false;
+        }
+        found = isHeader(line);
+    }
+
+    while (readLine(line, tooLong)) {
+        if (line.isEmpty())
+            break;
+        if (isHeader(line)) {
+            pendingHeader_ = line;
+            break;
+        }
+        CProjectEntryType entry;
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0) {
+            entry.key = line;
+        } else {
+            entry.key = line.left(equals);
+            entry.hasValue = true;
+            if (equals + 1 < line.size() && line[equals + 1] == '=')
+                entry.value = fromHexPairs(QByteArrayView(line).sliced(equals + 2));
+            else
+                entry.value = line.sliced(equals + 1);
+        }
+        entries_.append(std::move(entry));
+    }
+    if (tooLong)
+        ShowMessageId(914, MessageFlags::IconError);
+    return true;
+}
+
+bool CProjectArchive::takeValue(const QString& key, QByteArray& value)
+{
+    const QByteArray wanted = key.toLatin1();
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].key.compare(wanted, Qt::CaseInsensitive) != 0)
+            continue;
+        const CProjectEntryType entry = entries_.takeAt(i);
+        if (!entry.hasValue || entry.value.isEmpty())
+            return false;
+        value = unescape(entry.value);
+        return true;
+    }
+    return false;
+}
+
+bool CProjectArchive::readText(const QString& key, QString& value)
+{
+    QByteArray raw;
+    if (!takeValue(key, raw))
+        return false;
+    value = QString::fromLatin1(raw);
+    return true;
+}
+
+bool CProjectArchive::readInt(const QString& key, int& value)
+{
+    QByteArray raw;
+    qint64 parsed = 0;
+    if (!takeValue(key, raw) || !parseInteger(raw, parsed))
+        return false;
+    value = int(std::clamp<qint64>(parsed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return true;
+}
+
+bool CProjectArchive::readBool(const QString& key, bool& value)
+{
+    int number = 0;
+    if (!readInt(key, number))
+        return false;
+    value = number != 0;
+    return true;
+}
+
+bool CProjectArchive::readWord(const QString& key, quint16& value)
+{
+    QByteArray raw;
+    qint64 parsed = 0;
+    if (!takeValue(key, raw) || !parseInteger(raw, parsed))
+        return false;
+    value = quint16(std::clamp<qint64>(parsed, 0, 0xFFFF));
+    return true;
+}
+
+bool CProjectArchive::readLong32(const QString& key, quint32& value)
+{
+    QByteArray raw;
+    qint64 parsed = 0;
+    if (!takeValue(key, raw) || !parseInteger(raw, parsed))
+        return false;
+    value = quint32(quint64(std::clamp<qint64>(parsed, std::numeric_limits<qint32>::min(),
+                                               std::numeric_limits<quint32>::max())));
+    return true;
+}
+
+bool CProjectArchive::readUInt64(const QString& key, quint64& value)
+{
+    QByteArray raw;
+    return takeValue(key, raw) && parseUnsigned64(raw, value);
+}
+
+bool CProjectArchive::readDouble(const QString& key, double& value)
+{
+    QByteArray raw;
+    if (!takeValue(key, raw))
+        return false;
+    // Files travel between locales: the user's separator, "," and "." all mark the decimals
+    // (the "%g" form never groups thousands).
+    const QByteArray separator = QLocale().decimalPoint().toLatin1();
+    if (!separator.isEmpty() && separator != ".")
+        raw.replace(separator, ".");
+    raw.replace(',', '.');
+    return parseDecimal(raw, value);
+}
+
+int CProjectArchive::readList(const QString& key, std::span<int> values)
+{
+    QByteArray raw;
+    if (!takeValue(key, raw))
+        return -1;
+    std::size_t filled = 0;
+    for (const QByteArray& element : raw.split(',')) {
+        if (filled >= values.size())
+            break;
+        qint64 parsed = 0;
+        if (!parseInteger(element.left(maxListElement), parsed))
+            parsed = 0;
+        values[filled++] =
+            int(std::clamp<qint64>(parsed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+    return int(filled);
+}
