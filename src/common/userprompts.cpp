@@ -31,6 +31,16 @@ int UserPrompts::runTransfer(TransferProgress& transfer)
 
 void UserPrompts::transferChanged(TransferProgress&) {}
 
+int UserPrompts::editSessionDetails(QStringList&, bool, bool)
+{
+    return AnswerCancel;
+}
+
+bool UserPrompts::openWithShell(const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
 UserPrompts* userPrompts()
 {
     return installedPrompts ? installedPrompts : &silentPrompts;

@@ -81,6 +81,13 @@ public:
     virtual int runTransfer(TransferProgress& transfer);
     // The running transfer's status text changed, or it ended.
     virtual void transferChanged(TransferProgress& transfer);
+
+    // The session-properties dialog over the 22 session-detail texts (texts has 22 entries and
+    // keeps what the user entered); useStored prefills it with the texts entered last time.
+    virtual int editSessionDetails(QStringList& texts, bool edit, bool useStored);
+
+    // Opens a file (or folder) with the desktop's program for it; true when one was started.
+    virtual bool openWithShell(const QString& path, const QString& directory, const QString& parameters);
 };
 
 // The prompts the core reports through; set once at start-up by the front end.

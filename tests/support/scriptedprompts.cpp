@@ -62,6 +62,28 @@ void ScriptedPrompts::transferChanged(TransferProgress& transfer)
         transferTexts.append(transfer.statusText());
 }
 
+int ScriptedPrompts::editSessionDetails(QStringList& texts, bool edit, bool useStored)
+{
+    sessionDetailsRequests.append({texts, edit, useStored});
+    if (sessionDetailsAnswers.empty())
+        return AnswerCancel;
+    const QStringList entered = sessionDetailsAnswers.front();
+    sessionDetailsAnswers.pop_front();
+    for (qsizetype i = 0; i < entered.size() && i < texts.size(); ++i)
+        texts[i] = entered[i];
+    return AnswerOk;
+}
+
+bool ScriptedPrompts::openWithShell(const QString& path, const QString&, const QString&)
+{
+    shellOpened.append(path);
+    if (shellAnswers.empty())
+        return true;
+    const bool opened = shellAnswers.front();
+    shellAnswers.pop_front();
+    return opened;
+}
+
 QStringList ScriptedPrompts::messageTexts() const
 {
     QStringList texts;

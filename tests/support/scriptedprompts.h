@@ -27,6 +27,8 @@ public:
     void setStatusText(int pane, const QString& text) override;
     int runTransfer(TransferProgress& transfer) override;
     void transferChanged(TransferProgress& transfer) override;
+    int editSessionDetails(QStringList& texts, bool edit, bool useStored) override;
+    bool openWithShell(const QString& path, const QString& directory, const QString& parameters) override;
 
     // What was shown.
     QList<Message> messages;
@@ -36,6 +38,13 @@ public:
     QStringList statusTexts[2];
     QStringList transferCaptions;
     QStringList transferTexts;  // every status text a running transfer showed
+    struct SessionDetailsRequest {
+        QStringList texts;  // as handed to the dialog
+        bool edit = false;
+        bool useStored = false;
+    };
+    QList<SessionDetailsRequest> sessionDetailsRequests;
+    QStringList shellOpened;  // every path handed to openWithShell
 
     // What to answer, first in first out.
     std::deque<int> messageAnswers;
@@ -46,6 +55,8 @@ public:
     // transferPumpLimit times, then "Annulla". Without a pump the transfer is dismissed at once.
     std::function<void(TransferProgress&)> transferPump;
     int transferPumpLimit = 1000000;
+    std::deque<QStringList> sessionDetailsAnswers;  // the texts the user enters (missing ones stay)
+    std::deque<bool> shellAnswers;                  // empty queue: the file opens
 
     QStringList messageTexts() const;
     void clear();
