@@ -157,15 +157,18 @@ CXLSData::FinishOutcome CXLSData::finish(bool ask, bool open)
         return FinishOutcome::NoPath;
     }
     finishSheet();
-    if (!save()) {
-        ShowMessage(loadString(923).replace(QLatin1String("%s"), path_), MessageFlags::IconError);
-        reset();
+    const QString saved = path_;
+    const bool written = save();
+    // The path goes with the workbook, so finishing again cannot write an empty workbook over it.
+    reset();
+    path_.clear();
+    hasPath_ = false;
+    if (!written) {
+        ShowMessage(loadString(923).replace(QLatin1String("%s"), saved), MessageFlags::IconError);
         return FinishOutcome::Failed;
     }
     if (ask && !open)
-        open = ShowMessage(loadString(910).replace(QLatin1String("%s"), path_), MessageFlags::YesNo) == AnswerYes;
-    clearWorkbook();
-    hasPath_ = false;
+        open = ShowMessage(loadString(910).replace(QLatin1String("%s"), saved), MessageFlags::YesNo) == AnswerYes;
     return open ? FinishOutcome::SavedOpen : FinishOutcome::Saved;
 }
 
