@@ -1,5 +1,7 @@
 list(APPEND sources
   ${CMAKE_CURRENT_LIST_DIR}/structrecordindextype.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stepvoltageprofile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/csaveddownloaddata.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clistsofrecordeddata.cpp
 )
 list(APPEND libs bv_common Qt6::Core)

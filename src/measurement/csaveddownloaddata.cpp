@@ -1,0 +1,424 @@
+#include "measurement/csaveddownloaddata.h"
+
+#include "common/formatting.h"
+#include "common/stringtable.h"
+#include "measurement/catalogueoptions.h"
+#include "measurement/channellayout.h"
+#include "measurement/displayunits.h"
+#include "measurement/measurementtexts.h"
+#include "measurement/parametercatalogue.h"
+#include "measurement/stepvoltageprofile.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int channels = structRecordIndexType::channelCount;
+constexpr int mainChannel = 0;
+constexpr int compensationChannel = 3;
+constexpr int frequencyChannel = 14;
+constexpr int distanceDChannel = 15;
+constexpr int distanceAChannel = 16;
+constexpr int resistivityChannel = 17;
+// Keys beyond this magnitude are not kept: no float turns into a meaningless integer key.
+constexpr double maxKeyMagnitude = 1e15;
+
+namespace Fn = MeasurementFunction;
+
+bool isCoupling(int function)
+{
+    return function >= Fn::AcCouplingThreePoleType1 && function <= Fn::AcCouplingResults;
+}
+
+bool keyedByDistance(int function)
+{
+    return function == Fn::FourPoleWenner || function == Fn::FourPoleSchlumberger
+           || function == Fn::SoilPotential;
+}
+
+bool isDistanceUnit(int unitId)
+{
+    return unitId == UnitId::metres || unitId == UnitId::feet;
+}
+
+QString functionText(const structRecordIndexType& entry, const CatalogueOptions& options)
+{
+    if (!Fn::isValid(entry.nFunction))
+        return {};
+    if (isCoupling(entry.nFunction) && entry.nMeasurementCount >= 2)
+        return loadString(ParameterCatalogue::couplingTitleId(options));
+    QString text = loadString(ParameterCatalogue::functionNameId(entry.nFunction, options));
+    if (entry.nFunction == Fn::FlexLoop) {
+        const QString flex = ParameterCatalogue::flexSensorText(entry, false, options);
+        if (!flex.isEmpty())
+            text += QLatin1Char(' ') + flex;
+    }
+    return text;
+}
+
+QString describedValue(const structRecordIndexType& entry, int channel,
+                       const CatalogueOptions& options)
+{
+    const auto c = size_t(channel);
+    if (entry.nValueStatus[c] != 1)
+        return loadString(ParameterId::noText);
+    if (entry.nValueFlag[c] == 1)
+        return QLatin1Char(' ') + loadString(1285);
+    if (entry.nValueFlag[c] == 2)
+        return QLatin1Char(' ') + loadString(1286);
+    const double value = ParameterCatalogue::toDisplayUnits(entry, channel, options);
+    return FormatScaled(value, 6).replace(QLatin1Char(','), QStringLiteral("\\1"));
+}
+
+} // namespace
+
+CSavedDownloadData::CSavedDownloadData(const CInstConfig& configuration,
+                                       const structRecordIndexType* entry)
+    : configuration_(std::make_unique<CInstConfig>())
+{
+    configuration_->attach(configuration.document());
+    configuration_->cloneFrom(configuration);
+    if (entry)
+        indexEntry_.copyIdentificationFrom(*entry);
+}
+
+CSavedDownloadData::~CSavedDownloadData() = default;
+
+void CSavedDownloadData::setIndexEntry(const structRecordIndexType* entry)
+{
+    if (entry)
+        indexEntry_ = *entry;
+}
+
+double CSavedDownloadData::entryChannelValue(int channel, int& status, int& flag) const
+{
+    if (channel < 0 || channel >= channels) {
+        status = 2;
+        flag = 0;
+        return 0;
+    }
+    status = indexEntry_.nValueStatus[size_t(channel)];
+    flag = indexEntry_.nValueFlag[size_t(channel)];
+    if (!Fn::isValid(indexEntry_.nFunction))
+        return indexEntry_.fValue[size_t(channel)];
+    return ParameterCatalogue::toDisplayUnits(indexEntry_, channel,
+                                              CatalogueOptions::of(*configuration_));
+}
+
+int CSavedDownloadData::keyChannel() const
+{
+    return kind_ == DistanceProfile || keyedByDistance(indexEntry_.nFunction) ? distanceDChannel
+                                                                              : frequencyChannel;
+}
+
+int CSavedDownloadData::valueChannel() const
+{
+    const int function = indexEntry_.nFunction;
+    if (keyedByDistance(function))
+        return resistivityChannel;
+    if (function == Fn::FlexLoop || function == Fn::FourPoleWithClamp)
+        return compensationChannel;
+    return mainChannel;
+}
+
+std::optional<qint64> CSavedDownloadData::recordKey(int kind, const structRecordIndexType& entry) const
+{
+    const int channel = kind == DistanceProfile || keyedByDistance(entry.nFunction)
+                            ? distanceDChannel
+                            : frequencyChannel;
+    const double value = entry.fValue[size_t(channel)];
+    if (!std::isfinite(value))
+        return std::nullopt;
+    if (kind == DistanceProfile) {
+        if (!entry.hasValue(channel) || std::fabs(value * 1000.0) > maxKeyMagnitude)
+            return std::nullopt;
+        return RoundToInt64(value * 1000.0);
+    }
+    if (value < 0 || value > maxKeyMagnitude)
+        return std::nullopt;
+    return RoundToInt64(value);
+}
+
+void CSavedDownloadData::addRecord(int kind, const structRecordIndexType& entry)
+{
+    kind_ = kind;
+    qsizetype position = 0;
+    if (kind == CouplingSet) {
+        position = records_.size();
+        for (qsizetype i = 0; i < records_.size(); ++i) {
+            if (records_[i].nFunction > entry.nFunction) {
+                position = i;
+                break;
+            }
+        }
+    } else {
+        const std::optional<qint64> key = recordKey(kind, entry);
+        if (!key)
+            return;
+        const int value = valueChannel();
+        if (entry.hasValue(value))
+            curve_[*key] = entry.fValue[size_t(value)];
+        while (position < records_.size()) {
+            const std::optional<qint64> existing = recordKey(kind, records_[position]);
+            if (!existing || *existing > *key)
+                break;
+            ++position;
+        }
+    }
+    structRecordIndexType copy = entry;
+    copy.nMeasurementCount = 1;
+    records_.insert(position, copy);
+    indexEntry_.nMeasurementCount = int(records_.size());
+}
+
+void CSavedDownloadData::finishRecords()
+{
+    if (indexEntry_.nFunction != Fn::SoilPotential || kind_ != DistanceProfile)
+        return;
+    QList<SoilPotentialPoint> points;
+    for (const structRecordIndexType& r : records_) {
+        if (r.hasValue(mainChannel))
+            points.append({r.fValue[distanceDChannel], r.fValue[mainChannel]});
+    }
+    stepVoltage_ = stepVoltageProfile(points);
+}
+
+void CSavedDownloadData::setSource(quint8 sourceFlag,
+                                   const CBaseInstConfig::Identification& identification,
+                                   const QString& path, qint64 position)
+{
+    sourcePath_ = path;
+    sourcePosition_ = position;
+    sourceFlag_ = sourceFlag;
+    CBaseInstConfig::Identification id = identification;
+    id.hasCalibration = true;
+    id.hasHardware = false;
+    configuration_->setIdentification(id, false);
+    configuration_->setHaveReadBaseRegs(true);
+}
+
+void CSavedDownloadData::copySourceFrom(const CSavedDownloadData& other)
+{
+    sourcePath_ = other.sourcePath_;
+    sourcePosition_ = other.sourcePosition_;
+    sourceFlag_ = other.sourceFlag_;
+}
+
+void CSavedDownloadData::decodeValues(structRecordIndexType& entry) const
+{
+    entry.decodeRawValues();
+    if (!Fn::isValid(entry.nFunction))
+        return;
+    const CatalogueOptions options = CatalogueOptions::of(*configuration_);
+    for (int channel = 0; channel < channels; ++channel) {
+        if (entry.hasValue(channel)) {
+            double& value = entry.fValue[size_t(channel)];
+            value = ParameterCatalogue::roundForDisplay(entry.nFunction, channel, false, value, options);
+        }
+    }
+}
+
+int CSavedDownloadData::sessionKindOf(const structRecordIndexType& first,
+                                      const structRecordIndexType& next) const
+{
+    if (isCoupling(first.nFunction) && isCoupling(next.nFunction))
+        return CouplingSet;
+    if (!Fn::isValid(first.nFunction))
+        return SingleRecord;
+    const CInstConfig::DistanceNeeds needs = configuration_->distancesNeeded(false);
+    if (needs.d || needs.a) {
+        const CatalogueOptions options = CatalogueOptions::of(*configuration_);
+        for (int channel = 0; channel < channels; ++channel) {
+            const auto c = size_t(channel);
+            if (isDistanceUnit(ParameterCatalogue::channelUnitId(first.nFunction, channel, options))
+                && first.hasValue(channel) && next.hasValue(channel)
+                && first.fValue[c] != next.fValue[c])
+                return DistanceProfile;
+        }
+    }
+    const int f = first.nFunction;
+    return f == Fn::ThreePole || (f >= Fn::FourPoleWenner && f <= Fn::ThreePoleWithDistances)
+               ? FrequencySeries
+               : SingleRecord;
+}
+
+bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int firstMemoryIndex,
+                                int measurementCount, unsigned versionMajor,
+                                unsigned versionMinor, unsigned versionBuild)
+{
+    constexpr int recordWords = structRecordIndexType::recordWords;
+    if (words == nullptr || wordCount < recordWords)
+        return false;
+    if (!indexEntry_.buildFromRecord(words, recordWords, firstMemoryIndex))
+        return false;
+    decodeValues(indexEntry_);
+    indexEntry_.nMeasurementCount = measurementCount;
+    if (Fn::isValid(indexEntry_.nFunction)) {
+        configuration_->efs = indexEntry_.nFunction;
+        configuration_->nFunctionOnInstrument = indexEntry_.nFunction;
+    }
+    if (indexEntry_.nMeasurementCount > 1) {
+        const qsizetype n = qMin<qsizetype>(indexEntry_.nMeasurementCount, wordCount / recordWords);
+        indexEntry_.nMeasurementCount = int(n);
+        bool kindChosen = false;
+        int kind = SingleRecord;
+        for (qsizetype i = 1; i < n; ++i) {
+            structRecordIndexType entry;
+            if (!entry.buildFromRecord(words + i * recordWords, recordWords,
+                                       firstMemoryIndex + int(i)))
+                continue;
+            decodeValues(entry);
+            if (!kindChosen) {
+                kindChosen = true;
+                kind = sessionKindOf(indexEntry_, entry);
+                if (kind == SingleRecord)
+                    break;
+                const structRecordIndexType first = indexEntry_;
+                addRecord(kind, first);
+            }
+            addRecord(kind, entry);
+        }
+        finishRecords();
+    }
+    configuration_->setDownloadVersionText(
+        QString::asprintf("%u.%u.%u", versionMajor, versionMinor, versionBuild));
+    return true;
+}
+
+void CSavedDownloadData::applyDisplayUnits(const CInstConfig& configuration)
+{
+    configuration_->copyDisplayUnitsFrom(configuration);
+}
+
+QString CSavedDownloadData::curveAxisUnit(bool isDistance) const
+{
+    if (isDistance)
+        return loadString(configuration_->UnitsAreMetric ? UnitId::metres : UnitId::feet);
+    return loadString(UnitId::hertz);
+}
+
+QString CSavedDownloadData::curveAxisLabel(bool isDistance) const
+{
+    if (isDistance)
+        return loadString(ParameterId::distanceD) + QLatin1Char(' ') + curveAxisUnit(true);
+    return curveAxisUnit(false);
+}
+
+double CSavedDownloadData::curveValueFactor() const
+{
+    if (!Fn::isValid(indexEntry_.nFunction))
+        return 1;
+    const CatalogueOptions options = CatalogueOptions::of(*configuration_);
+    if (ParameterCatalogue::channelLabelId(indexEntry_.nFunction, valueChannel(), options)
+        != ParameterId::rho)
+        return 1;
+    switch (configuration_->RhoUnitsM_Ft_Cm) {
+    case 1: return CInstConfig::feetPerMetre;
+    case 2: return 100;
+    default: return 1;
+    }
+}
+
+void CSavedDownloadData::storeDistancesInRawWords()
+{
+    for (int channel : {distanceDChannel, distanceAChannel}) {
+        const quint8 flags = indexEntry_.channelFlagByte(channel);
+        quint16& flagWord = indexEntry_.nRawWords[size_t(42 + channel / 2)];
+        flagWord = channel % 2 == 0 ? quint16((flagWord & 0x00FF) | flags << 8)
+                                    : quint16((flagWord & 0xFF00) | flags);
+        storeRecordFloat(float(indexEntry_.fValue[size_t(channel)]),
+                         indexEntry_.nRawWords[size_t(6 + 2 * channel)],
+                         indexEntry_.nRawWords[size_t(7 + 2 * channel)]);
+    }
+}
+
+double CSavedDownloadData::typedMetres(double value) const
+{
+    return value > 0 && !configuration_->UnitsAreMetric ? value / CInstConfig::feetPerMetre : value;
+}
+
+void CSavedDownloadData::setDistanceD(double value)
+{
+    const int f = indexEntry_.nFunction;
+    if (f != Fn::ThreePole && !(f >= Fn::FourPoleWenner && f <= Fn::SoilPotential)
+        && f != Fn::ThreePoleWithDistances)
+        return;
+    const double metres = typedMetres(value);
+    indexEntry_.fValue[distanceDChannel] = metres;
+    indexEntry_.nValueFlag[distanceDChannel] = 0;
+    indexEntry_.nValueStatus[distanceDChannel] = metres == 0 ? 2 : 1;
+    recomputeResistivity();
+}
+
+void CSavedDownloadData::setDistanceA(double value)
+{
+    const int f = indexEntry_.nFunction;
+    if (f != Fn::ThreePole && !(f >= Fn::FourPoleSchlumberger && f <= Fn::SoilPotential)
+        && f != Fn::ThreePoleWithDistances)
+        return;
+    const double metres = typedMetres(value);
+    indexEntry_.fValue[distanceAChannel] = metres;
+    indexEntry_.nValueFlag[distanceAChannel] = 0;
+    indexEntry_.nValueStatus[distanceAChannel] = metres == 0 ? 2 : 1;
+    if (f == Fn::FourPoleSchlumberger)
+        recomputeResistivity();
+}
+
+void CSavedDownloadData::recomputeResistivity()
+{
+    const int f = indexEntry_.nFunction;
+    if ((f != Fn::FourPoleWenner && f != Fn::FourPoleSchlumberger) || !indexEntry_.hasValue(mainChannel))
+        return;
+    const double r = indexEntry_.fValue[mainChannel];
+    const double d = indexEntry_.fValue[distanceDChannel];
+    const double a = indexEntry_.fValue[distanceAChannel];
+    double rho = 0;
+    if (f == Fn::FourPoleWenner)
+        rho = 6.28318530717959 * d * r;
+    else if (a > 0 && a < 2 * d)
+        rho = (d * d - 0.25 * a * a) * 3.141592653589795 * r / a;
+    else
+        return;
+    indexEntry_.fValue[resistivityChannel] = rho;
+    indexEntry_.nValueStatus[resistivityChannel] = 1;
+    indexEntry_.nValueFlag[resistivityChannel] = 0;
+}
+
+void CSavedDownloadData::describe(QString& text, const structRecordIndexType& entry) const
+{
+    const CatalogueOptions options = CatalogueOptions::of(*configuration_);
+    const QString function = functionText(entry, options);
+    text += QStringLiteral("Object=%1;").arg(entry.objectNumber());
+    text += QStringLiteral("Test=")
+            + (entry.nRecordId == 0 ? loadString(1255) : QString::number(entry.testNumber()))
+            + QLatin1Char(';');
+    text += QStringLiteral("TestFunction=") + function + QLatin1Char(';');
+    text += QStringLiteral("DataOfMeasurement=") + FormatShortDate(entry.tRecorded) + QLatin1Char(';');
+    text += QStringLiteral("TimeOfMeasurement=") + FormatTime(entry.tRecorded, 0, 0) + QLatin1Char(';');
+    if (Fn::isValid(entry.nFunction)) {
+        for (int channel = 0; channel < channels; ++channel) {
+            const int parameter = ParameterCatalogue::channelLabelId(entry.nFunction, channel, options);
+            if (parameter == 0)
+                continue;
+            QString label = loadString(ParameterCatalogue::displayLabelId(parameter, options));
+            const int unit = ParameterCatalogue::channelUnitId(entry.nFunction, channel, options);
+            if (unit != 0)
+                label += QStringLiteral(" (") + loadString(unit) + QLatin1Char(')');
+            text += QStringLiteral("iParm=")
+                    + ParameterCatalogue::parameterKey(
+                          ParameterCatalogue::exportLabelId(entry.nFunction, parameter))
+                    + QLatin1Char(',') + label + QLatin1Char(',')
+                    + describedValue(entry, channel, options) + QLatin1Char(';');
+        }
+    }
+    text += QStringLiteral("iParm=TestFunction,") + loadString(1314) + QLatin1Char(',') + function
+            + QLatin1Char(';');
+}
+
+const structRecordIndexType* CSavedDownloadData::record(int index) const
+{
+    if (records_.isEmpty())
+        return index == 0 ? &indexEntry_ : nullptr;
+    return index >= 0 && index < records_.size() ? &records_[index] : nullptr;
+}
