@@ -1,0 +1,4 @@
+brevanta_add_test(config_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/instconfig_test.cpp
+  LIBS bv_measurement)

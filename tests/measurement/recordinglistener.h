@@ -1,0 +1,58 @@
+#pragma once
+
+#include "measurement/instconfiglistener.h"
+
+#include <QList>
+#include <QStringList>
+
+// A document stand-in that records what the configuration tells and asks it.
+class RecordingListener : public InstConfigListener {
+public:
+    int flag = 1;
+    bool linkOpen = false;
+    bool readerStarted = false;
+    int functionAnswer = 1;
+
+    QList<int> hints;
+    QList<int> requestedFunctions;
+    QList<int> modelsChanged;
+    QStringList calls;  // "name value" of every other notification and setter, in order
+
+    int distributionFlag() const override { return flag; }
+    bool isLinkOpen() const override { return linkOpen; }
+    void updateViews(int hint) override { hints.append(hint); }
+    void modeChanged() override { calls.append(QStringLiteral("modeChanged")); }
+    void settingsChanged() override { calls.append(QStringLiteral("settingsChanged")); }
+    void modelChanged(int model) override { modelsChanged.append(model); }
+    void identificationRead() override { calls.append(QStringLiteral("identificationRead")); }
+    void displayUnitsChanged() override { calls.append(QStringLiteral("displayUnitsChanged")); }
+    void sendMeasurementConfiguration() override { calls.append(QStringLiteral("sendMeasurementConfiguration")); }
+    int requestInstrumentFunction(int code) override
+    {
+        requestedFunctions.append(code);
+        return functionAnswer;
+    }
+    bool readerStartedMeasurement() const override { return readerStarted; }
+    void measurementNotRunning() override { calls.append(QStringLiteral("measurementNotRunning")); }
+    void disconnectForSwitchOff() override { calls.append(QStringLiteral("disconnectForSwitchOff")); }
+    void setFourPole(bool on) override { record("setFourPole", on); }
+    void setDcPlusDirection(bool positive) override { record("setDcPlusDirection", positive); }
+    void setLongMeasurement(bool on) override { record("setLongMeasurement", on); }
+    void setSPlug(bool used) override { record("setSPlug", used); }
+    void setFrequency(int hz) override { record("setFrequency", hz); }
+    void setTestVoltage(bool high) override { record("setTestVoltage", high); }
+    void setSmoothing(bool on) override { record("setSmoothing", on); }
+    void setAutoMode(bool automatic) override { record("setAutoMode", automatic); }
+    void writeConfiguration() override { calls.append(QStringLiteral("writeConfiguration")); }
+
+    void clear()
+    {
+        hints.clear();
+        requestedFunctions.clear();
+        modelsChanged.clear();
+        calls.clear();
+    }
+
+private:
+    void record(const char* name, int value) { calls.append(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(value)); }
+};
