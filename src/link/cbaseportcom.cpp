@@ -292,6 +292,18 @@ void CBasePortCom::storeByte(quint8 byte)
     writeIndex_ = (writeIndex_ + 1) % ringSize_;
 }
 
+qint32 CBasePortCom::receiveQueued(quint32 queued, bool& error)
+{
+    error = false;
+    if (queued == 0)
+        return 0;
+    lastReceived_ = 0;
+    if (getFreeSpace() == 0)
+        resetRing();
+    lastReceived_ = receiveInto(std::min(getFreeSpace(), queued), error);
+    return lastReceived_;
+}
+
 void CBasePortCom::setLastReceived(qint32 count)
 {
     lastReceived_ = count;

@@ -89,6 +89,9 @@ public:
     qint32 receiveInto(quint32 length, bool& error);
 
 protected:
+    // The receive rule of a transport that knows how many bytes wait: a full ring is emptied
+    // first, then as many as fit are moved in.
+    qint32 receiveQueued(quint32 queued, bool& error);
     void setLastReceived(qint32 count);
     bool abortRequested() const;
 

@@ -8,6 +8,7 @@
 #include "common/stringtable.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -28,12 +29,6 @@ QSerialPort::StopBits stopBitsOf(int code)
     default:
         return QSerialPort::OneStop;
     }
-}
-
-// A read error that means the device is gone (an unplugged adapter, a closed pseudo-terminal).
-bool isVanished(QSerialPort::SerialPortError error)
-{
-    return error == QSerialPort::ResourceError;
 }
 
 bool isReadFailure(QSerialPort::SerialPortError error)
@@ -109,14 +104,7 @@ qint32 CCommPort::receive(bool& error)
         error = true;
         return 0;
     }
-    if (queued == 0)
-        return 0;
-    setLastReceived(0);
-    if (getFreeSpace() == 0)
-        resetRing();
-    const qint32 received = receiveInto(std::min(getFreeSpace(), queued), error);
-    setLastReceived(received);
-    return received;
+    return receiveQueued(queued, error);
 }
 
 qint32 CCommPort::readRaw(quint8* buffer, quint32 length, bool& error)
@@ -149,7 +137,8 @@ void CCommPort::reportReadFailure()
                        .arg(loadString(1106))
                        .arg(unsigned(port_.error()))
                        .arg(PortTable::displayName(portIndex_ + 1));
-    if (isVanished(port_.error()))
+    // The device is gone (an unplugged adapter, a closed pseudo-terminal): its node went with it.
+    if (port_.error() == QSerialPort::ResourceError || !QFileInfo::exists(devicePath_))
         text += u' ' + loadString(957);
     ShowMessage(text, MessageFlags::IconError);
 }
@@ -165,6 +154,7 @@ bool CCommPort::open(int portIndex)
     if (path.isEmpty())
         return false;
     port_.setPortName(path);
+    devicePath_ = path;
     if (!port_.open(QIODevice::ReadWrite)) {
         port_.clearError();
         return false;
@@ -292,7 +282,7 @@ int CCommPort::getPortIndex() const
 
 QString CCommPort::devicePath() const
 {
-    return isOpen() ? port_.portName() : QString();
+    return isOpen() ? devicePath_ : QString();
 }
 
 void CCommPort::purgeInput()

@@ -77,6 +77,7 @@ private:
     void reportReadFailure();
 
     QSerialPort port_;
+    QString devicePath_;
     int portIndex_ = -1;
     quint32 errorFlags_ = 0;
     SerialLineSettings settings_;

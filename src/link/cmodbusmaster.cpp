@@ -1,6 +1,7 @@
 #include "cmodbusmaster.h"
 
 #include "link/devicelist.h"
+#include "link/modbusfunctions.h"
 #include "link/porttable.h"
 
 #include "common/messages.h"
@@ -11,41 +12,7 @@
 
 namespace {
 
-constexpr quint8 colon = ':';
-constexpr quint8 carriageReturn = 0x0D;
-constexpr quint8 lineFeed = 0x0A;
 constexpr char hexDigits[] = "0123456789ABCDEF";
-
-int hexValue(quint8 c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool hasByteCount(quint8 function)
-{
-    switch (function) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 20:
-    case 23:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isExceptionReply(quint8 function)
-{
-    return function == 131 || function == 134 || function == 144;
-}
 
 } // namespace
 
@@ -296,7 +263,7 @@ void CModBusMaster::send()
     const quint8 lrc = quint8(-requestSum_ & 0xFF);
     asciiFrame_.clear();
     asciiFrame_.reserve(qsizetype(requestLength_) * 2 + 5);
-    asciiFrame_.append(char(colon));
+    asciiFrame_.append(':');
     auto appendHex = [this](quint8 byte) {
         asciiFrame_.append(hexDigits[byte >> 4]);
         asciiFrame_.append(hexDigits[byte & 0x0F]);
@@ -304,8 +271,7 @@ void CModBusMaster::send()
     for (quint32 i = 0; i < requestLength_; ++i)
         appendHex(request_[i]);
     appendHex(lrc);
-    asciiFrame_.append(char(carriageReturn));
-    asciiFrame_.append(char(lineFeed));
+    asciiFrame_.append("\r\n");
     resetReceive(true);
     activePort().writeBlock(asciiFrame_);
     stampSendTime();
@@ -315,7 +281,7 @@ void CModBusMaster::readHoldingRegisters(quint8 address, quint16 start, quint16 
 {
     beginRequest();
     add(address);
-    add(functionReadHolding);
+    add(ModbusFunction::readHolding);
     add16(start);
     add16(count);
     lastStart_ = start;
@@ -331,7 +297,7 @@ void CModBusMaster::writeMultipleRegisters(quint8 address, quint16 start, quint1
     n = quint16(std::min<std::size_t>(n, values.size()));
     beginRequest();
     add(address);
-    add(functionWriteMultiple);
+    add(ModbusFunction::writeMultiple);
     add16(start);
     add16(n);
     add(quint8(2 * n));
@@ -347,8 +313,8 @@ void CModBusMaster::readMemory(quint8 address, quint8 area, quint16 high, quint1
 {
     beginRequest();
     add(address);
-    add(functionMemory);
-    add(memoryReadSubCode);
+    add(ModbusFunction::memory);
+    add(ModbusFunction::memoryRead);
     add(0x08);
     add(area);
     add16(high);
@@ -368,208 +334,23 @@ void CModBusMaster::poll(bool& error)
     port.receive(error);
     if (error)
         return;
-    decode();
+    decoder_.decode(port);
     replyExpected_ = false;
     if (port.isFull())
         port.resetRing();
 }
 
-bool CModBusMaster::readPair(quint8& value)
-{
-    CBasePortCom& port = activePort();
-    value = 0;
-    quint8 collected[2] = {0, 0};
-    int count = 0;
-    while (count < 2 && !port.isEmpty()) {
-        const quint32 index = port.getReadIndex();
-        const quint8 c = port.byteAt(index);
-        if (c == carriageReturn) {
-            port.setReadIndex(index + 1);
-            if (port.isEmpty()) {
-                endOfFrame_ = true;
-                break;
-            }
-            // Stop in front of the line feed that follows; anything else is a broken frame.
-            if (port.byteAt(index + 1) != lineFeed) {
-                frameError_ = true;
-                break;
-            }
-            continue;
-        }
-        port.setReadIndex(index + 1);
-        if (c == lineFeed) {
-            endOfFrame_ = true;
-            break;
-        }
-        collected[count++] = c;
-    }
-    // Running out of characters before the line feed leaves the frame unfinished.
-    if (frameError_ || (count < 2 && !endOfFrame_))
-        return false;
-    if (count < 2 || endOfFrame_)
-        return true;
-    const int high = hexValue(collected[0]);
-    const int low = hexValue(collected[1]);
-    if (high < 0 || low < 0) {
-        frameError_ = true;
-        return false;
-    }
-    value = quint8(high << 4 | low);
-    return true;
-}
-
-void CModBusMaster::decode()
-{
-    endOfFrame_ = replyStarted_ = replyValid_ = frameError_ = false;
-    CBasePortCom& port = activePort();
-    if (port.isEmpty())
-        return;
-    bool started = false;
-    bool complete = false;
-    quint32 startIndex = 0;
-    port.findFrame(colon, lineFeed, started, complete, startIndex);
-    if (!started) {
-        ++statistics_.framesWithoutStart;
-        ++statistics_.framesIncomplete;
-        port.resetRing();
-        return;
-    }
-    if (!complete) {
-        ++statistics_.framesIncomplete;
-        return;
-    }
-    port.setReadIndex(startIndex + 1);
-    replyStarted_ = true;
-
-    CModBusCommand& frame = decoding_;
-    frame.clear();
-    readPair(frame.address);
-    readPair(frame.function);
-    switch (frame.function) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 20:
-    case 23: {
-        quint8 byteCount = 0;
-        readPair(byteCount);
-        frame.expectedCount = byteCount;
-        break;
-    }
-    case 6:
-    case 16:
-        frame.expectedCount = 4;
-        break;
-    case 85: {
-        quint8 byteCount = 0;
-        readPair(frame.subCode);
-        readPair(byteCount);
-        frame.expectedCount = byteCount;
-        break;
-    }
-    case 131:
-    case 134:
-    case 144:
-        readPair(frame.subCode);
-        break;
-    default:
-        break;
-    }
-    while (!endOfFrame_ && !frameError_) {
-        quint8 value = 0;
-        if (!readPair(value) || endOfFrame_)
-            break;
-        if (!frame.push(value))
-            break;
-    }
-    if (frameError_ || !endOfFrame_) {
-        ++statistics_.badFrames;
-        return;
-    }
-    if (frame.payloadLength() != frame.expectedCount) {
-        ++statistics_.badFrames;
-        frameError_ = true;
-        return;
-    }
-    if (!isExceptionReply(frame.function)) {
-        quint32 sum = frame.address + frame.function;
-        if (hasByteCount(frame.function))
-            sum += frame.expectedCount;
-        else if (frame.function == functionMemory)
-            sum += frame.subCode + frame.expectedCount;
-        for (quint32 i = 0; i < frame.payloadLength(); ++i)
-            sum += frame.data[i];
-        const bool hasLrc = frame.dataLength > 0;
-        if (!hasLrc || quint8(-sum & 0xFF) != frame.data[frame.dataLength - 1]) {
-            frameError_ = true;
-            ++statistics_.badFrames;
-            return;
-        }
-    }
-    replyValid_ = true;
-    ++statistics_.goodFrames;
-    lastReply_ = frame;
-    lastGoodReplyTime_ = MsClock::now();
-    hadGoodReply_ = true;
-}
-
 quint32 CModBusMaster::checkReply(quint8 address, quint8 function, quint16 start, quint16 count, bool& retry,
                                   bool& exception, bool& mismatch) const
 {
-    retry = exception = mismatch = false;
-    const quint32 elapsed = elapsedSinceSend();
-    if (!replyValid_) {
-        retry = frameError_;
-        return elapsed;
-    }
-    const CModBusCommand& reply = lastReply_;
-    if (address != 0 && reply.address != address)
-        return elapsed;
-    if (reply.function == function) {
-        switch (lastFunction_) {
-        case functionReadHolding:
-            if (reply.payloadLength() == 2u * count)
-                return 0;
-            mismatch = true;
-            return elapsed;
-        case functionWriteSingle:
-            if (reply.payloadLength() >= 2)
-                return 0;
-            retry = true;
-            return elapsed;
-        case functionWriteMultiple:
-            if (reply.getRegister(0) != start)
-                return elapsed;
-            if (reply.getRegister(1) == count)
-                return 0;
-            retry = true;
-            return elapsed;
-        case functionMemory:
-            if (reply.subCode != memoryReadSubCode)
-                return elapsed;
-            if (reply.payloadLength() >= reply.expectedCount)
-                return 0;
-            retry = true;
-            return elapsed;
-        default:
-            return elapsed;
-        }
-    }
-    if (reply.function == function + 128) {
-        if (reply.subCode >= 1 && reply.subCode <= 4)
-            exception = true;
-        else if (reply.subCode == 5 || reply.subCode == 6)
-            retry = true;
-        return elapsed;
-    }
-    mismatch = true;
-    return elapsed;
+    if (decoder_.isComplete(lastFunction_, address, function, start, count, retry, exception, mismatch))
+        return 0;
+    return elapsedSinceSend();
 }
 
 void CModBusMaster::resetReceive(bool purge)
 {
-    replyStarted_ = replyValid_ = frameError_ = false;
+    decoder_.clearFlags();
     if (purge) {
         activePort().resetRing();
         purgeInput();
@@ -578,7 +359,7 @@ void CModBusMaster::resetReceive(bool purge)
 
 const CModBusCommand* CModBusMaster::getLastReply() const
 {
-    return replyStarted_ ? &lastReply_ : nullptr;
+    return decoder_.isReplyStarted() ? &decoder_.lastReply() : nullptr;
 }
 
 quint32 CModBusMaster::elapsedSinceSend() const
@@ -588,23 +369,22 @@ quint32 CModBusMaster::elapsedSinceSend() const
 
 quint32 CModBusMaster::sinceLastGoodReply(bool& hadReply) const
 {
-    hadReply = hadGoodReply_;
-    return MsClock::now() - lastGoodReplyTime_;
+    return MsClock::now() - decoder_.lastGoodReplyTime(hadReply);
 }
 
 bool CModBusMaster::isFrameError() const
 {
-    return frameError_;
+    return decoder_.isFrameError();
 }
 
 bool CModBusMaster::isReplyValid() const
 {
-    return replyValid_;
+    return decoder_.isReplyValid();
 }
 
 bool CModBusMaster::isReplyStarted() const
 {
-    return replyStarted_;
+    return decoder_.isReplyStarted();
 }
 
 bool CModBusMaster::isReplyExpected() const
@@ -614,7 +394,7 @@ bool CModBusMaster::isReplyExpected() const
 
 const CModBusMaster::Statistics& CModBusMaster::statistics() const
 {
-    return statistics_;
+    return decoder_.statistics();
 }
 
 const QByteArray& CModBusMaster::getAsciiFrame() const

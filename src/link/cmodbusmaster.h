@@ -3,6 +3,7 @@
 #include "link/ccommport.h"
 #include "link/cmodbuscommand.h"
 #include "link/cmodbusmastersocket.h"
+#include "link/modbusreplydecoder.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -22,11 +23,6 @@ public:
     static constexpr int socketPortIndex = 257;
     static constexpr quint32 socketBaud = 38400;
     static constexpr quint16 maxWriteRegisters = 101;
-    static constexpr quint8 functionReadHolding = 3;
-    static constexpr quint8 functionWriteSingle = 6;
-    static constexpr quint8 functionWriteMultiple = 16;
-    static constexpr quint8 functionMemory = 85;
-    static constexpr quint8 memoryReadSubCode = 7;
 
     // Request bookkeeping that a nested exchange (the baud-rate search) puts aside.
     struct SavedRequest {
@@ -40,12 +36,7 @@ public:
     };
 
     // Frame statistics, shown by the status view.
-    struct Statistics {
-        quint32 framesWithoutStart = 0;  // polls that found no ':'
-        quint32 framesIncomplete = 0;    // polls that found ':' but no line feed yet
-        quint32 badFrames = 0;
-        quint32 goodFrames = 0;
-    };
+    using Statistics = ModbusReplyDecoder::Statistics;
 
     CModBusMaster();
     virtual ~CModBusMaster();
@@ -128,8 +119,6 @@ private:
     void add(quint8 byte);
     void add16(quint16 value);
     void send();
-    void decode();
-    bool readPair(quint8& value);
     void lookUpDevice(int portIndex, quint32& baud, bool& refused);
 
     CCommPort serialPort_;
@@ -145,15 +134,7 @@ private:
     quint16 lastStart_ = 0;
     bool replyExpected_ = false;
     quint32 sendTime_ = 0;
-    quint32 lastGoodReplyTime_ = 0;
-    bool hadGoodReply_ = false;
-    bool endOfFrame_ = false;
-    Statistics statistics_;
-    CModBusCommand lastReply_;
-    CModBusCommand decoding_;
-    bool replyStarted_ = false;
-    bool replyValid_ = false;
-    bool frameError_ = false;
+    ModbusReplyDecoder decoder_;
     SavedRequest savedRequest_;
     QByteArray asciiFrame_;
     bool knownDevice_ = false;

@@ -6,6 +6,7 @@ list(APPEND sources
   ${CMAKE_CURRENT_LIST_DIR}/cmodbusmastersocket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/deviceidentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devicelist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modbusreplydecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/porttable.cpp
 )
 list(APPEND libs bv_common Qt6::Core Qt6::Network Qt6::SerialPort)
