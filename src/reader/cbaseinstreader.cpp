@@ -1,0 +1,879 @@
+#include "cbaseinstreader.h"
+
+#include "common/msclock.h"
+#include "common/stringtable.h"
+#include "common/tickstate.h"
+#include "document/documentview.h"
+#include "link/modbusfunctions.h"
+#include "measurement/cbaseinstconfig.h"
+#include "reader/readerhost.h"
+#include "reader/readertexts.h"
+#include "reader/transferoperation.h"
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+constexpr int linkStatusPane = 1;
+
+// Text ids the engine shows.
+constexpr int textTransferCaption = 139;
+constexpr int textNotConnected = 949;
+constexpr int textVerifying = 952;
+constexpr int textReady = 1003;
+constexpr int textEstablishing = 1061;
+constexpr int textWaitMs = 1449;
+constexpr int textTransferPercent = 1613;
+constexpr int textCommunicationOk = 1745;
+constexpr int textMsSinceReply = 1866;
+constexpr int textNoCommunication = 2059;
+constexpr int textPartPercent = 2063;
+
+// The first 41 ticks after the timer starts do not set the maximum reply time.
+constexpr quint32 ticksBeforeMaxReply = 40;
+
+bool isBefore(quint32 now, quint32 deadline)
+{
+    const qint32 difference = static_cast<qint32>(now - deadline);
+    return difference <= -1 && difference >= -((1 << 30) - 1);
+}
+
+} // namespace
+
+CBaseInstReader::CBaseInstReader(CBaseInstConfig* configuration)
+    : configuration_(configuration),
+      writeValues_(std::make_unique<std::array<quint16, maxRegisters>>()),
+      readValues_(std::make_unique<std::array<quint16, maxRegisters>>()),
+      resultValues_(std::make_unique<std::array<quint16, maxRegisters>>())
+{
+}
+
+CBaseInstReader::~CBaseInstReader() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Timing
+
+void CBaseInstReader::SetLinkTiming(quint32 baud)
+{
+    if (baud == 0)
+        return;
+    timingBaud_ = baud;
+    timing_ = linkTimingFor(baud);
+}
+
+void CBaseInstReader::UseBaud(quint32 baud)
+{
+    if (baud == 0 || baud == timingBaud_)
+        return;
+    SetLinkTiming(baud);
+    NotifyTickPeriod();
+}
+
+void CBaseInstReader::NotifyTickPeriod()
+{
+    if (host_ && timing_.interFrameDelay != 0)
+        host_->SetTickPeriod(timing_.interFrameDelay);
+}
+
+quint32 CBaseInstReader::GetTimeout() const
+{
+    return stepResends_ < 2 ? timing_.firstTimeout : timing_.laterTimeout;
+}
+
+quint32 CBaseInstReader::GetStepTimeout(qint32) const
+{
+    return GetTimeout();
+}
+
+void CBaseInstReader::changeBaudRate(quint32 rate)
+{
+    if (rate == 0)
+        return;
+    CBasePortCom::pause(static_cast<int>(timing_.interFrameDelay));
+    rememberedBaud_ = getBaud();
+    if (rate != getBaud())
+        CModBusMaster::changeBaudRate(rate);
+    SetLinkTiming(rate);
+    NotifyTickPeriod();
+}
+
+void CBaseInstReader::SetMaxBaud(quint32 rate)
+{
+    if (rate != 0)
+        maxBaud_ = rate;
+}
+
+void CBaseInstReader::SetMaxRegistersPerRead(quint16 count)
+{
+    maxRegistersPerRead_ = std::clamp<quint16>(count, 1, defaultRegistersPerRead);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts and state helpers
+
+void CBaseInstReader::SetStatusId(int id)
+{
+    statusText_ = loadString(id);
+}
+
+void CBaseInstReader::SetLinkStatusId(int id)
+{
+    userPrompts()->setStatusText(linkStatusPane, loadString(id));
+}
+
+void CBaseInstReader::SetLinkStatusText(const QString& text)
+{
+    userPrompts()->setStatusText(linkStatusPane, text);
+}
+
+void CBaseInstReader::SetStep(qint32 step)
+{
+    step_ = step;
+    stepStart_ = MsClock::now();
+    stepResends_ = 0;
+    pollsSinceSend_ = 0;
+    receivedCount_ = 0;
+}
+
+quint32 CBaseInstReader::MsSinceStepStart() const
+{
+    return MsClock::now() - stepStart_;
+}
+
+void CBaseInstReader::ResetResends()
+{
+    stepResends_ = 0;
+    pollsSinceSend_ = 0;
+}
+
+void CBaseInstReader::CountResend()
+{
+    ++totalResends_;
+    ++stepResends_;
+    pollsSinceSend_ = 0;
+}
+
+void CBaseInstReader::MarkLinkGood()
+{
+    linkGood_ = true;
+    linkGoodBaud_ = getBaud();
+}
+
+void CBaseInstReader::SetLinkLost()
+{
+    linkLost_ = true;
+    openFailed_ = false;
+}
+
+void CBaseInstReader::SetOpenFailed()
+{
+    linkLost_ = false;
+    openFailed_ = true;
+}
+
+void CBaseInstReader::ClearLinkFlags()
+{
+    linkLost_ = false;
+    openFailed_ = false;
+}
+
+bool CBaseInstReader::IsInCycle() const
+{
+    return operation_ == OpPollCycle || operation_ == OpBaudSearch;
+}
+
+void CBaseInstReader::SetViewNeeds(bool a, bool b, bool c, bool d)
+{
+    viewNeeds_ = {a, b, c, d};
+}
+
+quint16 CBaseInstReader::GetReadResult(quint32 index) const
+{
+    return index < resultCount_ ? (*resultValues_)[index] : 0;
+}
+
+void CBaseInstReader::SetParts(quint32 part, quint32 parts)
+{
+    progress_.parts = parts;
+    progress_.part = parts < 2 ? 0 : part;
+}
+
+void CBaseInstReader::SetProgress(double percent)
+{
+    if (noProgressText_)
+        return;
+    const int overall = overallPercent(percent, progress_);
+    if (progress_.parts > 1 || progress_.part == 0)
+        statusText_ = formatStringId(textTransferPercent, overall);
+    else
+        statusText_ = formatStringId(textPartPercent, static_cast<int>(progress_.part), overall);
+}
+
+void CBaseInstReader::StartWait(quint32 ms, bool resetAfter)
+{
+    waitMs_ = ms;
+    const quint32 deadline = MsClock::now() + ms;
+    if (!waiting_ || !isBefore(deadline, waitDeadline_))
+        waitDeadline_ = deadline;
+    waiting_ = true;
+    resetAfterWait_ = resetAfter;
+}
+
+void CBaseInstReader::RefreshAfterOperation()
+{
+    refreshAfterOperation_ = false;
+    if (!host_)
+        return;
+    host_->OnClockChanged();
+    host_->UpdateViews(UpdateHint::LiveRestarted);
+}
+
+CBaseInstReader::TransferState CBaseInstReader::SaveTransferState() const
+{
+    return {operation_,    step_,          registerStart_, registerCount_,    writeOffset_, remaining_,
+            firstRegister_, receivedCount_, stepStart_,     transferRunning_, requestOutstanding_};
+}
+
+void CBaseInstReader::RestoreTransferState(const TransferState& state)
+{
+    operation_ = state.operation;
+    step_ = state.step;
+    registerStart_ = state.registerStart;
+    registerCount_ = state.registerCount;
+    writeOffset_ = state.writeOffset;
+    remaining_ = state.remaining;
+    firstRegister_ = state.firstRegister;
+    receivedCount_ = state.receivedCount;
+    stepStart_ = state.stepStart;
+    transferRunning_ = state.transferRunning;
+    requestOutstanding_ = state.requestOutstanding;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link
+
+bool CBaseInstReader::Open(int portIndex, quint32 baud, bool showError)
+{
+    if (portIndex < 0)
+        return false;
+    UseBaud(baud);
+    if (openSerial(portIndex, baud, showError)) {
+        linkLost_ = openFailed_ = false;
+        connectedOnce_ = true;
+        requestOutstanding_ = false;
+        clearRts();
+        setDtr();
+        connectTime_ = MsClock::now();
+        return true;
+    }
+    connectTime_ = 0;
+    SetOpenFailed();
+    SetLinkStatusId(textNotConnected);
+    return false;
+}
+
+bool CBaseInstReader::EnsureConnected(bool force)
+{
+    if (!isOpen() && host_ && (force || !linkLost_))
+        host_->ConnectAndCheck(true);
+    if (isOpen())
+        return true;
+    SetLinkStatusId(textNotConnected);
+    return false;
+}
+
+void CBaseInstReader::Close(bool)
+{
+    checkTime_ = connectTime_ = 0;
+    MarkLinkBad();
+    Finish(ResultFailed);
+    requestOutstanding_ = false;
+    if (isOpen()) {
+        close();
+        SetLinkStatusId(textNotConnected);
+    }
+    if (host_ && !host_->IsClosing())
+        host_->RefreshAll();
+}
+
+void CBaseInstReader::DropLink()
+{
+    Finish(ResultFailed);
+    linkLost_ = true;
+    Close(false);
+    SetLinkStatusId(textNotConnected);
+    if (host_)
+        host_->RefreshAll();
+}
+
+void CBaseInstReader::GiveUp()
+{
+    // A nested search that failed has already dropped the link and ended the operation.
+    if (!isOpen() && IsIdle())
+        return;
+    if (host_ && host_->ActiveGraphKeepsRunning())
+        Finish(ResultFailed);
+    else
+        DropLink();
+}
+
+bool CBaseInstReader::IsCheckDue()
+{
+    const quint32 now = MsClock::now();
+    const qint32 sinceCheck = static_cast<qint32>(now - checkTime_);
+    if (sinceCheck < static_cast<qint32>(checkIntervalMs) && sinceCheck >= -32768)
+        return false;
+    bool hadReply = false;
+    const quint32 sinceReply = sinceLastGoodReply(hadReply);
+    if (checkTime_ != 0 && hadReply && sinceReply < checkIntervalMs)
+        return false;
+    checkTime_ = now;
+    return true;
+}
+
+bool CBaseInstReader::MayContinue(bool)
+{
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+void CBaseInstReader::SendRead()
+{
+    readHoldingRegisters(modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_));
+    requestOutstanding_ = true;
+}
+
+void CBaseInstReader::StartRead()
+{
+    firstRegister_ = registerStart_;
+    remaining_ = static_cast<qint32>(registerCount_);
+    registerCount_ = std::min<quint32>(registerCount_, maxRegistersPerRead_);
+    SendRead();
+}
+
+void CBaseInstReader::StartWriteMany()
+{
+    const quint32 n = registerCount_;
+    if (n > maxRegisters)
+        return;
+    firstRegister_ = registerStart_;
+    registerCount_ = std::min<quint32>(n, registersPerWrite);
+    writeOffset_ = 0;
+    remaining_ = static_cast<qint32>(n);
+    writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_),
+                           std::span<const quint16>(writeValues_->data(), registerCount_));
+    requestOutstanding_ = modbusAddress_ != 0;
+}
+
+void CBaseInstReader::SendWriteOne()
+{
+    writeOffset_ = 0;
+    remaining_ = 1;
+    firstRegister_ = registerStart_;
+    registerCount_ = 1;
+    writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_), 1,
+                           std::span<const quint16>(writeValues_->data(), 1));
+    requestOutstanding_ = modbusAddress_ != 0;
+}
+
+void CBaseInstReader::WriteOne(quint16 value, quint16 registerNumber)
+{
+    registerStart_ = registerNumber;
+    (*writeValues_)[0] = value;
+    SendWriteOne();
+}
+
+bool CBaseInstReader::ContinueRead(const CModBusCommand& reply)
+{
+    ResetResends();
+    const quint32 offset = registerStart_ - firstRegister_;
+    const quint32 count = std::min(registerCount_, maxRegisters - std::min(offset, maxRegisters));
+    for (quint32 i = 0; i < count; ++i)
+        (*readValues_)[offset + i] = reply.getRegister(i);
+    receivedCount_ += count;
+    remaining_ -= static_cast<qint32>(registerCount_);
+    if (remaining_ <= 0) {
+        SetProgress(100);
+        return true;
+    }
+    registerStart_ += registerCount_;
+    registerCount_ = std::min(registerCount_, static_cast<quint32>(remaining_));
+    SendRead();
+    SetProgress(100.0 * receivedCount_ / (receivedCount_ + static_cast<quint32>(remaining_)));
+    return false;
+}
+
+bool CBaseInstReader::ContinueWrite()
+{
+    ResetResends();
+    remaining_ -= static_cast<qint32>(registerCount_);
+    if (remaining_ < 1)
+        return true;
+    registerStart_ += registerCount_;
+    writeOffset_ += registerCount_;
+    registerCount_ = std::min(static_cast<quint32>(remaining_), static_cast<quint32>(registersPerWrite));
+    writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_),
+                           std::span<const quint16>(writeValues_->data() + writeOffset_, registerCount_));
+    requestOutstanding_ = modbusAddress_ != 0;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One tick
+
+void CBaseInstReader::Service()
+{
+    if (!isOpen())
+        return;
+    if (waiting_) {
+        const quint32 now = MsClock::now();
+        if (isBefore(now, waitDeadline_)) {
+            if (waitMs_ >= 1000)
+                SetLinkStatusText(formatStringId(textWaitMs, static_cast<int>(waitDeadline_ - now)));
+            return;
+        }
+        waiting_ = false;
+        if (resetAfterWait_) {
+            resetReceive(true);
+            IsCheckDue();
+            resetAfterWait_ = false;
+        }
+    }
+    bool error = false;
+    poll(error);
+    if (error) {
+        DropLink();
+        SetOpenFailed();
+        return;
+    }
+    if (operation_ != OpIdle && step_ != 0) {
+        Process();
+        if (TransferOperation* transfer = ActiveTransfer())
+            transfer->notifyChanged();
+    }
+}
+
+quint32 CBaseInstReader::CheckReply(bool& retry, bool& exception, bool& mismatch)
+{
+    const quint32 elapsed = checkReply(modbusAddress_, getLastFunction(), getLastStart(), getLastCount(), retry,
+                                       exception, mismatch);
+    if (elapsed == 0) {
+        requestOutstanding_ = false;
+        lastReplyMs_ = elapsedSinceSend();
+        if (maxReplyMs_ != 0 || TickState::index() > ticksBeforeMaxReply)
+            maxReplyMs_ = std::max(maxReplyMs_, lastReplyMs_);
+    }
+    return elapsed;
+}
+
+void CBaseInstReader::Process()
+{
+    if (IsNoReplyStep(step_)) {
+        resetReceive(true);
+        Complete(nullptr);
+        return;
+    }
+    if (operation_ == OpBaudSearch) {
+        // A garbled frame (likely at a wrong speed) is no answer.
+        Complete(isReplyValid() ? getLastReply() : nullptr);
+        return;
+    }
+    bool retry = false;
+    bool exception = false;
+    bool mismatch = false;
+    const quint32 elapsed = CheckReply(retry, exception, mismatch);
+    if (step_ == 1) {
+        // Nothing of this operation has been sent: start at once unless the previous
+        // operation's request is still waiting for its reply or its time-out.
+        if (elapsed == 0 || !requestOutstanding_) {
+            resetReceive(true);
+            Complete(nullptr);
+            return;
+        }
+        exception = true;
+        retry = false;
+    }
+    if (elapsed != 0) {
+        Decide(elapsed, retry, exception, mismatch);
+        return;
+    }
+    const CModBusCommand* reply = getLastReply();
+    if (reply) {
+        SetLinkStatusId(textCommunicationOk);
+        MarkLinkGood();
+    }
+    switch (getLastFunction()) {
+    case ModbusFunction::writeMultiple:
+        if (ContinueWrite())
+            Complete(reply);
+        break;
+    case ModbusFunction::readHolding:
+        if (!reply || ContinueRead(*reply))
+            Complete(reply);
+        break;
+    default:
+        Complete(reply);
+        break;
+    }
+}
+
+void CBaseInstReader::Decide(quint32 elapsed, bool retry, bool exception, bool mismatch)
+{
+    if (mismatch)
+        return;
+    if (step_ == 1) {
+        if (elapsed >= GetStepTimeout(step_)) {
+            requestOutstanding_ = false;
+            resetReceive(true);
+            Complete(nullptr);
+        } else {
+            ++pollsSinceSend_;
+        }
+        return;
+    }
+    if ((pollsSinceSend_ >= ticksBeforeResend && elapsed >= GetStepTimeout(step_)) || retry) {
+        Resend(retry, exception);
+        return;
+    }
+    if (exception) {
+        Complete(nullptr);
+        return;
+    }
+    ++pollsSinceSend_;
+}
+
+void CBaseInstReader::ShowLinkQuality()
+{
+    bool hadReply = false;
+    const quint32 since = sinceLastGoodReply(hadReply);
+    if (!hadReply) {
+        SetLinkStatusId(textNoCommunication);
+    } else if (since > GetStepTimeout(step_)) {
+        SetLinkStatusText(formatStringId(textMsSinceReply, static_cast<int>(since)));
+    } else {
+        SetLinkStatusId(textCommunicationOk);
+        MarkLinkGood();
+    }
+}
+
+void CBaseInstReader::Resend(bool retry, bool exception)
+{
+    MarkLinkBad();
+    ShowLinkQuality();
+    if (exception && !retry) {
+        if (GiveUpFinishes())
+            Finish(ResultFailed);
+        else
+            Complete(nullptr);
+        return;
+    }
+    CountResend();
+    // Asked once the eighth send has gone unanswered, so every step gets its eight sends.
+    if (!noAsk_ && !retry) {
+        noAsk_ = true;
+        const bool mayContinue = MayContinue(stepResends_ > maxResends);
+        noAsk_ = false;
+        if (!mayContinue) {
+            GiveUp();
+            return;
+        }
+    }
+    if (stepResends_ > maxResends && !retry) {
+        if (GiveUpFinishes())
+            GiveUp();
+        else
+            Complete(nullptr);
+        return;
+    }
+    switch (getLastFunction()) {
+    case ModbusFunction::writeMultiple:
+        if (!MayResend()) {
+            Complete(nullptr);
+            return;
+        }
+        if (step_ == 25)
+            changeBaudRate(rememberedBaud_);
+        writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_),
+                               std::span<const quint16>(writeValues_->data() + writeOffset_, registerCount_));
+        requestOutstanding_ = modbusAddress_ != 0;
+        break;
+    case ModbusFunction::readHolding:
+        if (MayResend())
+            SendRead();
+        else
+            Complete(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+bool CBaseInstReader::CompleteBase(const CModBusCommand* reply)
+{
+    if (step_ == 1)
+        resetReceive(true);
+    switch (operation_) {
+    case OpPollCycle:
+        if (!queue_.isEmpty())
+            Finish(ResultDone);
+        else
+            StepPollCycle(reply);
+        return true;
+    case OpWriteRegisters:
+        StepWriteMany(reply);
+        return true;
+    case OpWriteRegister:
+        StepWriteOne(reply);
+        return true;
+    case OpReadRegisters:
+        StepRead(reply);
+        return true;
+    case OpVerifyConnection:
+        StepVerify(reply);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CBaseInstReader::StepWriteMany(const CModBusCommand*)
+{
+    if (step_ == 1) {
+        SetStep(3);
+        StartWriteMany();
+    } else if (step_ == 3) {
+        SetStatusId(textReady);
+        Finish(ResultDone);
+    }
+}
+
+void CBaseInstReader::StepWriteOne(const CModBusCommand*)
+{
+    if (step_ == 1) {
+        SetStep(8);
+        SendWriteOne();
+    } else if (step_ == 8) {
+        SetStatusId(textReady);
+        Finish(ResultDone);
+    }
+}
+
+void CBaseInstReader::StepRead(const CModBusCommand*)
+{
+    if (step_ == 1) {
+        StartStep(9);
+    } else if (step_ == 9) {
+        std::copy_n(readValues_->begin(), receivedCount_, resultValues_->begin());
+        resultCount_ = receivedCount_;
+        SetStatusId(textReady);
+        Finish(ResultDone);
+    }
+}
+
+bool CBaseInstReader::Prepare(bool allowUnconfigured)
+{
+    if (!configuration_)
+        return false;
+    if (!configuration_->haveReadBaseRegs() && !allowUnconfigured)
+        return false;
+    if (!EnsureConnected(true))
+        return false;
+    if (transferRunning_)
+        Finish(ResultDone);
+    if (!IsLinkGood())
+        IsCheckDue();
+    SetStep(1);
+    return true;
+}
+
+int CBaseInstReader::WriteRegisters(const quint16* values, quint32 count, quint16 firstRegister)
+{
+    if (count == 1)
+        return WriteRegister(values[0], firstRegister);
+    if (count == 0 || count > maxRegisters || firstRegister + count - 1 > 0xFFFF)
+        return ResultFailed;
+    if (!Prepare(false))
+        return ResultFailed;
+    SetOperation(OpWriteRegisters);
+    registerCount_ = count;
+    registerStart_ = firstRegister;
+    std::copy_n(values, count, writeValues_->begin());
+    return RunTransferDialog();
+}
+
+int CBaseInstReader::WriteRegister(quint16 value, quint16 registerNumber)
+{
+    if (!Prepare(false))
+        return ResultFailed;
+    SetOperation(OpWriteRegister);
+    registerStart_ = registerNumber;
+    registerCount_ = 1;
+    (*writeValues_)[0] = value;
+    return RunTransferDialog();
+}
+
+int CBaseInstReader::ReadRegisters(quint16 firstRegister, quint32 count)
+{
+    if (count == 0 || count > maxRegisters || firstRegister + count - 1 > 0xFFFF)
+        return ResultFailed;
+    if (!Prepare(true))
+        return ResultFailed;
+    SetOperation(OpReadRegisters);
+    progress_ = ProgressParts{1, 1, 1, 1, progress_.outerWeight, 1};
+    SetProgress(0);
+    registerStart_ = firstRegister;
+    registerCount_ = count;
+    return RunTransferDialog();
+}
+
+int CBaseInstReader::VerifyConnection(quint16 registerNumber)
+{
+    if (!Prepare(true))
+        return ResultFailed;
+    SetOperation(OpVerifyConnection);
+    SetStatusId(textVerifying);
+    registerStart_ = registerNumber;
+    verifyAttempts_ = 1;
+    registerCount_ = 1;
+    StartStep(9);
+    return RunTransferDialog();
+}
+
+int CBaseInstReader::Identify(bool quiet)
+{
+    quietIdentify_ = quiet;
+    if (quiet)
+        SetStatusId(textEstablishing);
+    const int result = Run(OpIdentify, false);
+    quietIdentify_ = false;
+    return result;
+}
+
+int CBaseInstReader::Run(qint32 operation, bool resetProgress)
+{
+    if (!Prepare(operation == OpIdentify))
+        return ResultFailed;
+    SetOperation(operation);
+    if (resetProgress)
+        SetProgress(0);
+    const int result = RunTransferDialog();
+    if (refreshAfterOperation_)
+        RefreshAfterOperation();
+    return result;
+}
+
+TransferOperation* CBaseInstReader::ActiveTransfer() const
+{
+    return transferRunning_ ? transfer_.get() : nullptr;
+}
+
+int CBaseInstReader::RunModal(TransferOperation& transfer)
+{
+    constexpr int deepestNesting = 1000;
+    int released = 0;
+    while (host_->IsBusy() && released < deepestNesting) {
+        host_->LeaveBusy();
+        ++released;
+    }
+    const int code = transfer.run();
+    for (int i = 0; i < released; ++i)
+        host_->EnterBusy();
+    return code;
+}
+
+int CBaseInstReader::RunTransferDialog()
+{
+    if (transferRunning_)
+        return ResultFailed;
+    if (!host_) {
+        SetOperation(OpIdle);
+        SetStep(0);
+        return ResultFailed;
+    }
+    transfer_ = std::make_unique<TransferOperation>(
+        loadString(textTransferCaption), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
+    transferRunning_ = true;
+    TransferOperation& transfer = *transfer_;
+    const int code = RunModal(transfer);
+    if (transferRunning_)
+        EndTransfer();
+    if (transfer_.get() == &transfer)
+        transfer_.reset();
+    return code;
+}
+
+void CBaseInstReader::EndTransfer()
+{
+    transferRunning_ = false;
+    SetOperation(OpIdle);
+    SetStep(0);
+}
+
+void CBaseInstReader::Finish(int code)
+{
+    if (operation_ == OpPollCycle)
+        ++abortedCycles_;
+    resetReceive(false);
+    ResetResends();
+    SetOperation(OpIdle);
+    SetStep(0);
+    if (transfer_ && transferRunning_) {
+        transfer_->end(code);
+        EndTransfer();
+    }
+}
+
+void CBaseInstReader::Lock()
+{
+    if (operation_ == OpPollCycle)
+        Finish(ResultFailed);
+    locked_ = true;
+}
+
+bool CBaseInstReader::StartPollCycle()
+{
+    if (locked_ || !EnsureConnected(false))
+        return false;
+    progress_ = ProgressParts{1, 1, 1, 1, 1, 1};
+    if (!isOpen())
+        return false;
+    SetOperation(OpPollCycle);
+    SetStep(1);
+    return true;
+}
+
+void CBaseInstReader::Enqueue(qint32 operation, bool withDialog, bool resetProgress, quint16 registerNumber,
+                              quint16 value)
+{
+    queue_.enqueue({operation, withDialog, resetProgress, registerNumber, value});
+}
+
+bool CBaseInstReader::StartNextQueued()
+{
+    const std::optional<QueuedOperation> next = queue_.takeOldest();
+    if (!next || next->operation == OpIdle)
+        return false;
+    if (next->operation == OpWriteRegisters || next->operation == OpWriteRegister) {
+        registerStart_ = next->registerNumber;
+        registerCount_ = 1;
+        (*writeValues_)[0] = next->value;
+    } else if (next->operation == OpVerifyConnection) {
+        registerStart_ = next->registerNumber;
+        registerCount_ = 1;
+    }
+    if (transferRunning_)
+        Finish(ResultDone);
+    if (next->withDialog) {
+        Run(next->operation, next->resetProgress);
+    } else {
+        SetOperation(next->operation);
+        SetStep(1);
+    }
+    return true;
+}

@@ -1,0 +1,218 @@
+#include "cbasesettablebaudinstreader.h"
+
+#include "common/stringtable.h"
+#include "measurement/cbaseinstconfig.h"
+#include "reader/readerhost.h"
+#include "reader/readertexts.h"
+#include "reader/transferoperation.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int textVerifying = 952;
+constexpr int textReady = 1003;
+constexpr int textEstablishing = 1061;
+constexpr int textCommunicationOk = 1745;
+constexpr int textTryingSpeed = 1884;
+constexpr int textNoCommunication = 2059;
+
+constexpr quint16 searchRegister = 1;
+
+} // namespace
+
+CBaseSettableBaudInstReader::CBaseSettableBaudInstReader(CBaseInstConfig* configuration)
+    : CBaseInstReader(configuration)
+{
+}
+
+CBaseSettableBaudInstReader::~CBaseSettableBaudInstReader() = default;
+
+bool CBaseSettableBaudInstReader::Open(int portIndex, quint32 baud, bool showError)
+{
+    if (!CBaseInstReader::Open(portIndex, baud, showError))
+        return false;
+    SetMaxBaud(std::max(baud, lowestMaxBaud));
+    return true;
+}
+
+bool CBaseSettableBaudInstReader::IsBaudSettled() const
+{
+    return isOpen() && getBaud() == GetMaxBaud() && operation_ != OpBaudSearch;
+}
+
+void CBaseSettableBaudInstReader::Finish(int code)
+{
+    if (searchDialogRunning_) {
+        if (searchDialog_)
+            searchDialog_->end(code);
+        return;
+    }
+    CBaseInstReader::Finish(code);
+}
+
+bool CBaseSettableBaudInstReader::IsCheckDue()
+{
+    return operation_ != OpBaudSearch && CBaseInstReader::IsCheckDue();
+}
+
+TransferOperation* CBaseSettableBaudInstReader::ActiveTransfer() const
+{
+    return searchDialogRunning_ ? searchDialog_.get() : CBaseInstReader::ActiveTransfer();
+}
+
+bool CBaseSettableBaudInstReader::MayContinue(bool longRetry)
+{
+    if (!longRetry || operation_ == OpBaudSearch)
+        return true;
+    if (configuration_ && configuration_->haveReadBaseRegs())
+        return false;
+    if (isKnownDevice())
+        return true;
+    if (ResyncBaud() == 0)
+        return false;
+    ResetResends();
+    return true;
+}
+
+quint32 CBaseSettableBaudInstReader::ResyncBaud()
+{
+    if (isKnownDevice())
+        return 1;
+    linkGoodBaud_ = 0;
+    saveRequest();
+    const TransferState interrupted = SaveTransferState();
+    searchIndex_ = -1;
+    registerStart_ = searchRegister;
+    registerCount_ = 1;
+
+    const int result = BaudSearch();
+    searchIndex_ = -1;
+    if (result == ResultDone) {
+        if (host_)
+            host_->SetLinkBaud(getBaud());
+        resetReceive(true);
+        restoreRequest();
+        RestoreTransferState(interrupted);
+        return getBaud();
+    }
+    restoreRequest();
+    RestoreTransferState(interrupted);
+    DropLink();
+    Finish(result);
+    if (result == ResultCancelled) {
+        SetLinkStatusId(textNoCommunication);
+        linkLost_ = openFailed_ = false;
+        MarkLinkBad();
+    }
+    return 0;
+}
+
+int CBaseSettableBaudInstReader::BaudSearch()
+{
+    // The interrupted transfer stays open underneath; Prepare must not finish it.
+    transferRunning_ = false;
+    if (!Prepare(true))
+        return ResultFailed;
+    SetOperation(OpBaudSearch);
+    SetStatusId(textEstablishing);
+    sameSpeedAgain_ = true;
+    skipNextChange_ = true;
+    restartAllowed_ = true;
+    if (!host_)
+        return ResultSearchGaveUp;
+    searchDialog_ = std::make_unique<TransferOperation>(
+        loadString(textVerifying), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
+    searchDialogRunning_ = true;
+    const int result = RunModal(*searchDialog_);
+    searchDialogRunning_ = false;
+    searchDialog_.reset();
+    if (result == ResultDone) {
+        SetLinkTiming(getBaud());
+        NotifyTickPeriod();
+    }
+    return result;
+}
+
+void CBaseSettableBaudInstReader::StepBaudSearch(const CModBusCommand* reply)
+{
+    switch (step_) {
+    case 2:
+        StartStep(37);
+        break;
+    case 9:
+        if (reply) {
+            SetStatusId(textReady);
+            SetLinkStatusId(textCommunicationOk);
+            MarkLinkGood();
+            resetReceive(true);
+            Finish(ResultDone);
+            break;
+        }
+        [[fallthrough]];
+    case 1:
+        if (CBaseInstReader::IsCheckDue())
+            StartStep(2);
+        else
+            NextBaud();
+        break;
+    case 37:
+        NextBaud();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CBaseSettableBaudInstReader::NextBaud()
+{
+    if (!searchDialogRunning_)
+        return false;
+    if (sameSpeedAgain_) {
+        sameSpeedAgain_ = false;
+    } else {
+        sameSpeedAgain_ = true;
+        if (skipNextChange_) {
+            skipNextChange_ = false;
+        } else {
+            if (isKnownDevice()) {
+                DropLink();
+                SetLinkStatusId(textNoCommunication);
+                MarkLinkBad();
+                SetStatusId(textReady);
+                resetReceive(true);
+                return false;
+            }
+            const int rateCount = static_cast<int>(searchRates.size()) + (GetMaxBaud() < lowestMaxBaud ? 1 : 0);
+            ++searchIndex_;
+            if (searchIndex_ >= rateCount) {
+                if (!restartAllowed_) {
+                    SetStatusId(textReady);
+                    SetLinkStatusId(textNoCommunication);
+                    resetReceive(true);
+                    Finish(ResultSearchGaveUp);
+                    return false;
+                }
+                restartAllowed_ = false;
+                searchIndex_ = 0;
+            }
+            const quint32 rate = searchIndex_ < static_cast<int>(searchRates.size())
+                                     ? searchRates[static_cast<size_t>(searchIndex_)]
+                                     : GetMaxBaud();
+            changeBaudRate(rate);
+            SetLinkStatusText(formatStringId(textTryingSpeed, static_cast<int>(rate)));
+            MarkLinkBad();
+        }
+    }
+    if (!restartAllowed_) {
+        SetLinkTiming(getBaud());
+        timing_.interFrameDelay = std::max(3 * timing_.interFrameDelay, secondPassMinDelay);
+        NotifyTickPeriod();
+    }
+    resetReceive(true);
+    registerStart_ = searchRegister;
+    registerCount_ = 1;
+    SendRead();
+    SetStep(9);
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "common/userprompts.h"
+
+#include <QString>
+
+#include <functional>
+
+// One modal transfer as the front end sees it: a caption, the reader's status text, and the end
+// code that the reader's Finish gives it. "Annulla" asks the reader to finish with 2.
+class TransferOperation final : public TransferProgress {
+public:
+    TransferOperation(QString caption, std::function<QString()> statusText, std::function<void()> cancelled);
+
+    QString caption() const override { return caption_; }
+    QString statusText() const override { return statusText_(); }
+    bool isFinished() const override { return finished_; }
+    int endCode() const override { return endCode_; }
+    void cancel() override;
+
+    // Ends the transfer with code; later ends keep the first code.
+    void end(int code);
+    // The front end shows the transfer until it ends; answers the end code.
+    int run();
+    // The status text changed.
+    void notifyChanged();
+
+private:
+    QString caption_;
+    std::function<QString()> statusText_;
+    std::function<void()> cancelled_;
+    bool finished_ = false;
+    int endCode_ = 2;
+};
