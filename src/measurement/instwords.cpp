@@ -78,8 +78,7 @@ void CInstConfig::decodeStatusBlock(std::span<const quint16> words, bool quiet)
         nInstrumentError = words[4] == 0 ? noInstrumentError : int(words[4]);
         bCalibrationError = isCalibrationError(nInstrumentError);
         std::fill(bConnectorFault.begin() + 1, bConnectorFault.end(), false);
-        if (nFunctionRequested != MeasurementFunction::none && nFunctionRequested != reported)
-            nFunctionRequested = MeasurementFunction::none;
+        nFunctionRequested = MeasurementFunction::none;  // confirmed, or dropped without a message
         if (reported == MeasurementFunction::NoFunction) {
             listener().disconnectForSwitchOff();
             ShowMessageId(2142);
@@ -107,18 +106,16 @@ void CInstConfig::decodeStatusBlock(std::span<const quint16> words, bool quiet)
     if (reported == MeasurementFunction::FlexLoop)
         decodeFlexWord(words[3]);
 
-    if (nFunctionRequested != MeasurementFunction::none && nFunctionRequested != reported) {
-        if (!quiet) {
-            QString text = loadString(2150) + QLatin1Char('\n');
-            if (nFunctionRequested == MeasurementFunction::TwoClamp
-                || nFunctionRequested == MeasurementFunction::FourPoleWithClamp)
-                text += loadString(2153);
-            else if (nFunctionRequested == MeasurementFunction::FlexLoop)
-                text += loadString(2151);
-            ShowMessage(text);
-        }
-        nFunctionRequested = MeasurementFunction::none;
+    if (nFunctionRequested != MeasurementFunction::none && nFunctionRequested != reported && !quiet) {
+        QString text = loadString(2150) + QLatin1Char('\n');
+        if (nFunctionRequested == MeasurementFunction::TwoClamp
+            || nFunctionRequested == MeasurementFunction::FourPoleWithClamp)
+            text += loadString(2153);
+        else if (nFunctionRequested == MeasurementFunction::FlexLoop)
+            text += loadString(2151);
+        ShowMessage(text);
     }
+    nFunctionRequested = MeasurementFunction::none;  // confirmed or refused: no request is open
 
     if (reported == MeasurementFunction::NoFunction) {
         listener().disconnectForSwitchOff();
