@@ -1,0 +1,5 @@
+brevanta_add_test(link_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ring_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/replydecoder_test.cpp
+  LIBS bv_link)
