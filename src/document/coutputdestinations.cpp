@@ -1,0 +1,405 @@
+#include "coutputdestinations.h"
+
+#include "common/messages.h"
+#include "common/settingsstore.h"
+#include "common/stringtable.h"
+#include "common/userprompts.h"
+#include "document/channelscale.h"
+#include "document/sessiondetails.h"
+#include "document/storefiles.h"
+#include "document/storehost.h"
+#include "measurement/cbaseinstconfig.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString settings = QString::fromLatin1(SettingsStore::settingsSection);
+const QString instrument = QString::fromLatin1(SettingsStore::instrumentSection);
+
+QString withPath(int stringId, const QString& path)
+{
+    return loadString(stringId).replace(QLatin1String("%s"), path);
+}
+
+// The workbook is written as .xlsx, so the spreadsheet filter and extension name that format.
+QString spreadsheetFilter()
+{
+    return loadString(2048).replace(QLatin1String("*.xls"), QLatin1String("*.xlsx"));
+}
+
+QString spreadsheetExtension()
+{
+    return loadString(2049) + QLatin1Char('x');
+}
+
+bool isSpreadsheetExtension(const QString& suffix)
+{
+    return suffix.compare(loadString(2049), Qt::CaseInsensitive) == 0
+        || suffix.compare(spreadsheetExtension(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// storing is set while an operation writes to a destination (nested operations keep it set).
+class COutputDestinations::StoringScope {
+public:
+    explicit StoringScope(int& storing) : storing_(storing) { ++storing_; }
+    ~StoringScope() { --storing_; }
+    StoringScope(const StoringScope&) = delete;
+    StoringScope& operator=(const StoringScope&) = delete;
+
+private:
+    int& storing_;
+};
+
+COutputDestinations::COutputDestinations(StoreHost& host) : host_(host) {}
+
+COutputDestinations::~COutputDestinations()
+{
+    closeCsvFile();
+    database_.closeDatabase();
+}
+
+void COutputDestinations::setTemplateFileName(int stringId)
+{
+    templateFileName_ = loadString(stringId);
+}
+
+bool COutputDestinations::chooseStoreDestination(int& kind, int mode, const CBaseInstConfig& configuration,
+                                                 bool closeFirst, const QString& defaultName, bool* newlyOpened)
+{
+    StoringScope scope(storing_);
+    if (newlyOpened)
+        *newlyOpened = false;
+    const bool databaseAllowed = mode != 1;
+    const bool filesAllowed = mode == 0 || mode == 1;
+    const bool spreadsheetOffered = filesAllowed && writers_.spreadsheet().isStarted();
+
+    if (databaseAllowed && database_.hasOpenDatabase()) {
+        if (!closeFirst) {
+            kind = OutputKind::Database;
+            return true;
+        }
+        database_.closeDatabase();
+    }
+    if (filesAllowed && outputFile_.isOpen()) {
+        if (!closeFirst) {
+            outputFile_.seek(outputFile_.size());
+            kind = OutputKind::CommaSeparated;
+            return true;
+        }
+        closeCsvFile();
+    }
+    if (spreadsheetOffered && writers_.spreadsheet().hasPath()) {
+        if (!closeFirst) {
+            kind = OutputKind::Spreadsheet;
+            return true;
+        }
+        finishSpreadsheetStore(false);
+    }
+
+    QString filter;
+    if (databaseAllowed)
+        filter += loadString(2065);
+    if (spreadsheetOffered)
+        filter += spreadsheetFilter();
+    if (filesAllowed)
+        filter += loadString(2077);
+    const QString extension = databaseAllowed ? loadString(1095)
+        : spreadsheetOffered                  ? spreadsheetExtension()
+                                              : loadString(2078);
+    QString name = StoreFiles::cleanName(defaultName);
+    if (databaseAllowed && name.contains(QLatin1Char('.')))
+        name.truncate(name.lastIndexOf(QLatin1Char('.')));
+
+    if (mode == 3) {
+        kind = OutputKind::Database;
+        SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 1);
+        const QString folder = StoreFiles::databaseFolder(true);
+        const QString path = StoreFiles::uniquePath(QDir(folder.isEmpty() ? QDir::homePath() : folder)
+                                                        .filePath(name + QLatin1Char('.') + loadString(1095)));
+        if (!ensureDatabaseOpen(path, configuration)) {
+            SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 0);
+            return false;
+        }
+        if (newlyOpened)
+            *newlyOpened = true;
+        return true;
+    }
+
+    FileDialogRequest request;
+    request.filter = StoreFiles::dialogFilter(filter);
+    request.defaultExtension = extension;
+    request.initialFolder = StoreFiles::databaseFolder(true);
+    request.initialName = name;
+    const std::optional<StoreFiles::ChosenFile> chosen = StoreFiles::askSaveFile(request);
+    if (!chosen)
+        return false;
+
+    const QString suffix = QFileInfo(chosen->path).suffix();
+    if (databaseAllowed && suffix.compare(loadString(1095), Qt::CaseInsensitive) == 0)
+        kind = OutputKind::Database;
+    else if (spreadsheetOffered && isSpreadsheetExtension(suffix))
+        kind = OutputKind::Spreadsheet;
+    else
+        kind = OutputKind::CommaSeparated;
+    if (!databaseAllowed && kind == OutputKind::Database)
+        kind = OutputKind::CommaSeparated;
+
+    if (kind == OutputKind::Database) {
+        if (chosen->existed)
+            SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 0);
+        if (!ensureDatabaseOpen(chosen->path, configuration))
+            return false;
+    } else if (kind == OutputKind::Spreadsheet) {
+        writers_.spreadsheet().startWorkbook(chosen->path);
+    } else {
+        if (!createCsvFile(chosen->path))
+            return false;
+        writers_.csvText().clear();
+    }
+    if (newlyOpened)
+        *newlyOpened = true;
+    return true;
+}
+
+bool COutputDestinations::chooseCsvFile(const QString& defaultName, bool closeFirst)
+{
+    StoringScope scope(storing_);
+    if (outputFile_.isOpen()) {
+        if (!closeFirst) {
+            outputFile_.seek(outputFile_.size());
+            return true;
+        }
+        closeCsvFile();
+    }
+    FileDialogRequest request;
+    request.filter = StoreFiles::dialogFilter(loadString(2077));
+    request.defaultExtension = loadString(2078);
+    request.initialFolder = StoreFiles::databaseFolder(true);
+    request.initialName = StoreFiles::cleanName(defaultName);
+    const std::optional<StoreFiles::ChosenFile> chosen = StoreFiles::askSaveFile(request);
+    if (!chosen || !createCsvFile(chosen->path))
+        return false;
+    writers_.csvText().clear();
+    return true;
+}
+
+bool COutputDestinations::ensureDatabaseOpen(const QString& path, const CBaseInstConfig& configuration)
+{
+    if (database_.hasOpenDatabase())
+        database_.closeDatabase();
+    if (database_.openDatabase(path, true) != CRecordingSession::Opened)
+        return false;
+    PrepareSessionDetails(database_.header());
+    FillSessionNames(database_.header(), host_.makeSessionTitle(configuration), host_.makeSessionSubtitle());
+    return true;
+}
+
+bool COutputDestinations::createCsvFile(const QString& path)
+{
+    closeCsvFile();
+    outputFile_.setFileName(path);
+    if (outputFile_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    ShowMessage(withPath(923, path), MessageFlags::IconError);
+    return false;
+}
+
+bool COutputDestinations::flushCsvText()
+{
+    const QByteArray bytes = writers_.csvText().encoded();
+    if (outputFile_.write(bytes) == bytes.size() && outputFile_.flush())
+        return true;
+    ShowMessage(withPath(923, outputFile_.fileName()), MessageFlags::IconError);
+    return false;
+}
+
+void COutputDestinations::closeCsvFile()
+{
+    if (outputFile_.isOpen())
+        outputFile_.close();
+}
+
+bool COutputDestinations::closeDatabaseDestination(bool close)
+{
+    if (!database_.hasOpenDatabase())
+        return false;
+    if (close) {
+        database_.closeDatabase();
+        return false;
+    }
+    return true;
+}
+
+bool COutputDestinations::closeCsvDestination(bool close)
+{
+    if (!outputFile_.isOpen())
+        return false;
+    if (close) {
+        closeCsvFile();
+        return false;
+    }
+    outputFile_.seek(outputFile_.size());
+    return true;
+}
+
+bool COutputDestinations::closeSpreadsheetDestination(bool close)
+{
+    if (!writers_.spreadsheet().hasPath())
+        return false;
+    if (close) {
+        finishSpreadsheetStore(false);
+        return false;
+    }
+    return true;
+}
+
+void COutputDestinations::finish(int kind, const CBaseInstConfig* sessionConfiguration)
+{
+    if (kind == OutputKind::Database)
+        finishDatabaseStore(sessionConfiguration);
+    else if (kind == OutputKind::Spreadsheet)
+        finishSpreadsheetStore(true);
+    else if (kind == OutputKind::CommaSeparated)
+        finishCsvStore(true, false);
+}
+
+void COutputDestinations::finishDatabaseStore(const CBaseInstConfig* sessionConfiguration)
+{
+    StoringScope scope(storing_);
+    if (database_.databasePath().isEmpty() || !database_.hasOpenDatabase()) {
+        recordDatabaseForViewer(false, sessionConfiguration, 0);
+        return;
+    }
+    if (batchActive_) {
+        recordDatabaseForViewer(true, sessionConfiguration, batchCount_++);
+        return;
+    }
+    const bool show = SettingsStore::readInt(instrument, QStringLiteral("AutoOpen"), 1) != 0
+        || ShowMessageId(2100, MessageFlags::YesNo) == AnswerYes;
+    if (!show) {
+        recordDatabaseForViewer(false, sessionConfiguration, 0);
+        return;
+    }
+    recordDatabaseForViewer(true, sessionConfiguration, 0);
+    SettingsStore::writeInt(instrument, QStringLiteral("NumDatabases"), 0);
+    SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 1);
+    host_.showInReportViewer(lastDatabasePath_);
+    lastDatabasePath_.clear();
+}
+
+bool COutputDestinations::recordDatabaseForViewer(bool show, const CBaseInstConfig* sessionConfiguration, int index)
+{
+    if (!database_.hasOpenDatabase())
+        return false;
+    const QString path = database_.databasePath();
+    const QString product = loadString(1835);
+    if (show && !path.isEmpty()) {
+        if (index == 0)
+            lastDatabasePath_ = path;
+        else
+            SettingsStore::writeText(instrument, QStringLiteral("DatabaseName%1").arg(index), path);
+        SettingsStore::writeText(settings, QStringLiteral("TemplateGroup"), product);
+        SettingsStore::writeText(settings, QStringLiteral("TemplateFile"), templateFileName_);
+    }
+    const QString info = QStringLiteral("DefaultTemplate=%1\\\\%2;").arg(product, templateFileName_);
+    database_.header().SessionInfo = appendVersionInfo(sessionConfiguration, info);
+    database_.closeDatabase();
+    return true;
+}
+
+QString COutputDestinations::appendVersionInfo(const CBaseInstConfig* configuration, const QString& text) const
+{
+    const CBaseInstConfig& source = configuration ? *configuration : host_.documentConfiguration();
+    return text + QStringLiteral("LumaplotVersion=%1;Driver=%2;DriverVersion=%3;DriverDownloadVersion=%4;")
+                      .arg(host_.viewerVersionText(), messageBoxTitle(), loadString(2097), source.downloadVersionText());
+}
+
+void COutputDestinations::finishCsvStore(bool ask, bool open)
+{
+    StoringScope scope(storing_);
+    if (!outputFile_.isOpen()) {
+        writers_.csvText().clear();
+        return;
+    }
+    const bool written = flushCsvText();
+    const QString path = outputFile_.fileName();
+    const qint64 length = outputFile_.size();
+    closeCsvFile();
+    if (written && length > 0) {
+        if (ask && !open)
+            open = ShowMessage(withPath(910, path), MessageFlags::YesNo) == AnswerYes;
+        if (open)
+            openWithShell(path, QString(), QString(), true);
+    }
+    writers_.csvText().clear();
+}
+
+void COutputDestinations::finishSpreadsheetStore(bool ask)
+{
+    StoringScope scope(storing_);
+    const QString path = writers_.spreadsheet().path();
+    if (writers_.spreadsheet().finish(ask, false) == CXLSData::FinishOutcome::SavedOpen)
+        openWithShell(path, QString(), QString(), true);
+}
+
+void COutputDestinations::beginBatch()
+{
+    batchCount_ = 0;
+    batchActive_ = true;
+}
+
+void COutputDestinations::endBatch()
+{
+    if (batchActive_ && batchCount_ > 0) {
+        SettingsStore::writeInt(instrument, QStringLiteral("NumDatabases"), batchCount_ - 1);
+        SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 1);
+        host_.showInReportViewer(lastDatabasePath_);
+        lastDatabasePath_.clear();
+    }
+    endBatchFlags();
+}
+
+void COutputDestinations::endBatchFlags()
+{
+    batchCount_ = 0;
+    batchActive_ = false;
+}
+
+bool COutputDestinations::openWithShell(const QString& path, const QString& directory, const QString& parameters,
+                                        bool retryFolder)
+{
+    if (userPrompts()->openWithShell(path, directory, parameters))
+        return true;
+    return retryFolder && userPrompts()->openWithShell(QFileInfo(path).absolutePath(), directory, QString());
+}
+
+bool COutputDestinations::writePairedChannel(const PairedChannelRequest& channel)
+{
+    const double valueScale = ChannelScale::compute(channel.values, channel.valueDecimals) * channel.valueFactor;
+    const double xScale = ChannelScale::forBase(channel.xs, channel.xMultiplier);
+    const QList<qint32> values = ChannelScale::toSamples(channel.values, valueScale);
+    const QList<qint32> xs = ChannelScale::toSamples(channel.xs, xScale);
+
+    ChannelRecordRequest record;
+    record.channelNumber = channel.channelNumber;
+    record.name = channel.name;
+    record.units = channel.units;
+    record.code = channel.code;
+    record.modifier = channel.modifier;
+    record.type = channel.type;
+    record.startTime = channel.startTime;
+    record.offsetSeconds = channel.offsetSeconds;
+    record.durationSeconds = channel.durationSeconds;
+    record.scale = valueScale;
+    record.colour = channel.colour;
+    record.description = channel.description + QStringLiteral("XMultiplier=%1;").arg(xScale);
+    const qsizetype pairs = std::min(values.size(), xs.size());
+    record.samples.reserve(pairs * 2);
+    for (qsizetype i = 0; i < pairs; ++i)
+        record.samples << values[i] << xs[i];
+    return database_.addChannelRecord(record);
+}

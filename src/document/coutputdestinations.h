@@ -1,0 +1,107 @@
+#pragma once
+
+#include "document/coutputwriters.h"
+#include "storage/crecordingsession.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+
+class CBaseInstConfig;
+class StoreHost;
+
+// One channel of (value, x) pairs for the session database, as a stored session hands it over.
+struct PairedChannelRequest {
+    int channelNumber = 0;
+    QString name;
+    QString units;
+    int code = 0;
+    int modifier = 0;
+    int type = 19;
+    qint64 startTime = 0;
+    double offsetSeconds = 0;
+    double durationSeconds = 0;
+    double valueFactor = 1;   // the value scale is 10^-valueDecimals x this factor
+    int valueDecimals = 3;
+    double xMultiplier = 1;   // the x scale (widened when the x values would not fit)
+    QList<double> values;
+    QList<double> xs;
+    QString description;
+    quint32 colour = 0;
+};
+
+// Where downloaded and live sessions are stored: the session database, a spreadsheet or a
+// comma-separated file. A chosen destination stays open between stores until it is finished or
+// closed, so several sessions can go into one file; a batch collects several databases for one
+// start of the report viewer.
+class COutputDestinations {
+public:
+    explicit COutputDestinations(StoreHost& host);
+    ~COutputDestinations();
+    COutputDestinations(const COutputDestinations&) = delete;
+    COutputDestinations& operator=(const COutputDestinations&) = delete;
+
+    COutputWriters& writers() { return writers_; }
+    CRecordingSession& databaseSession() { return database_; }
+    bool isStoring() const { return storing_ > 0; }
+    QString lastDatabasePath() const { return lastDatabasePath_; }
+    QString templateFileName() const { return templateFileName_; }
+    void setTemplateFileName(int stringId);
+    bool isDatabaseOpen() const { return database_.hasOpenDatabase(); }
+    bool isCsvOpen() const { return outputFile_.isOpen(); }
+
+    // Mode 0 allows the database and the files, 1 only the files, 2 only the database (with a
+    // dialog), 3 a new database in the database folder without a dialog. An open destination that
+    // is allowed is used again unless closeFirst. kind tells which one was chosen.
+    bool chooseStoreDestination(int& kind, int mode, const CBaseInstConfig& configuration, bool closeFirst,
+                                const QString& defaultName, bool* newlyOpened = nullptr);
+    bool chooseCsvFile(const QString& defaultName, bool closeFirst);
+
+    // Opens path as a new database from the template and asks for the session details.
+    bool ensureDatabaseOpen(const QString& path, const CBaseInstConfig& configuration);
+
+    // With close set the destination is closed (finished) and the answer is false; otherwise
+    // the answer tells whether it is open.
+    bool closeDatabaseDestination(bool close);
+    bool closeCsvDestination(bool close);
+    bool closeSpreadsheetDestination(bool close);
+
+    // Ends a store into the destination of that kind.
+    void finish(int kind, const CBaseInstConfig* sessionConfiguration);
+    void finishDatabaseStore(const CBaseInstConfig* sessionConfiguration);
+    void finishCsvStore(bool ask, bool open);
+    void finishSpreadsheetStore(bool ask);
+
+    void beginBatch();
+    void endBatch();
+    void endBatchFlags();
+
+    // Notes the database for the viewer (when show), writes its information text and closes it.
+    bool recordDatabaseForViewer(bool show, const CBaseInstConfig* sessionConfiguration, int index);
+    // The viewer's version keys appended to text.
+    QString appendVersionInfo(const CBaseInstConfig* configuration, const QString& text) const;
+
+    // Opens a file with the desktop's program; with retryFolder its folder when that fails.
+    bool openWithShell(const QString& path, const QString& directory, const QString& parameters, bool retryFolder);
+
+    // Scales the values and x values separately, appends "XMultiplier=" to the description and
+    // stores the channel in the open database.
+    bool writePairedChannel(const PairedChannelRequest& channel);
+
+private:
+    class StoringScope;
+
+    bool createCsvFile(const QString& path);
+    bool flushCsvText();
+    void closeCsvFile();
+
+    StoreHost& host_;
+    COutputWriters writers_;
+    CRecordingSession database_;
+    QFile outputFile_;
+    QString lastDatabasePath_;
+    QString templateFileName_;
+    int storing_ = 0;
+    int batchCount_ = 0;
+    bool batchActive_ = false;
+};
