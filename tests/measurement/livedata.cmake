@@ -1,0 +1,3 @@
+brevanta_add_test(livedata_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/livedata_test.cpp
+  LIBS bv_measurement)
