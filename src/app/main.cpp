@@ -1,18 +1,17 @@
+#include "cinstapp.h"
+
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QTimer>
+
+#include <clocale>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setCentralWidget(new QMdiArea(&window));
-    window.setWindowTitle(QStringLiteral("Brevanta Control Panel"));
-    window.show();
-    const QStringList args = app.arguments();
-    const qsizetype quit = args.indexOf(QStringLiteral("--quit-after"));
-    if (quit >= 0 && quit + 1 < args.size())
-        QTimer::singleShot(args[quit + 1].toInt(), &app, &QApplication::quit);
-    return app.exec();
+    QApplication application(argc, argv);
+    // The user's locale for everything but the C library's number conversions, which the
+    // file writers rely on.
+    std::setlocale(LC_NUMERIC, "C");
+    CInstApp instApp;
+    if (!instApp.InitInstance(QApplication::arguments()))
+        return 0;
+    return QApplication::exec();
 }
