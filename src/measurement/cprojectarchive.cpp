@@ -88,7 +88,7 @@ bool parseInteger(const QByteArray& text, qint64& value)
     quint64 magnitude = 0;
     constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = qMin(limit, magnitude * 10 + quint64(text[i] - '0'));
+        magnitude = magnitude >= limit / 10 ? limit : qMin(limit, magnitude * 10 + quint64(text[i] - '0'));
     if (i == digitsStart)
         return false;
     if (negative)

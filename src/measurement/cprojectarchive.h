@@ -57,7 +57,7 @@ public:
     int readList(const QString& key, std::span<int> values);
 
     // The longest value line kept in memory.
-    static constexpr qsizetype maxLineLength = 16 * 1024 * 1024;
+    static constexpr qsizetype maxLineLength = 1024 * 1024;
 
 private:
     void writeLine(const QByteArray& key, const QByteArray& value);
