@@ -2,4 +2,7 @@ brevanta_add_test(link_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ring_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/replydecoder_test.cpp
-  LIBS bv_link)
+    ${CMAKE_CURRENT_LIST_DIR}/serialport_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/modbusmaster_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ptypair.cpp
+  LIBS bv_link Qt6::Network util)

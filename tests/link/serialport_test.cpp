@@ -1,0 +1,134 @@
+#include "ptypair.h"
+
+#include "link/ccommport.h"
+#include "link/porttable.h"
+
+#include "common/settingsstore.h"
+#include "common/stringtable.h"
+
+#include "scriptedprompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+
+namespace {
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CBasePortCom::setPauseFunction([this](int ms) { paused += ms; });
+        ASSERT_TRUE(pty.isValid());
+    }
+    void TearDown() override { CBasePortCom::setPauseFunction({}); }
+
+    // Receives until `expected` bytes are in the ring or a bounded wait ends.
+    QByteArray receiveAll(CCommPort& port, quint32 expected)
+    {
+        QDeadlineTimer deadline(2000);
+        bool error = false;
+        while (port.getCount() < expected && !deadline.hasExpired() && !error)
+            port.receive(error);
+        QByteArray bytes;
+        while (!port.isEmpty())
+            bytes.append(char(port.getByte()));
+        return bytes;
+    }
+
+    PtyPair pty;
+    int paused = 0;
+};
+
+TEST_F(SerialPortTest, OpensAPseudoTerminalAndCarriesBytesBothWays)
+{
+    CCommPort port;
+    ASSERT_TRUE(port.open(pty.portIndex()));
+    EXPECT_EQ(port.getPortIndex(), pty.portIndex());
+    EXPECT_EQ(port.devicePath(), pty.devicePath());
+    // The modem lines cannot be driven on a pseudo-terminal; that is no reason to fail.
+    port.setDtr();
+    port.clearRts();
+    EXPECT_TRUE(port.isOpen());
+
+    EXPECT_EQ(port.writeBlock(":010300000011EB\r\n"), 17u);
+    EXPECT_EQ(pty.receive(17), QByteArray(":010300000011EB\r\n"));
+    pty.send("reply\r\n");
+    EXPECT_EQ(receiveAll(port, 7), QByteArray("reply\r\n"));
+
+    EXPECT_TRUE(port.close());
+    EXPECT_EQ(port.getPortIndex(), -1);
+    EXPECT_EQ(port.writeBlock("x"), 0u);
+}
+
+TEST_F(SerialPortTest, PortIndexRangeAndNumbersWithoutDevice)
+{
+    CCommPort port;
+    EXPECT_FALSE(port.open(-1));
+    EXPECT_FALSE(port.open(256));
+    EXPECT_EQ(port.getPortIndex(), -1);
+
+    ASSERT_TRUE(PortTable::devicePath(256).isEmpty());
+    EXPECT_FALSE(port.open(255));  // COM256 has no device yet
+
+    // Move the pseudo-terminal to number 256: index 255 opens it.
+    SettingsStore::writeText(PortTable::section(), QStringLiteral("COM256"), pty.devicePath());
+    SettingsStore::remove(PortTable::section(), QStringLiteral("COM%1").arg(pty.portIndex() + 1));
+    EXPECT_TRUE(port.open(255));
+    EXPECT_EQ(port.getPortIndex(), 255);
+}
+
+TEST_F(SerialPortTest, OpenIsExclusive)
+{
+    CCommPort first;
+    CCommPort second;
+    ASSERT_TRUE(first.open(pty.portIndex()));
+    EXPECT_FALSE(second.open(pty.portIndex()));
+    EXPECT_EQ(second.getPortIndex(), -1);
+    first.close();
+    EXPECT_TRUE(second.open(pty.portIndex()));
+}
+
+TEST_F(SerialPortTest, SpeedChangesKeepTheLinesAndFallBackWhenRefused)
+{
+    CCommPort port;
+    port.setBaudRateValue(9600);
+    ASSERT_TRUE(port.open(pty.portIndex()));
+    port.setRts();
+    port.clearDtr();
+
+    port.changeBaudRate(115200);
+    EXPECT_EQ(port.getBaudRate(), 115200u);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(paused, 70);
+
+    port.changeBaudRate(3000000000u);  // no driver takes this
+    EXPECT_EQ(port.getBaudRate(), 115200u);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(port.isRtsOn());
+
+    port.changeBaudRate(0);
+    port.setBaudRateValue(0);
+    EXPECT_EQ(port.getBaudRate(), 115200u);
+}
+
+TEST_F(SerialPortTest, ReadFailureOfAVanishedDeviceNamesTheUnpluggedCable)
+{
+    CCommPort port;
+    ASSERT_TRUE(port.open(pty.portIndex()));
+    pty.closeTesterSide();
+    bool error = false;
+    QDeadlineTimer deadline(2000);
+    while (!error && !deadline.hasExpired())
+        port.receive(error);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(port.isEmpty());
+    ASSERT_EQ(scriptedPrompts().messages.size(), 1);
+    const ScriptedPrompts::Message& message = scriptedPrompts().messages.front();
+    EXPECT_TRUE(message.text.startsWith(loadString(1106) + u' ')) << message.text.toStdString();
+    EXPECT_TRUE(message.text.contains(PortTable::displayName(pty.portIndex() + 1))) << message.text.toStdString();
+    EXPECT_TRUE(message.text.endsWith(u' ' + loadString(957))) << message.text.toStdString();
+    EXPECT_EQ(message.flags & MessageFlags::IconMask, MessageFlags::IconError);
+}
+
+} // namespace
