@@ -1,15 +1,8 @@
 #include "numberformat.h"
 
-#include "settingsstore.h"
+#include "settingskeys.h"
 
 #include <algorithm>
-
-namespace {
-QString section()
-{
-    return QString::fromLatin1(SettingsStore::settingsSection);
-}
-} // namespace
 
 namespace NumberFormat {
 
@@ -20,12 +13,12 @@ int clamp(int stored)
 
 int read()
 {
-    return clamp(SettingsStore::readInt(section(), QStringLiteral("NumFormat"), scientific));
+    return clamp(SettingsKeys::NumFormat.read());
 }
 
 void write(int format)
 {
-    SettingsStore::writeInt(section(), QStringLiteral("NumFormat"), clamp(format));
+    SettingsKeys::NumFormat.write(clamp(format));
 }
 
 } // namespace NumberFormat
