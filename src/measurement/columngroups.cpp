@@ -2,6 +2,7 @@
 
 #include "catalogueoptions.h"
 #include "channellayout.h"
+#include "clistsofrecordeddata.h"
 #include "measurementfunctions.h"
 #include "measurementtexts.h"
 #include "parametercatalogue.h"
@@ -211,6 +212,20 @@ QString groupColumnLabel(const GroupColumn& column, const structRecordIndexType&
     if (hasValue && !acDc.isEmpty())
         label += QLatin1Char(' ') + acDc;
     return label;
+}
+
+QString groupColumnText(const GroupColumn& column, const structRecordIndexType& record,
+                        const CListsOfRecordedData& lists, const CatalogueOptions& options)
+{
+    switch (column.kind) {
+    case GroupColumn::Identification:
+        return column.index >= 0 && column.index < identificationColumns ? lists.cellText(record, column.index)
+                                                                         : QString();
+    case GroupColumn::Channel:
+        return recordedValueText(record, column.index, options);
+    default:
+        return {};
+    }
 }
 
 } // namespace ParameterCatalogue

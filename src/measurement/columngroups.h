@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CListsOfRecordedData;
 struct CatalogueOptions;
 struct structRecordIndexType;
 
@@ -41,5 +42,9 @@ GroupColumn groupColumnAt(int group, int n, const structRecordIndexType& record,
 // channel with a value, AC or DC.
 QString groupColumnLabel(const GroupColumn& column, const structRecordIndexType& record,
                          const CatalogueOptions& options);
+// The cell of a column: the recording list's identification cell, or the channel's value text;
+// empty for a channel the function does not carry.
+QString groupColumnText(const GroupColumn& column, const structRecordIndexType& record,
+                        const CListsOfRecordedData& lists, const CatalogueOptions& options);
 
 } // namespace ParameterCatalogue

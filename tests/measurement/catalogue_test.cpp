@@ -1,5 +1,6 @@
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
+#include "measurement/clistsofrecordeddata.h"
 #include "measurement/columngroups.h"
 #include "measurement/displayunits.h"
 #include "measurement/measurementtexts.h"
@@ -368,6 +369,21 @@ TEST(ColumnGroups, IdentificationColumnsAndLabels)
     EXPECT_EQ(groupColumnLabel({GroupColumn::Identification, 0}, record, newer()), loadString(1943));
     EXPECT_EQ(groupColumnLabel({GroupColumn::Identification, 5}, record, newer()), loadString(1325));
     EXPECT_TRUE(groupColumnLabel({}, record, newer()).isEmpty());
+}
+
+TEST(ColumnGroups, CellTextsComeFromTheRecordingList)
+{
+    CListsOfRecordedData lists;
+    structRecordIndexType record = recordOf(1);
+    record.nRecordId = 0x0305;
+    record.fValue[0] = 12.3456;
+    record.nValueStatus[0] = 1;
+    EXPECT_EQ(groupColumnText({GroupColumn::Identification, 2}, record, lists, newer()), QStringLiteral("3"));
+    EXPECT_EQ(groupColumnText({GroupColumn::Identification, 3}, record, lists, newer()), QStringLiteral("5"));
+    EXPECT_EQ(groupColumnText({GroupColumn::Channel, 0}, record, lists, newer()), QStringLiteral("12.3"));
+    EXPECT_EQ(groupColumnText({GroupColumn::Channel, 1}, record, lists, newer()), QString()) << "no R + in function 1";
+    EXPECT_EQ(groupColumnText({GroupColumn::Identification, 9}, record, lists, newer()), QString());
+    EXPECT_EQ(groupColumnText({}, record, lists, newer()), QString());
 }
 
 TEST(ParameterCatalogue, CouplingNames)
