@@ -1,0 +1,333 @@
+#include "document/carchivestorage.h"
+
+#include "common/messages.h"
+#include "common/stringtable.h"
+#include "common/userprompts.h"
+#include "document/archivefiles.h"
+#include "document/documentview.h"
+#include "document/storefiles.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/clistsofrecordeddata.h"
+#include "measurement/csaveddownloaddata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+constexpr int textCannotRead = 921;
+constexpr int textUnusable = 922;
+constexpr int textOtherProgram = 1945;
+constexpr int textDecodingFailed = 1070;
+constexpr int textCannotSave = 1077;
+constexpr int textNoData = 1624;
+constexpr int textMeasurementPending = 2147;
+constexpr int archiveExtensionId = 1098;
+constexpr qint64 smallestUsableFile = IcpArchive::fileHeaderSize + IcpArchive::blockHeaderSize;
+
+// A string-table text with its "%s" fields filled in order.
+QString fillText(int id, std::initializer_list<QString> values)
+{
+    QString text = loadString(id);
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+int clampToInt(quint32 value)
+{
+    return int(qMin<quint32>(value, quint32(std::numeric_limits<int>::max())));
+}
+
+CBaseInstConfig::Identification identificationOf(const IcpIdentification& id)
+{
+    CBaseInstConfig::Identification out;
+    out.subFab = id.regSubFabID;
+    out.serial = id.regSerialNum;
+    out.hasCalibration = id.hasCalibrationInfo;
+    out.calibrationSite = id.regCalibrationSite;
+    out.calibrationDate = id.regCalibrationDate;
+    out.nextCalibrationDate = id.regCalibrationNextDate;
+    out.firmware = id.regFirmwareVersion;
+    out.hasHardware = id.hasHardwareVersion;
+    out.hardware = id.regHardwareVersion;
+    out.regModel = id.regModelNum;
+    out.model = id.modelNum;
+    return out;
+}
+
+FileDialogRequest archiveDialog(const QString& folder, const QString& name = {})
+{
+    FileDialogRequest request;
+    request.filter = ArchiveFiles::archiveFilter();
+    request.defaultExtension = loadString(archiveExtensionId);
+    request.initialFolder = folder;
+    request.initialName = name;
+    return request;
+}
+
+} // namespace
+
+CArchiveStorage::CArchiveStorage(CInstConfig& configuration, CListsOfRecordedData& lists,
+                                 ArchiveStorageHost& host)
+    : configuration_(configuration), lists_(lists), host_(host)
+{
+}
+
+int CArchiveStorage::refreshDownload()
+{
+    rememberedDownload_ = false;
+    if (configuration_.bResultPending) {
+        ShowMessageId(textMeasurementPending, MessageFlags::IconError);
+        return 2;
+    }
+    if (!configuration_.haveReadBaseRegs())
+        return 3;
+    QFile file;
+    const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
+    const QString path = target.isEmpty() ? QString() : ArchiveFiles::claimUniqueFile(target, file);
+    if (path.isEmpty()) {
+        ShowMessageId(textCannotSave, MessageFlags::IconError);
+        return 3;
+    }
+    lists_.clearEntries();
+    int code = host_.downloadMemory(file);
+    if (code == 1) {
+        const int added = file.seek(0) ? readMemoryImage(file, path, lists_, configuration_) : -1;
+        if (added < 0) {
+            code = 3;
+        } else {
+            if (added > 0)
+                host_.updateViews(UpdateHint::Sessions);
+            rememberedDownload_ = true;
+            rememberedDownloadPath_ = path;
+        }
+    }
+    return code;
+}
+
+int CArchiveStorage::downloadAllToArchive(bool interactive)
+{
+    if (rememberedDownload_) {
+        QString path;
+        if (interactive) {
+            path = askArchivePath();
+        } else {
+            const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
+            path = target.isEmpty() ? QString() : StoreFiles::uniquePath(target);
+        }
+        if (path.isEmpty())
+            return 2;
+        if (!ArchiveFiles::copyReplacing(rememberedDownloadPath_, path)) {
+            if (interactive)
+                ShowMessageId(textCannotSave, MessageFlags::IconError);
+            return 3;
+        }
+        return 1;
+    }
+    if (configuration_.bResultPending) {
+        if (interactive)
+            ShowMessageId(textMeasurementPending, MessageFlags::IconError);
+        return 2;
+    }
+    const int code = downloadAllBase(interactive);
+    if (code == 1)
+        rememberedDownload_ = true;
+    return code;
+}
+
+int CArchiveStorage::downloadAllBase(bool interactive)
+{
+    if (!configuration_.haveReadBaseRegs())
+        return 3;
+    // A chosen file (it may exist) is replaced only once the new archive is complete; a file of
+    // the download folder is claimed under a free name.
+    QString path;
+    std::unique_ptr<QFileDevice> file;
+    if (interactive) {
+        path = askArchivePath();
+        if (path.isEmpty())
+            return 2;
+        auto save = std::make_unique<QSaveFile>(path);
+        if (save->open(QIODevice::WriteOnly))
+            file = std::move(save);
+    } else {
+        auto claimed = std::make_unique<QFile>();
+        const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
+        path = target.isEmpty() ? QString() : ArchiveFiles::claimUniqueFile(target, *claimed);
+        if (!path.isEmpty())
+            file = std::move(claimed);
+    }
+    if (!file) {
+        if (interactive)
+            ShowMessageId(textCannotSave, MessageFlags::IconError);
+        return 3;
+    }
+    lists_.clearEntries();
+    const int code = host_.downloadMemory(*file);
+    auto* save = dynamic_cast<QSaveFile*>(file.get());
+    if (code != 1) {
+        if (save) {
+            save->cancelWriting();
+        } else {
+            file->close();
+            QFile::remove(path);
+        }
+        if (interactive && code != 2)
+            ShowMessageId(textNoData, MessageFlags::IconError);
+        return code;
+    }
+    if (save ? !save->commit() : (file->close(), false)) {
+        if (interactive)
+            ShowMessageId(textCannotSave, MessageFlags::IconError);
+        return 3;
+    }
+    rememberedDownloadPath_ = path;
+    return host_.handArchiveToRecordingList(path, true) ? 1 : 3;
+}
+
+QString CArchiveStorage::askArchivePath()
+{
+    const QString folder = ArchiveFiles::databaseDirectory(true);
+    const QString proposed = StoreFiles::uniquePath(
+        QDir(folder).filePath(ArchiveFiles::cleanFileName(ArchiveFiles::downloadName(configuration_))
+                              + QLatin1Char('.') + loadString(archiveExtensionId)));
+    return askArchiveSavePath(QFileInfo(proposed).completeBaseName());
+}
+
+QString CArchiveStorage::askArchiveSavePath(const QString& defaultName)
+{
+    const std::optional<StoreFiles::ChosenFile> chosen =
+        StoreFiles::askSaveFile(archiveDialog(ArchiveFiles::databaseDirectory(true), defaultName));
+    if (!chosen)
+        return {};
+    if (!chosen->existed) {
+        // The archive itself is written later, complete or not at all: only test here.
+        QFile probe(chosen->path);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return {};
+        probe.remove();
+    }
+    return chosen->path;
+}
+
+bool CArchiveStorage::openArchive(const QString& path, bool addToLists)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(fillText(textCannotRead, {path}), MessageFlags::IconError);
+        return false;
+    }
+    if (file.size() <= smallestUsableFile) {
+        ShowMessage(fillText(textUnusable, {path}), MessageFlags::IconError);
+        return false;
+    }
+    const QByteArray head = file.read(IcpArchive::fileHeaderSize);
+    if (head.size() != IcpArchive::fileHeaderSize) {
+        ShowMessage(fillText(textCannotRead, {path}), MessageFlags::IconError);
+        return false;
+    }
+    const QString writer = IcpArchive::storedProgramName(head);
+    if (!IcpArchive::isAcceptedProgramName(writer)) {
+        ShowMessage(fillText(textOtherProgram, {path, writer}), MessageFlags::IconError);
+        return false;
+    }
+    if (head[IcpArchive::fileHeaderSize - 1] != IcpArchive::contentSingleSession) {
+        file.close();
+        return host_.handArchiveToRecordingList(path, addToLists);
+    }
+    const std::optional<IcpFileHeader> header = IcpArchive::readFileHeader(file, path);
+    if (!header) {
+        ShowMessage(fillText(textUnusable, {path}), MessageFlags::IconError);
+        return false;
+    }
+    if (header->memoryImage)
+        return false;
+    bool blockRead = false;
+    std::unique_ptr<CSavedDownloadData> session =
+        readArchiveSession(file, path, *header, configuration_, blockRead);
+    if (!session) {
+        ShowMessageId(textDecodingFailed, MessageFlags::IconError);
+        return false;
+    }
+    CSavedDownloadData* kept = lists_.addSession(std::move(session), addToLists);
+    if (!kept)
+        return false;
+    host_.showSession(kept);
+    if (addToLists)
+        host_.updateViews(UpdateHint::Sessions);
+    return true;
+}
+
+bool CArchiveStorage::openCommand()
+{
+    return openForUser(ArchiveFiles::databaseDirectory(false));
+}
+
+bool CArchiveStorage::recoverCommand()
+{
+    return openForUser(ArchiveFiles::downloadDirectory(false));
+}
+
+bool CArchiveStorage::openForUser(const QString& folder)
+{
+    const std::optional<QString> chosen = userPrompts()->askOpenFile(archiveDialog(folder));
+    if (!chosen || chosen->isEmpty())
+        return false;
+    return openArchive(*chosen, false);
+}
+
+std::unique_ptr<CSavedDownloadData> CArchiveStorage::readArchiveSession(QIODevice& file, const QString& path,
+                                                                        const IcpFileHeader& header,
+                                                                        const CInstConfig& configuration,
+                                                                        bool& blockRead)
+{
+    const qint64 position = file.pos();
+    const std::optional<IcpBlock> block = IcpArchive::readBlock(file);
+    blockRead = block.has_value();
+    if (!block)
+        return nullptr;
+    const QList<quint16> words = block->words();
+    auto session = std::make_unique<CSavedDownloadData>(configuration);
+    session->setSource(1, identificationOf(header.identification), path, position);
+    if (!session->decode(words.constData(), words.size(), clampToInt(block->firstRecordIndex),
+                         clampToInt(block->recordCount), header.versionMajor, header.versionMinor,
+                         header.versionBuild))
+        return nullptr;
+    return session;
+}
+
+int CArchiveStorage::readMemoryImage(QIODevice& file, const QString& path, CListsOfRecordedData& lists,
+                                     const CInstConfig& configuration)
+{
+    const std::optional<IcpFileHeader> header = IcpArchive::readFileHeader(file, path);
+    if (!header)
+        return -1;
+    int added = 0;
+    bool undecodable = false;
+    while (file.size() - file.pos() > IcpArchive::blockHeaderSize) {
+        bool blockRead = false;
+        std::unique_ptr<CSavedDownloadData> session =
+            readArchiveSession(file, path, *header, configuration, blockRead);
+        if (!blockRead)
+            break;
+        if (!session) {
+            undecodable = true;
+        } else if (lists.addSession(std::move(session), true)) {
+            ++added;
+        }
+    }
+    if (undecodable)
+        ShowMessageId(textDecodingFailed, MessageFlags::IconError);
+    return added;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "storage/icparchive.h"
+
+#include <QString>
+
+#include <memory>
+
+class CInstConfig;
+class CListsOfRecordedData;
+class CSavedDownloadData;
+class QIODevice;
+
+// What the archive side of the document needs from the rest of it.
+class ArchiveStorageHost {
+public:
+    virtual ~ArchiveStorageHost() = default;
+
+    // The reader downloads the whole recording memory into `archive` (file header and blocks):
+    // 1 done, 2 stopped or nothing to do, 3 failed.
+    virtual int downloadMemory(QIODevice& archive) = 0;
+    // The list-of-recordings view shows the memory image at `path` (opened first when closed);
+    // bound: its recordings belong to the document's lists. False when nothing could be read.
+    virtual bool handArchiveToRecordingList(const QString& path, bool bound) = 0;
+    // A recorded-data view shows the session.
+    virtual void showSession(CSavedDownloadData* session) = 0;
+    virtual void updateViews(int hint) = 0;
+};
+
+// The document's session archives: where downloads are written and under which names, the
+// refresh download and "Scaricare tutti i dati registrati" with the download remembered for the
+// connection, the archive dialogs, opening archives ("Apri", "Recuperare Dati") and reading
+// their sessions.
+class CArchiveStorage {
+public:
+    CArchiveStorage(CInstConfig& configuration, CListsOfRecordedData& lists, ArchiveStorageHost& host);
+
+    // The whole memory into a new archive of the download folder, read back into the lists.
+    int refreshDownload();
+    // The whole memory into an archive the user names (interactive) or the download folder;
+    // within one connection a second call copies the remembered archive instead.
+    int downloadAllToArchive(bool interactive);
+
+    // A path for a memory archive, proposed in the database folder; empty when cancelled.
+    QString askArchivePath();
+    // The save dialog for an archive; empty when cancelled or the file cannot be written.
+    QString askArchiveSavePath(const QString& defaultName);
+
+    // Opens an archive: a memory image goes to the list view, a single session to its own view
+    // (and with addToLists into the lists too). False when nothing was opened.
+    bool openArchive(const QString& path, bool addToLists);
+    // "Apri" (database folder) and "Recuperare Dati" (download folder).
+    bool openCommand();
+    bool recoverCommand();
+
+    void forgetRememberedDownload() { rememberedDownload_ = false; }
+    void rememberDownloadPath(const QString& path) { rememberedDownloadPath_ = path; }
+    bool hasRememberedDownload() const { return rememberedDownload_; }
+    QString rememberedDownloadPath() const { return rememberedDownloadPath_; }
+
+    // Reads the session of the next block; blockRead tells whether a block was there at all.
+    static std::unique_ptr<CSavedDownloadData> readArchiveSession(QIODevice& file, const QString& path,
+                                                                  const IcpFileHeader& header,
+                                                                  const CInstConfig& configuration,
+                                                                  bool& blockRead);
+    // Every session of a memory image (file header first) into `lists` with its index entry;
+    // the number added, -1 when the header was refused.
+    static int readMemoryImage(QIODevice& file, const QString& path, CListsOfRecordedData& lists,
+                               const CInstConfig& configuration);
+
+private:
+    int downloadAllBase(bool interactive);
+    bool openForUser(const QString& folder);
+
+    CInstConfig& configuration_;
+    CListsOfRecordedData& lists_;
+    ArchiveStorageHost& host_;
+    bool rememberedDownload_ = false;
+    QString rememberedDownloadPath_;
+};

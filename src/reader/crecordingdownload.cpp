@@ -1,0 +1,119 @@
+#include "reader/crecordingdownload.h"
+
+#include "document/documentview.h"
+#include "measurement/cinstconfig.h"
+#include "reader/cinstreader.h"
+#include "reader/readerhost.h"
+#include "reader/readertexts.h"
+#include "storage/icparchive.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int textTransferDone = 1003;
+constexpr qint32 stepStart = 1;
+constexpr qint32 stepReadBank = 15;
+constexpr qint32 stepRecord = 27;
+constexpr qint32 stepSecondBank = 35;
+constexpr qint32 stepFirstBank = 36;
+
+} // namespace
+
+void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusCommand* reply)
+{
+    CInstConfig& config = reader.Configuration();
+    const bool twoBanks = config.bFirmwareAtLeast_2_05;
+    switch (reader.GetStep()) {
+    case stepStart:
+        reader.StartStep(twoBanks ? stepReadBank : stepRecord);
+        return;
+    case stepReadBank: {
+        if (!reply || reader.GetReadResultCount() < 1) {
+            EndDownload(reader);
+            return;
+        }
+        const quint16 bank = reader.GetReadResult(0);
+        config.bReaderFlag = (bank & 1) != 0;
+        reader.StartStep((bank & ~1) == 0 ? stepRecord : stepFirstBank);
+        return;
+    }
+    case stepSecondBank:
+    case stepFirstBank:
+        reader.StartStep(stepRecord);
+        return;
+    case stepRecord:
+        break;
+    default:
+        return;
+    }
+
+    const quint32 count = reader.GetReadResultCount();
+    const bool valid = reply && count == CInstReader::recordWords && reader.GetReadResult(0) != 0xFFFF;
+    if (valid) {
+        std::vector<quint16> words(count);
+        for (quint32 i = 0; i < count; ++i)
+            words[i] = reader.GetReadResult(i);
+        reader.AppendRecordWords(words);
+        reader.SetRecordCount(reader.RecordCount() + 1);
+    }
+    if (!valid || reader.GetOperation() != CInstReader::OpReadRecordings) {
+        EndDownload(reader);
+        return;
+    }
+    const quint32 records = reader.RecordCount();
+    const quint32 total = twoBanks ? 2 * recordsPerBank : recordsPerBank;
+    reader.SetProgress(std::min<quint32>(100, records * 100 / total));
+    if (records >= total) {
+        EndDownload(reader);
+    } else if (twoBanks && records == recordsPerBank) {
+        reader.SetRecordAddress(CInstReader::recordingMemoryRegister);
+        reader.StartStep(stepSecondBank);
+    } else {
+        reader.SetRecordAddress(reader.RecordAddress() + recordStride);
+        reader.StartStep(stepRecord);
+    }
+}
+
+void CRecordingDownload::EndDownload(CInstReader& reader)
+{
+    reader.SetStatusId(textTransferDone);
+    reader.Finish(reader.RecordWordsRead().empty() ? CInstReader::ResultFailed : CInstReader::ResultDone);
+    if (ReaderHost* host = reader.GetHost())
+        host->UpdateViews(UpdateHint::Sessions);
+}
+
+IcpIdentification CRecordingDownload::IdentificationOf(const CInstReader& reader)
+{
+    const CInstConfig& c = reader.Configuration();
+    IcpIdentification id;
+    id.regSubFabID = c.RegSubFabID;
+    id.regSerialNum = c.RegSerialNum;
+    id.regModelNum = c.RegModelNum;
+    id.regFirmwareVersion = c.RegFirmwareVersion;
+    id.hasCalibrationInfo = c.HasCalibrationInfo;
+    id.regCalibrationSite = c.RegCalibrationSite;
+    id.regCalibrationDate = c.RegCalibrationDate;
+    id.regCalibrationNextDate = c.RegCalibrationNextDate;
+    id.hasHardwareVersion = c.HasHardwareVersion;
+    id.regHardwareVersion = c.RegHardwareVersion;
+    id.modelNum = c.ModelNum;
+    return id;
+}
+
+int CRecordingDownload::Download(CInstReader& reader, QIODevice& archive)
+{
+    if (!reader.Configuration().haveReadBaseRegs())
+        return CInstReader::ResultFailed;
+    if (!IcpArchive::writeFileHeader(archive, IdentificationOf(reader), true))
+        return CInstReader::ResultFailed;
+    const int code = reader.DownloadRecordings();
+    const std::vector<quint16>& words = reader.RecordWordsRead();
+    const int blocks = IcpArchive::writeRecordBlocks(archive, words.data(), qsizetype(words.size()));
+    if (code != CInstReader::ResultDone)
+        return code;
+    return blocks > 0 ? CInstReader::ResultDone : CInstReader::ResultFailed;
+}
