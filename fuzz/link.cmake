@@ -1,0 +1,2 @@
+brevanta_add_fuzzer(fuzz_link SOURCES ${CMAKE_CURRENT_LIST_DIR}/link/modbus_fuzz.cpp LIBS bv_link)
+target_include_directories(fuzz_link PRIVATE ${PROJECT_SOURCE_DIR}/tests/link)
