@@ -7,3 +7,8 @@ brevanta_add_test(link_tests
     ${CMAKE_CURRENT_LIST_DIR}/devicelist_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ptypair.cpp
   LIBS bv_link Qt6::Network util)
+
+# The master against an independent Modbus implementation (Debian's pymodbus) and socat.
+brevanta_add_test(link_peer_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_test.cpp
+  LIBS bv_link Qt6::Network)
