@@ -1,0 +1,5 @@
+brevanta_add_test(simulator_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ptyclient.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/slavelink_test.cpp
+  LIBS bv_simulator)
