@@ -1,0 +1,102 @@
+#include "sessionstore.h"
+
+#include "document/coutputdestinations.h"
+#include "measurement/csaveddownloaddata.h"
+#include "measurement/sessionstoreparts.h"
+
+#include <algorithm>
+
+using namespace SessionStoreParts;
+
+namespace SessionStore {
+
+QString storeLabel(const CSavedDownloadData& session, const SessionStoreHost& host, bool plainOnly)
+{
+    return host.getChannelLabel(session.sessionKind(), session.indexEntry(), session.sourceFlag() != 0,
+                                session.sourcePath(), plainOnly);
+}
+
+QString storeName(const CSavedDownloadData& session, const SessionStoreHost& host, bool fileOnly)
+{
+    QString name = storeLabel(session, host, !fileOnly).left(261);
+    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.')); dot >= 0)
+        name.truncate(dot);
+    return name;
+}
+
+int storeWithDialog(CSavedDownloadData& session, SessionStoreHost& host, int mode)
+{
+    const QString name = storeName(session, host, mode == 1);
+    int kind = 0;
+    COutputDestinations& outputs = host.outputs();
+    if (!outputs.chooseStoreDestination(kind, mode, session.configuration(), true, name))
+        return 2;
+    if (kind != 0)
+        outputs.writers().writeInstrumentRows(kind, session.configuration());
+    const int result = writeTo(session, host, kind);
+    if (result == 1)
+        outputs.finish(kind, &session.configuration());
+    return result;
+}
+
+int writeTo(CSavedDownloadData& session, SessionStoreHost& host, int destinationKind)
+{
+    const QList<const structRecordIndexType*> present = records(session);
+    if (present.isEmpty() || !session.record(0))
+        return 3;
+    if (destinationKind == 0) {
+        host.outputs().setTemplateFileName(1894);
+        storeInDatabase(session, host);
+        return 1;
+    }
+
+    const structRecordIndexType& first = *session.record(0);
+    if (isCouplingFunction(first.nFunction)) {
+        // The coupling results lead; every other record follows in its own table.
+        const structRecordIndexType* head = &first;
+        for (const structRecordIndexType* record : present.mid(1)) {
+            if (record->nFunction == 10) {
+                head = record;
+                break;
+            }
+        }
+        writeTable(session, host, destinationKind, *head, 1, false);
+        for (const structRecordIndexType* record : present) {
+            if (record->nFunction != 10 && record != head)
+                writeTable(session, host, destinationKind, *record, 1, false);
+        }
+        return 1;
+    }
+    const structRecordIndexType* head = present.front();
+    for (const structRecordIndexType* record : present) {
+        if (record->tRecorded < head->tRecorded)
+            head = record;
+    }
+    const int n = std::max(session.recordCount(), 1);
+    writeTable(session, host, destinationKind, *head, n, n > 1);
+    return 1;
+}
+
+bool storeSessionChannel(COutputDestinations& outputs, const SessionChannel& channel, const QString& name,
+                         const QString& units)
+{
+    PairedChannelRequest request;
+    request.channelNumber = channel.objectNumber * 100 + channel.testNumber;
+    request.name = name;
+    request.units = units;
+    request.code = channel.code;
+    request.modifier = channel.kind;
+    request.type = 19;
+    request.startTime = channel.startTime;
+    request.offsetSeconds = channel.offsetSeconds;
+    request.durationSeconds = channel.durationSeconds;
+    request.valueFactor = channel.valueFactor;
+    request.valueDecimals = 3;
+    request.xMultiplier = channel.xMultiplier;
+    request.values = channel.values;
+    request.xs = channel.xs;
+    request.description = channel.description;
+    return outputs.writePairedChannel(request);
+}
+
+} // namespace SessionStore
