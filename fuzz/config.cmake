@@ -1,0 +1,6 @@
+brevanta_add_fuzzer(fuzz_config_archive
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/config/configarchive_fuzz.cpp
+  LIBS bv_measurement)
+brevanta_add_fuzzer(fuzz_config_words
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/config/instwords_fuzz.cpp
+  LIBS bv_measurement)

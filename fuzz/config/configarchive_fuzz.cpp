@@ -1,0 +1,59 @@
+#include "fuzzprofile.h"
+
+#include "measurement/cinstconfig.h"
+
+#include <QBuffer>
+
+#include <cstddef>
+#include <cstdint>
+
+// A configuration file or clone text from anywhere: loading never reads out of bounds, keeps
+// counts and indices inside their arrays, and the text written afterwards reads back to itself.
+namespace {
+
+QByteArray savedFull(const CInstConfig& config)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    config.saveToArchive(buffer, true);
+    return buffer.data();
+}
+
+void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    useScratchProfile();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (bool full : {true, false}) {
+        CInstConfig config;
+        config.setModel(5712);
+        QBuffer buffer;
+        buffer.setData(text);
+        buffer.open(QIODevice::ReadOnly);
+        config.loadFromArchive(buffer, full);
+
+        check(config.efs >= 0 && config.efs < MeasurementFunction::count);
+        check(config.numFreqsTotalForInstrument >= 0 && config.numFreqsTotalForInstrument <= 91);
+        check(config.numFreqsAC2Clamp >= 0 && config.numFreqsAC2Clamp <= 4);
+        check(config.numDefinedChannels >= 0 && config.numDefinedChannels <= 28);
+        config.nextSweptFrequencyAbove(0);
+        config.nearestFrequencyIndex(config.efs, config.nFreq);
+
+        CInstConfig clone;
+        clone.cloneFrom(config);
+        check(savedFull(clone) == savedFull(config));
+    }
+    return 0;
+}
