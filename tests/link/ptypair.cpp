@@ -82,3 +82,16 @@ void PtyPair::closeTesterSide()
         ::close(testerFd_);
     testerFd_ = -1;
 }
+
+bool PtyPair::outputFlowControlOnly() const
+{
+    termios attributes{};
+    return ::tcgetattr(deviceFd_, &attributes) == 0 && (attributes.c_iflag & IXON) && !(attributes.c_iflag & IXOFF);
+}
+
+bool PtyPair::noFlowControl() const
+{
+    termios attributes{};
+    return ::tcgetattr(deviceFd_, &attributes) == 0 && !(attributes.c_iflag & (IXON | IXOFF)) &&
+           !(attributes.c_cflag & CRTSCTS);
+}

@@ -21,6 +21,9 @@ public:
     void send(const QByteArray& bytes);
     // What the program sent, waiting at most waitMs for at least `expected` bytes.
     QByteArray receive(qsizetype expected, int waitMs = 2000);
+    // Whether the device side's line settings have XON/XOFF on the output (and not the input).
+    bool outputFlowControlOnly() const;
+    bool noFlowControl() const;
     // The tester's end goes away.
     void closeTesterSide();
 

@@ -3,6 +3,7 @@
 #include "link/ccommport.h"
 #include "link/porttable.h"
 
+#include "common/msclock.h"
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
 
@@ -110,6 +111,38 @@ TEST_F(SerialPortTest, SpeedChangesKeepTheLinesAndFallBackWhenRefused)
     port.changeBaudRate(0);
     port.setBaudRateValue(0);
     EXPECT_EQ(port.getBaudRate(), 115200u);
+}
+
+TEST_F(SerialPortTest, PacedWriteSendsOneByteForEveryClockStep)
+{
+    quint32 clock = 0;
+    quint32 readings = 0;
+    MsClock::setSource([&] {
+        ++readings;
+        return clock += readings % 3 == 0;  // the clock moves on every third reading
+    });
+    CCommPort port;
+    ASSERT_TRUE(port.open(pty.portIndex()));
+    port.enablePacedWrite();
+    EXPECT_EQ(port.writeBlock("paced"), 5u);
+    MsClock::setSource({});
+    EXPECT_FALSE(port.isWriting());
+    EXPECT_GE(clock, 5u);
+    EXPECT_EQ(pty.receive(5), QByteArray("paced"));
+}
+
+TEST_F(SerialPortTest, SoftwareFlowControlCoversTheOutputOnlyAndSurvivesAReopen)
+{
+    CCommPort port;
+    ASSERT_TRUE(port.open(pty.portIndex()));
+    EXPECT_TRUE(pty.noFlowControl());
+    EXPECT_TRUE(port.setXonXoff(true));
+    EXPECT_TRUE(pty.outputFlowControlOnly());
+    port.changeBaudRate(38400);
+    EXPECT_TRUE(port.getXonXoff());
+    EXPECT_TRUE(pty.outputFlowControlOnly());
+    EXPECT_TRUE(port.setXonXoff(false));
+    EXPECT_TRUE(pty.noFlowControl());
 }
 
 TEST_F(SerialPortTest, ReadFailureOfAVanishedDeviceNamesTheUnpluggedCable)
