@@ -60,6 +60,7 @@ public:
     void EnterBusy() { ++busyCount_; }
     void LeaveBusy();
     int GetBusyCount() const { return busyCount_; }
+    bool IsBusy() const { return busyCount_ > 0; }
 
     // Status lines shown by the status view.
     void AddStatusLine(int& index, QString& text, quint32 style);
