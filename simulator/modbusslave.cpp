@@ -100,6 +100,7 @@ ModbusSlave::Outcome ModbusSlave::readRegisters(const ModbusRequest& request)
     for (uint32_t a = request.start; a < uint32_t{request.start} + request.count; ++a)
         if (!model_.readable(static_cast<uint16_t>(a)))
             return refuse(exceptionIllegalAddress);
+    model_.observe(request.start, request.count);
     std::vector<uint8_t> reply{request.address, request.function, static_cast<uint8_t>(2 * request.count)};
     for (uint32_t a = request.start; a < uint32_t{request.start} + request.count; ++a)
         append16(reply, model_.read(static_cast<uint16_t>(a)));

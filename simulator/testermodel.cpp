@@ -381,7 +381,14 @@ void TesterModel::stopMeasurement()
 void TesterModel::advance(int64_t nowMs)
 {
     nowMs_ = nowMs;
-    if (measuring_ && !resultReady_ && nowMs_ - nextResultBaseMs_ >= options_.resultIntervalMs)
+}
+
+void TesterModel::observe(uint16_t start, uint16_t count)
+{
+    const uint32_t end = uint32_t{start} + count;
+    const uint32_t statusEnd = statusStart + (oldFirmware() ? 5u : 4u);
+    const bool seesResult = (start < liveStart + liveWords && end > liveStart) || (start < statusEnd && end > statusStart);
+    if (seesResult && measuring_ && !resultReady_ && nowMs_ - nextResultBaseMs_ >= options_.resultIntervalMs)
         produceResult();
 }
 

@@ -48,8 +48,12 @@ public:
     // `options` must have been resolved (resolveInstrumentOptions).
     TesterModel(const InstrumentOptions& options, int64_t nowMs);
 
-    // Moves time on: a running measurement produces its next result when it is due.
+    // Moves the tester's time on.
     void advance(int64_t nowMs);
+    // Before a read of these registers: a running measurement shows its next result once it is
+    // due, at the first look at the status or live block, so a result always carries the
+    // settings in force when it was seen (a sweep's new frequency, say).
+    void observe(uint16_t start, uint16_t count);
 
     bool readable(uint16_t address) const;
     uint16_t read(uint16_t address) const;

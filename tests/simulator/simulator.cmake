@@ -2,4 +2,5 @@ brevanta_add_test(simulator_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ptyclient.cpp
     ${CMAKE_CURRENT_LIST_DIR}/slavelink_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/testermodel_test.cpp
   LIBS bv_simulator)
