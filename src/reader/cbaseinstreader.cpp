@@ -208,6 +208,8 @@ void CBaseInstReader::SetProgress(double percent)
         statusText_ = formatStringId(textTransferPercent, overall);
     else
         statusText_ = formatStringId(textPartPercent, static_cast<int>(progress_.part), overall);
+    if (TransferOperation* transfer = ActiveTransfer())
+        transfer->notifyChanged();
 }
 
 void CBaseInstReader::StartWait(quint32 ms, bool resetAfter)

@@ -10,6 +10,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 namespace {
@@ -32,11 +33,12 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
         reader.StartStep(twoBanks ? stepReadBank : stepRecord);
         return;
     case stepReadBank: {
-        if (!reply || reader.GetReadResultCount() < 1) {
+        const std::span<const quint16> words = reader.ReadWords();
+        if (!reply || words.empty()) {
             EndDownload(reader);
             return;
         }
-        const quint16 bank = reader.GetReadResult(0);
+        const quint16 bank = words[0];
         config.bReaderFlag = (bank & 1) != 0;
         reader.StartStep((bank & ~1) == 0 ? stepRecord : stepFirstBank);
         return;
@@ -51,12 +53,9 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
         return;
     }
 
-    const quint32 count = reader.GetReadResultCount();
-    const bool valid = reply && count == CInstReader::recordWords && reader.GetReadResult(0) != 0xFFFF;
+    const std::span<const quint16> words = reader.ReadWords();
+    const bool valid = reply && words.size() == CInstReader::recordWords && words[0] != 0xFFFF;
     if (valid) {
-        std::vector<quint16> words(count);
-        for (quint32 i = 0; i < count; ++i)
-            words[i] = reader.GetReadResult(i);
         reader.AppendRecordWords(words);
         reader.SetRecordCount(reader.RecordCount() + 1);
     }

@@ -1,0 +1,230 @@
+// Downloads from the tester simulator over a pseudo-terminal, through the real serial port,
+// Modbus master and reader, into session archives read back into sessions.
+#include "document/carchivestorage.h"
+#include "link/porttable.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/clistsofrecordeddata.h"
+#include "reader/cinstreader.h"
+#include "reader/crecordingdownload.h"
+#include "readerrig.h"
+#include "scriptedprompts.h"
+#include "simulator/testersimulator.h"
+
+#include "common/settingskeys.h"
+#include "common/stringtable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The document side: the reader downloads into the archive; the list view reads memory images
+// into the document's lists.
+class DownloadDocument : public ArchiveStorageHost {
+public:
+    DownloadDocument(CInstReader& reader, CListsOfRecordedData& lists, CInstConfig& config)
+        : reader_(reader), lists_(lists), config_(config)
+    {
+    }
+    int downloadMemory(QIODevice& archive) override { return CRecordingDownload::Download(reader_, archive); }
+    bool handArchiveToRecordingList(const QString& path, bool) override
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly)
+               && CArchiveStorage::readMemoryImage(file, path, lists_, config_) > 0;
+    }
+    void showSession(CSavedDownloadData*) override {}
+    void updateViews(int) override {}
+
+private:
+    CInstReader& reader_;
+    CListsOfRecordedData& lists_;
+    CInstConfig& config_;
+};
+
+class SimulatorDownload : public ::testing::Test {
+protected:
+    void start(const char* scenario, int banks, const char* firmware = nullptr)
+    {
+        ASSERT_TRUE(folder.isValid());
+        SettingsKeys::DownloadDirectory.write(folder.path());
+        testersim::SimulatorOptions options;
+        options.instrument.scenario = scenario;
+        options.instrument.banks = banks;
+        options.instrument.model = 5711;
+        if (firmware)
+            options.instrument.firmwareVersion = 0x0204;
+        const testersim::StartResult started = simulator.start(options);
+        ASSERT_TRUE(started.ok) << started.error;
+
+        reader = std::make_unique<CInstReader>(&config);
+        reader->AttachHost(&host);
+        reader->SetRecordingDownload(&steps);
+        // Every tick services the reader; the simulator answers on its own thread.
+        scriptedPrompts().transferPump = [this](TransferProgress&) {
+            QCoreApplication::processEvents();
+            reader->Service();
+            QThread::usleep(200);
+        };
+        const int number = PortTable::assignPortNumber(QString::fromStdString(started.address));
+        ASSERT_GT(number, 0);
+        ASSERT_TRUE(reader->Open(number - 1, 38400, false));
+        ASSERT_EQ(reader->Identify(false), CInstReader::ResultDone);
+        ASSERT_TRUE(config.haveReadBaseRegs());
+    }
+
+    void TearDown() override
+    {
+        scriptedPrompts().transferPump = {};
+        if (reader)
+            reader->Close(false);
+        simulator.stop();
+    }
+
+    QStringList archives() const { return QDir(folder.filePath(loadString(1835))).entryList(QDir::Files); }
+
+    QTemporaryDir folder;
+    testersim::TesterSimulator simulator;
+    FakeReaderHost host;
+    CInstConfig config;
+    std::unique_ptr<CInstReader> reader;
+    CRecordingDownload steps;
+    CListsOfRecordedData lists;
+    std::unique_ptr<DownloadDocument> document;
+    std::unique_ptr<CArchiveStorage> storage;
+
+    void makeStorage()
+    {
+        document = std::make_unique<DownloadDocument>(*reader, lists, config);
+        storage = std::make_unique<CArchiveStorage>(config, lists, *document);
+    }
+};
+
+std::vector<int> functionsOf(const CListsOfRecordedData& lists)
+{
+    std::vector<int> functions;
+    for (int i = 0; i < lists.entryCount(); ++i)
+        functions.push_back(lists.entryAt(i)->nFunction);
+    return functions;
+}
+
+} // namespace
+
+TEST_F(SimulatorDownload, StandardMemoryBecomesTheExpectedSessions)
+{
+    start("standard", 1, "2.04");
+    makeStorage();
+    const int code = storage->refreshDownload();
+    for (const auto& r : simulator.requestLog()) fprintf(stderr, "f%d s%d c%d ex%d\n", r.function, r.start, r.count, r.exception);
+    fprintf(stderr, "count %u step %d status %s msgs %s\n", reader->RecordCount(), reader->GetStep(), qPrintable(reader->GetStatusText()), qPrintable(scriptedPrompts().messageTexts().join("|")));
+    ASSERT_EQ(code, 1);
+    ASSERT_EQ(archives().size(), 1);
+    EXPECT_EQ(reader->RecordCount(), 21u);
+
+    // 8 singles, one sweep, one profile and one coupling set.
+    ASSERT_EQ(lists.sessionCount(), 11);
+    EXPECT_EQ(functionsOf(lists), (std::vector<int>{2, 6, 12, 14, 16, 17, 18, 5, 6, 15, 9}));
+    const CSavedDownloadData* sweep = lists.sessionAt(8);
+    EXPECT_EQ(sweep->sessionKind(), CSavedDownloadData::FrequencySeries);
+    ASSERT_EQ(sweep->recordCount(), 5);
+    std::vector<double> hz;
+    for (int i = 0; i < 5; ++i)
+        hz.push_back(sweep->record(i)->fValue[14]);
+    EXPECT_EQ(hz, (std::vector<double>{41, 73, 128, 293, 586}));
+    const CSavedDownloadData* profile = lists.sessionAt(9);
+    EXPECT_EQ(profile->sessionKind(), CSavedDownloadData::DistanceProfile);
+    EXPECT_EQ(profile->recordCount(), 4);
+    EXPECT_FALSE(profile->stepVoltagePoints().empty());
+    const CSavedDownloadData* coupling = lists.sessionAt(10);
+    EXPECT_EQ(coupling->sessionKind(), CSavedDownloadData::CouplingSet);
+    ASSERT_EQ(coupling->recordCount(), 4);
+    EXPECT_EQ(coupling->record(0)->nFunction, 7);
+    EXPECT_EQ(coupling->record(3)->nFunction, 10);
+
+    const CSavedDownloadData* threePole = lists.sessionAt(1);
+    EXPECT_NEAR(threePole->indexEntry().fValue[0], 12.5, 0.05);
+    EXPECT_EQ(threePole->configuration().ModelNum, 5711);
+    EXPECT_EQ(threePole->indexEntry().objectNumber(), 1);
+    EXPECT_EQ(threePole->indexEntry().testNumber(), 2);
+
+    // The requests: one bank, records every 64 registers, the empty 22nd ends it.
+    const auto log = simulator.requestLog();
+    std::vector<uint16_t> recordReads;
+    for (const auto& request : log) {
+        if (request.function == 3 && request.start >= 32752)
+            recordReads.push_back(request.start);
+    }
+    ASSERT_EQ(recordReads.size(), 22u);
+    EXPECT_EQ(recordReads[0], 32768);
+    EXPECT_EQ(recordReads[3], 32768 + 3 * 64);
+}
+
+TEST_F(SimulatorDownload, TwoBankFullMemoryCrossesTheBankSwitchAndStopsAtTheEnd)
+{
+    start("full", 2);
+    makeStorage();
+    ASSERT_EQ(storage->refreshDownload(), 1);
+    EXPECT_EQ(reader->RecordCount(), 1024u);
+    EXPECT_EQ(lists.sessionCount(), 1024);
+    EXPECT_EQ(lists.entryAt(0)->nMemoryIndex, 0);
+
+    std::vector<std::pair<uint16_t, uint16_t>> bankWrites;
+    uint16_t highest = 0;
+    int reads = 0;
+    for (const auto& request : simulator.requestLog()) {
+        if (request.function == 16 && request.start == 32752)
+            bankWrites.push_back({request.start, request.values.at(0)});
+        if (request.function == 3 && request.start >= 32768) {
+            ++reads;
+            highest = std::max(highest, request.start);
+        }
+    }
+    ASSERT_EQ(bankWrites.size(), 1u);
+    EXPECT_EQ(bankWrites[0].second & 2, 2);
+    EXPECT_EQ(reads, 1024);  // no read past the 512th record of the last bank
+    EXPECT_EQ(highest, 32768 + 511 * 64);
+}
+
+TEST_F(SimulatorDownload, EmptyMemoryLeavesNoFile)
+{
+    start("empty", 1, "2.04");
+    makeStorage();
+    EXPECT_EQ(storage->downloadAllToArchive(false), 3);
+    EXPECT_TRUE(archives().isEmpty());
+    scriptedPrompts().saveAnswers.push_back(folder.filePath("asked.icp"));
+    EXPECT_EQ(storage->downloadAllToArchive(true), 3);
+    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(1624)});
+    EXPECT_FALSE(QFile::exists(folder.filePath("asked.icp")));
+}
+
+TEST_F(SimulatorDownload, VanishedTesterLeavesAnArchiveOfWhatWasRead)
+{
+    start("full", 1, "2.04");
+    makeStorage();
+    bool vanished = false;
+    scriptedPrompts().transferPump = [this, &vanished](TransferProgress&) {
+        QCoreApplication::processEvents();
+        reader->Service();
+        if (!vanished && reader->RecordCount() >= 40) {
+            simulator.vanish();
+            vanished = true;
+        }
+        QThread::usleep(200);
+    };
+    EXPECT_NE(storage->refreshDownload(), 1);
+    ASSERT_TRUE(vanished);
+    ASSERT_EQ(archives().size(), 1);
+    const QString path = QDir(folder.filePath(loadString(1835))).filePath(archives()[0]);
+    CListsOfRecordedData recovered;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const int sessions = CArchiveStorage::readMemoryImage(file, path, recovered, config);
+    EXPECT_GE(sessions, 40);
+    EXPECT_EQ(sessions, int(reader->RecordCount()));
+}
