@@ -362,7 +362,8 @@ TEST(ColumnGroups, IdentificationColumnsAndLabels)
     record.nValueStatus[5] = 1;
     record.bValueIsAC[5] = 1;
     const GroupColumn voltage{GroupColumn::Channel, 5};
-    EXPECT_EQ(groupColumnLabel(voltage, record, newer()), loadString(3422) + " " + loadString(1608) + " " + loadString(1941));
+    EXPECT_EQ(groupColumnLabel(voltage, record, newer()),
+              loadString(3422) + " " + loadString(1608) + " " + loadString(1941));
     record.nValueStatus[5] = 2;
     EXPECT_EQ(groupColumnLabel(voltage, record, newer()), loadString(3422) + " " + loadString(1608));
     EXPECT_EQ(groupColumnLabel({GroupColumn::Channel, 0}, record, newer()), loadString(1319) + " " + loadString(1618));
