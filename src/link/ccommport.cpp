@@ -1,6 +1,5 @@
 #include "ccommport.h"
 
-#include "link/baudrates.h"
 #include "link/porttable.h"
 
 #include "common/messages.h"
@@ -36,13 +35,20 @@ bool isReadFailure(QSerialPort::SerialPortError error)
     return error == QSerialPort::ResourceError || error == QSerialPort::ReadError;
 }
 
+// Drives a modem line; a pseudo-terminal refuses the ioctl, which must not count as a port error.
+bool driveLine(QSerialPort& port, bool (QSerialPort::*setter)(bool), bool on)
+{
+    if (!port.isOpen())
+        return false;
+    const bool done = (port.*setter)(on);
+    if (!done && !isReadFailure(port.error()))
+        port.clearError();
+    return done;
+}
+
 } // namespace
 
-CCommPort::CCommPort()
-{
-    baudRate_ = defaultBaudRate;
-    settings_.baudRate = defaultBaudRate;
-}
+CCommPort::CCommPort() = default;
 
 CCommPort::~CCommPort()
 {
@@ -353,21 +359,6 @@ quint32 CCommPort::getErrors()
     noteLineErrors();
     return errorFlags_;
 }
-
-namespace {
-
-// Drives a modem line; a pseudo-terminal refuses the ioctl, which must not count as a port error.
-bool driveLine(QSerialPort& port, bool (QSerialPort::*setter)(bool), bool on)
-{
-    if (!port.isOpen())
-        return false;
-    const bool done = (port.*setter)(on);
-    if (!done && !isReadFailure(port.error()))
-        port.clearError();
-    return done;
-}
-
-} // namespace
 
 bool CCommPort::clearRts()
 {

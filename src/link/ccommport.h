@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/baudrates.h"
 #include "link/cbaseportcom.h"
 
 #include <QSerialPort>
@@ -8,7 +9,7 @@
 // The line settings every open applies: 8 data bits, no parity, one stop bit by default, no
 // hardware handshake, DTR and RTS left to the program, optional XON/XOFF on the output only.
 struct SerialLineSettings {
-    quint32 baudRate = 9600;
+    quint32 baudRate = defaultBaudRate;
     int dataBits = 8;
     bool parity = false;
     int stopBitsCode = 0;  // 0 one, 1 one and a half, 2 two
@@ -81,7 +82,7 @@ private:
     int portIndex_ = -1;
     quint32 errorFlags_ = 0;
     SerialLineSettings settings_;
-    quint32 baudRate_ = 9600;
+    quint32 baudRate_ = defaultBaudRate;
     bool rtsOn_ = false;
     bool dtrOn_ = true;
     bool pacedWrite_ = false;

@@ -23,8 +23,11 @@ bool isBluetoothLink(const DeviceIdentifier::PortFacts& facts)
 void writeEntry(int index, const structUSBType& entry)
 {
     const QString section = DeviceList::deviceSection(index);
+    // Each write rewrites the store; the list is written at every open, mostly unchanged.
     auto put = [&section](const char* key, const QString& value) {
-        SettingsStore::writeText(section, QString::fromLatin1(key), value);
+        const QString name = QString::fromLatin1(key);
+        if (!SettingsStore::contains(section, name) || SettingsStore::readText(section, name) != value)
+            SettingsStore::writeText(section, name, value);
     };
     put("FullPath", entry.fullPath);
     put("PID", entry.productId);
