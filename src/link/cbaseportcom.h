@@ -111,9 +111,4 @@ private:
     bool flowFilter_ = false;
     quint32 heldOff_ = 0;
     bool writing_ = false;
-
-protected:
-    // Driver queue sizes requested when a serial port opens.
-    quint32 inQueueSize = defaultRingSize;
-    quint32 outQueueSize = defaultRingSize;
 };

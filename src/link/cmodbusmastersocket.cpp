@@ -20,7 +20,6 @@ bool CModBusMasterSocket::open(const QHostAddress& address, quint16 port)
     connected_ = false;
     socket_.abort();
     peer_ = address;
-    peerPort_ = port;
     const bool wildcard = address.isEqual(QHostAddress(QHostAddress::AnyIPv4)) ||
                           address.isEqual(QHostAddress(QHostAddress::AnyIPv6)) ||
                           address.isEqual(QHostAddress(QHostAddress::Any));
@@ -87,14 +86,4 @@ qint32 CModBusMasterSocket::receive(bool& error)
     const qint32 grown = after > before ? qint32(after - before) : 0;
     setLastReceived(grown);
     return grown;
-}
-
-QHostAddress CModBusMasterSocket::peerAddress() const
-{
-    return peer_;
-}
-
-quint16 CModBusMasterSocket::peerPort() const
-{
-    return peerPort_;
 }

@@ -26,12 +26,8 @@ public:
     // Count read, 0 when nothing arrived within half a second, -1 on failure.
     qint32 receiveWithTimeout(quint8* buffer, quint32 length);
 
-    QHostAddress peerAddress() const;
-    quint16 peerPort() const;
-
 private:
     QTcpSocket socket_;
     QHostAddress peer_;
-    quint16 peerPort_ = 0;
     bool connected_ = false;
 };
