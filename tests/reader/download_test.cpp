@@ -8,6 +8,7 @@
 #include "reader/crecordingdownload.h"
 #include "readerrig.h"
 #include "scriptedprompts.h"
+#include "simulator/scenarios.h"
 #include "simulator/testersimulator.h"
 
 #include "common/settingskeys.h"
@@ -21,6 +22,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 namespace {
 
@@ -120,10 +123,7 @@ TEST_F(SimulatorDownload, StandardMemoryBecomesTheExpectedSessions)
 {
     start("standard", 1, "2.04");
     makeStorage();
-    const int code = storage->refreshDownload();
-    for (const auto& r : simulator.requestLog()) fprintf(stderr, "f%d s%d c%d ex%d\n", r.function, r.start, r.count, r.exception);
-    fprintf(stderr, "count %u step %d status %s msgs %s\n", reader->RecordCount(), reader->GetStep(), qPrintable(reader->GetStatusText()), qPrintable(scriptedPrompts().messageTexts().join("|")));
-    ASSERT_EQ(code, 1);
+    ASSERT_EQ(storage->refreshDownload(), 1);
     ASSERT_EQ(archives().size(), 1);
     EXPECT_EQ(reader->RecordCount(), 21u);
 
@@ -147,8 +147,13 @@ TEST_F(SimulatorDownload, StandardMemoryBecomesTheExpectedSessions)
     EXPECT_EQ(coupling->record(0)->nFunction, 7);
     EXPECT_EQ(coupling->record(3)->nFunction, 10);
 
+    // The main result as the simulator stored it (single precision, high word first), at the
+    // display resolution (tenths of an ohm at this size).
+    const auto stored = testersim::scenarioRecords("standard", 1);
+    ASSERT_TRUE(stored && stored->size() == 21);
+    const quint32 bits = quint32((*stored)[1][6]) << 16 | (*stored)[1][7];
     const CSavedDownloadData* threePole = lists.sessionAt(1);
-    EXPECT_NEAR(threePole->indexEntry().fValue[0], 12.5, 0.05);
+    EXPECT_NEAR(threePole->indexEntry().fValue[0], std::bit_cast<float>(bits), 0.05);
     EXPECT_EQ(threePole->configuration().ModelNum, 5711);
     EXPECT_EQ(threePole->indexEntry().objectNumber(), 1);
     EXPECT_EQ(threePole->indexEntry().testNumber(), 2);
