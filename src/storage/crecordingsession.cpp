@@ -115,9 +115,11 @@ int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
             && tables.contains(QStringLiteral("Sessions")) && tables.contains(QStringLiteral("DataTypes"));
         if (usable) {
             // Held exclusively while open, as the viewer must not read a half-written session.
+            // One transaction from opening to closing makes a store all or nothing: channel rows
+            // never outlive a session row that was not written.
             QSqlQuery(db).exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         }
-        if (!usable || !loadLastSession()) {
+        if (!usable || !db.transaction() || !loadLastSession()) {
             ShowMessageId(929);
             db.close();
             db = QSqlDatabase();
@@ -304,7 +306,7 @@ void CRecordingSession::closeDatabase()
 {
     if (!connection_)
         return;
-    if (!writeSessionRow())
+    if (!writeSessionRow() || !connection_->database().commit())
         ShowMessageId(929);
     if (channelsAdded_ > 0) {
         header_.EndingChanRecord = -1;
@@ -321,8 +323,10 @@ void CRecordingSession::release()
     connection_->insertChannel.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
+        if (db.isOpen()) {
+            db.rollback();
             db.close();
+        }
     }
     connection_.reset();
     QSqlDatabase::removeDatabase(name);
