@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,6 +50,35 @@ TEST(RunAndWait, WaitsForTheProgramWhileTimersKeepRunning)
     QFile ran(folder.filePath(QStringLiteral("ran")));  // written in the program's working folder
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), QByteArray("argument"));
+}
+
+TEST(RunAndWait, InputMadeMeanwhileIsLost)
+{
+    QTemporaryDir folder;
+    writeScript(folder.filePath(QStringLiteral("Merrowin.exe")), "while [ ! -f go ]; do sleep 0.01; done\n");
+    struct Counter : QObject {
+        int keys = 0;
+        int others = 0;
+        bool event(QEvent* event) override
+        {
+            keys += event->type() == QEvent::KeyPress;
+            others += event->type() == QEvent::User;
+            return true;
+        }
+    } receiver;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::KeyPress));
+        QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+        QTimer::singleShot(5, [&] { QFile(folder.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly); });
+    });
+    EXPECT_TRUE(RunAndWait(QStringLiteral("Merrowin.exe"), {}, folder.path()));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(receiver.keys, 0);
+    EXPECT_EQ(receiver.others, 1);  // everything else is delivered
+
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::KeyPress));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(receiver.keys, 1);
 }
 
 TEST(RunAndWait, AProgramThatCannotStartReturnsAtOnce)
