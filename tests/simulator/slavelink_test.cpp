@@ -243,7 +243,8 @@ TEST_F(SlaveLink, ASharedFaultHitsSomeRequestsReproduciblyAndADelayHoldsTheReply
     client->send(PtyClient::readRequest(0, 1));
     EXPECT_TRUE(client->staysQuiet(150));
     EXPECT_TRUE(PtyClient::registers(client->receiveLine()));
-    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(300));
+    // The simulator counts whole milliseconds, so the reply may leave a fraction of one early.
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(299));
 }
 
 TEST_F(SlaveLink, AVanishedTesterLeavesTheClientWithADeadLine)
