@@ -1,5 +1,6 @@
 #include "settingskeys.h"
 
+#include "distribution.h"
 #include "settingsstore.h"
 
 namespace SettingsKeys {
@@ -17,9 +18,14 @@ QString sectionName(Section section)
     return SettingsStore::programSection();
 }
 
+int IntSetting::defaultFor(int distributionFlag) const
+{
+    return distributionDefault ? distributionDefault(distributionFlag) : defaultValue;
+}
+
 int IntSetting::read() const
 {
-    return read(defaultValue);
+    return read(defaultFor(::distributionFlag()));
 }
 
 int IntSetting::read(int otherDefault) const
@@ -64,17 +70,17 @@ int rhoUnitsDefault(int distributionFlag)
 
 bool readUsesESNames(int distributionFlag)
 {
-    return UsesESNames.read(usesESNamesDefault(distributionFlag)) != 0;
+    return UsesESNames.read(UsesESNames.defaultFor(distributionFlag)) != 0;
 }
 
 bool readUnitsAreMetric(int distributionFlag)
 {
-    return UnitsAreMetric.read(unitsAreMetricDefault(distributionFlag)) != 0;
+    return UnitsAreMetric.read(UnitsAreMetric.defaultFor(distributionFlag)) != 0;
 }
 
 int readRhoUnits(int distributionFlag)
 {
-    const int fallback = rhoUnitsDefault(distributionFlag);
+    const int fallback = RhoUnitsM_Ft_Cm.defaultFor(distributionFlag);
     const int value = RhoUnitsM_Ft_Cm.read(fallback);
     return value == 0 || value == 2 ? value : fallback;
 }

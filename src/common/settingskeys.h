@@ -19,9 +19,12 @@ struct IntSetting {
     Section section;
     const char* key;
     int defaultValue;
+    // Set for the keys whose default follows the distribution flag; replaces defaultValue.
+    int (*distributionDefault)(int distributionFlag) = nullptr;
 
     QString keyName() const { return QString::fromLatin1(key); }
-    int read() const;                    // with defaultValue
+    int defaultFor(int distributionFlag) const;
+    int read() const;                    // with the default of the process's distribution flag
     int read(int otherDefault) const;    // with a default that depends on the caller's state
     void write(int value) const;
 };
@@ -53,10 +56,14 @@ inline constexpr TextSetting WindowName{Section::Settings, "WindowName", ""};
 inline constexpr TextSetting TemplateGroup{Section::Settings, "TemplateGroup", ""};
 inline constexpr TextSetting TemplateFile{Section::Settings, "TemplateFile", ""};
 inline constexpr IntSetting NumFormat{Section::Settings, "NumFormat", 0};
-// The defaults of these three follow the distribution flag: use the read helpers below.
-inline constexpr IntSetting UsesESNames{Section::Settings, "UsesESNames", 1};
-inline constexpr IntSetting UnitsAreMetric{Section::Settings, "UnitsAreMetric", 1};
-inline constexpr IntSetting RhoUnitsM_Ft_Cm{Section::Settings, "RhoUnitsM_Ft_Cm", 0};
+// Defaults that follow the distribution flag (1: E ES S H, metres, ohm metre; 0: X Xv Y Z, feet, ohm cm).
+int usesESNamesDefault(int distributionFlag);
+int unitsAreMetricDefault(int distributionFlag);
+int rhoUnitsDefault(int distributionFlag);
+
+inline constexpr IntSetting UsesESNames{Section::Settings, "UsesESNames", 1, usesESNamesDefault};
+inline constexpr IntSetting UnitsAreMetric{Section::Settings, "UnitsAreMetric", 1, unitsAreMetricDefault};
+inline constexpr IntSetting RhoUnitsM_Ft_Cm{Section::Settings, "RhoUnitsM_Ft_Cm", 0, rhoUnitsDefault};
 inline constexpr IntSetting StepVCurrentKA{Section::Settings, "StepVCurrentKA", 50};
 
 // Section Instrument
@@ -89,11 +96,6 @@ inline constexpr IntSetting Sweep1st{Section::Program, "Sweep1st", 128};
 
 // Key of the further databases of one batch in section Instrument: `DatabaseName` followed by 1, 2, ...
 QString databaseNameKey(unsigned number);
-
-// Defaults that follow the distribution flag (1: E ES S H, metres, ohm metre; 0: X Xv Y Z, feet, ohm cm).
-int usesESNamesDefault(int distributionFlag);
-int unitsAreMetricDefault(int distributionFlag);
-int rhoUnitsDefault(int distributionFlag);
 
 // Readers with the value rules of their owners (`NumFormat`: numberformat.h).
 bool readUsesESNames(int distributionFlag);

@@ -51,6 +51,14 @@ TEST(SettingsKeys, DistributionDefaultsOfUnitsAndNames)
     EXPECT_FALSE(readUnitsAreMetric(0));
     EXPECT_EQ(readRhoUnits(0), 2);
 
+    // Read without a caller's default they follow the process's flag.
+    setDistributionFlag(0);
+    EXPECT_EQ(UsesESNames.read(), 0);
+    EXPECT_EQ(RhoUnitsM_Ft_Cm.read(), 2);
+    setDistributionFlag(1);
+    EXPECT_EQ(UnitsAreMetric.read(), 1);
+    EXPECT_EQ(RhoUnitsM_Ft_Cm.read(), 0);
+
     UsesESNames.write(0);
     UnitsAreMetric.write(5);  // any non-zero value is metric
     EXPECT_FALSE(readUsesESNames(1));
