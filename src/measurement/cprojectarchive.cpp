@@ -285,7 +285,8 @@ bool CProjectArchive::readSection()
         } else {
             entry.key = line.left(equals);
             entry.hasValue = true;
-            if (equals + 1 < line.size() && line[equals + 1] == '=')
+            entry.isBinary = equals + 1 < line.size() && line[equals + 1] == '=';
+            if (entry.isBinary)
                 entry.value = fromHexPairs(QByteArrayView(line).sliced(equals + 2));
             else
                 entry.value = line.sliced(equals + 1);
@@ -306,7 +307,7 @@ bool CProjectArchive::takeValue(const QString& key, QByteArray& value)
         const CProjectEntryType entry = entries_.takeAt(i);
         if (!entry.hasValue || entry.value.isEmpty())
             return false;
-        value = unescape(entry.value);
+        value = entry.isBinary ? entry.value : unescape(entry.value);
         return true;
     }
     return false;

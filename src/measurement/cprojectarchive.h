@@ -14,6 +14,7 @@ struct CProjectEntryType {
     QByteArray key;
     QByteArray value;
     bool hasValue = false;
+    bool isBinary = false;  // given as hexadecimal pairs ("key==4142"): no escapes to undo
 };
 
 // The key=value text archive of configuration files and configuration clones: single-byte text,

@@ -336,7 +336,7 @@ TEST(ProjectArchive, TextValuesEscapeAndReadBack)
 TEST(ProjectArchive, SectionsEntriesAndLines)
 {
     const QByteArray longValue(300, 'x');
-    QByteArray text = "junk before\r\n[First]\r\nKey=1\r\nkey=2\nHex==41624\r\nNoEquals\r\nLong=" + longValue
+    QByteArray text = "junk before\r\n[First]\r\nKey=1\r\nkey=2\nHex==41625c6e7\r\nNoEquals\r\nLong=" + longValue
         + "\r\n[Second]\r\nOther=3\r\n\r\nAfter=4\r\n";
     QBuffer buffer;
     buffer.setData(text);
@@ -354,7 +354,7 @@ TEST(ProjectArchive, SectionsEntriesAndLines)
     EXPECT_EQ(third, 9);
     QString hex, longText;
     EXPECT_TRUE(archive.readText(QStringLiteral("Hex"), hex));
-    EXPECT_EQ(hex, QStringLiteral("Ab"));  // the odd trailing digit is ignored
+    EXPECT_EQ(hex, QStringLiteral("Ab\\n"));  // raw bytes; the odd trailing digit is ignored
     EXPECT_TRUE(archive.readText(QStringLiteral("Long"), longText));
     EXPECT_EQ(longText, QString::fromLatin1(longValue));
 
