@@ -1,24 +1,20 @@
 #include "sheetname.h"
 
-#include "common/stringtable.h"
+#include "document/storefiles.h"
 
 namespace {
 
-// The file-name cleaning of stored names, plus the brackets that workbooks also refuse.
-QString clean(QString name)
+// Cleaned as stored file names are, without the brackets and end apostrophes workbooks refuse.
+QString clean(const QString& name)
 {
-    name.replace(QLatin1String(": "), QLatin1String(" "));
-    for (const QChar c : QStringLiteral(":\\?|></*\"[]"))
-        name.replace(c, QLatin1Char(' '));
-    if (const QString dashes = loadString(1318); !dashes.isEmpty())
-        name.replace(dashes, QLatin1String("NA"));
-    name.replace(QLatin1Char('-'), QLatin1Char(' '));
-    // Workbooks refuse an apostrophe at either end of a sheet name.
-    while (name.endsWith(QLatin1Char('\'')))
-        name.chop(1);
-    while (name.startsWith(QLatin1Char('\'')))
-        name.remove(0, 1);
-    return name;
+    QString cleaned = StoreFiles::cleanName(name);
+    cleaned.replace(QLatin1Char('['), QLatin1Char(' '));
+    cleaned.replace(QLatin1Char(']'), QLatin1Char(' '));
+    while (cleaned.endsWith(QLatin1Char('\'')))
+        cleaned.chop(1);
+    while (cleaned.startsWith(QLatin1Char('\'')))
+        cleaned.remove(0, 1);
+    return cleaned;
 }
 
 // Sheet names are unique regardless of case in a workbook.

@@ -7,4 +7,4 @@ list(APPEND sources
   ${CMAKE_CURRENT_LIST_DIR}/cxlsdata.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csvtext.cpp
 )
-list(APPEND libs bv_common bv_measurement Qt6::Core Qt6::Sql PkgConfig::XLSXWRITER)
+list(APPEND libs bv_common bv_measurement bv_document Qt6::Core Qt6::Sql PkgConfig::XLSXWRITER)

@@ -6,6 +6,7 @@
 #include "common/stringtable.h"
 #include "document/channelscale.h"
 #include "document/coutputdestinations.h"
+#include "document/storefiles.h"
 #include "document/storehost.h"
 #include "measurement/cinstconfig.h"
 
@@ -65,6 +66,21 @@ TEST(ChannelScaleTest, ScaleWidensOnlyWhenValuesWouldNotFit)
     EXPECT_DOUBLE_EQ(ChannelScale::forBase({100.0, qInf()}, 0.1), 0.1);
     EXPECT_EQ(ChannelScale::toSamples({2.5, -2.5, 0.0, ChannelScale::noValue, qQNaN(), -qInf(), 1e300}, 1.0),
               (QList<qint32>{3, -3, 0, 2147483647, 2147483647, 2147483647, 2147483646}));
+}
+
+TEST(StoreFilesTest, NamesAreCleanedAndMadeUnique)
+{
+    EXPECT_EQ(StoreFiles::cleanName("Test: A/B - 1"), "Test A B   1");
+    EXPECT_EQ(StoreFiles::cleanName("a\\b?c|d>e<f*g\"h\ti - - -"), "a b c d e f g h i NA");
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("x.lpb");
+    EXPECT_EQ(StoreFiles::uniquePath(path), path);
+    QFile(path).open(QIODevice::WriteOnly);
+    QFile(folder.filePath("x_1.lpb")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(StoreFiles::uniquePath(path), folder.filePath("x_2.lpb"));
+    QFile(folder.filePath("plain")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(StoreFiles::uniquePath(folder.filePath("plain")), folder.filePath("plain_1"));
 }
 
 TEST_F(OutputDestinationsTest, CommaSeparatedCellsAreQuotedAndParseBackLikeTheSpreadsheet)
