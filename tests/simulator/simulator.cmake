@@ -5,4 +5,5 @@ brevanta_add_test(simulator_tests
     ${CMAKE_CURRENT_LIST_DIR}/testermodel_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scenarios_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commandline_test.cpp
-  LIBS bv_simulator)
+    ${CMAKE_CURRENT_LIST_DIR}/qtserialport_test.cpp
+  LIBS bv_simulator Qt6::SerialPort)
