@@ -160,7 +160,7 @@ TEST_F(SessionStoreTest, RecordsOfDifferentObjectsShareChannelNumberZero)
     // The coupling results lead, every channel under number 0 and code 10.
     EXPECT_EQ(channels("ChannelNumber, ChannelCode, ChannelModifier, instr(ChannelInfo, 'TestFunction=') > 0"),
               "0|10|3|1\n0|10|3|1\n0|10|3|1");
-    EXPECT_EQ(Readback::sqlite(path, "SELECT count(*) FROM ChannelData WHERE ChannelInfo LIKE '%Object=2;%'"), "1");
+    EXPECT_EQ(channels("instr(ChannelInfo, 'Object=2;') > 0"), "1\n0\n0");  // the results record is object 2
 }
 
 TEST_F(SessionStoreTest, SecondStoreIntoTheOpenDatabaseContinuesTheSession)
@@ -236,6 +236,28 @@ TEST_F(SessionStoreTest, DistanceProfileTableRunsDistancesAndValuesDownTheFirstC
     EXPECT_EQ(rows[2].split('|').value(2), loadString(1943));
     EXPECT_EQ(rows[4].split('|').value(2), loadString(1301));
     EXPECT_EQ(rows[4].split('|').value(3).trimmed(), "0");
+}
+
+TEST_F(SessionStoreTest, CouplingSetGivesOneTablePerRecord)
+{
+    const QString functionLabel = QLatin1Char('"') + loadString(1314) + QLatin1Char('"');
+    struct Case {
+        const char* what;
+        std::unique_ptr<CSavedDownloadData> session;
+        int tables;
+    };
+    Case cases[] = {
+        {"without results", session({recordWith(1, 9, {{0, 5}}), recordWith(1, 7, {{0, 6}}), recordWith(1, 8, {{0, 7}})}),
+         3},
+        {"results lead", session({recordWith(1, 9, {{0, 5}}), recordWith(1, 10, {{2, 6}}), recordWith(1, 7, {{0, 7}})}), 3},
+    };
+    for (Case& c : cases) {
+        ASSERT_EQ(c.session->sessionKind(), CSavedDownloadData::CouplingSet) << c.what;
+        CsvText& text = host.destinations.writers().csvText();
+        text.clear();
+        ASSERT_EQ(SessionStore::writeTo(*c.session, host, 2), 1) << c.what;
+        EXPECT_EQ(text.text().count(functionLabel), c.tables) << c.what;
+    }
 }
 
 TEST_F(SessionStoreTest, RangeFlagsDecideBetweenNumberAndText)
