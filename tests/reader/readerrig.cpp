@@ -43,6 +43,9 @@ void RegisterBank::respond(PtyPeer& peer, const PtyPeer::Frame& frame)
         writes.push_back({frame.start(), values});
         set(frame.start(), values);
         peer.replyWrite(address, frame.start(), frame.count());
+        // The link-speed register: the tester changes its speed once it has replied.
+        if (answerAtBaud != 0 && frame.start() == 13 && !values.empty())
+            answerAtBaud = values[0] * 100u;
     }
 }
 

@@ -52,7 +52,7 @@ public:
 };
 
 // A scripted tester: answers reads from its registers (0 where none is set), stores and logs
-// writes, answers at one line speed only (0: any).
+// writes, answers at one line speed only (0: any), which a write to register 13 changes.
 class RegisterBank {
 public:
     struct Write {
