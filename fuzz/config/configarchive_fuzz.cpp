@@ -1,4 +1,4 @@
-#include "fuzzprofile.h"
+#include "fuzzsupport.h"
 
 #include "measurement/cinstconfig.h"
 
@@ -19,19 +19,7 @@ QByteArray savedFull(const CInstConfig& config)
     return buffer.data();
 }
 
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    useScratchProfile();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

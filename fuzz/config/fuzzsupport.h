@@ -11,3 +11,16 @@ inline void useScratchProfile()
     qputenv("XDG_CONFIG_HOME", folder.toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
 }
+
+// A broken invariant is a finding.
+inline void check(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    useScratchProfile();
+    return 0;
+}

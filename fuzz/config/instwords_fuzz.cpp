@@ -1,4 +1,4 @@
-#include "fuzzprofile.h"
+#include "fuzzsupport.h"
 
 #include "measurement/cinstconfig.h"
 
@@ -9,22 +9,6 @@
 // Register blocks of any length and content: every decoder reads only the words it was given
 // and leaves the configuration inside its invariants. The first byte chooses the state the
 // blocks arrive in; the rest are the words (little-endian pairs).
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    useScratchProfile();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)

@@ -75,52 +75,48 @@ bool isSpace(char c)
     return c == ' ' || c == '\t';
 }
 
-// The leading decimal integer of text (after blanks, with a sign), saturated to 64 bits.
-bool parseInteger(const QByteArray& text, qint64& value)
+// The leading decimal digits of text after blanks and an optional sign, as a magnitude that
+// saturates at the largest 64-bit value. False when there is no digit.
+bool parseMagnitude(const QByteArray& text, bool& negative, quint64& magnitude)
 {
     qsizetype i = 0;
     while (i < text.size() && isSpace(text[i]))
         ++i;
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
     const qsizetype digitsStart = i;
+    constexpr quint64 maximum = std::numeric_limits<quint64>::max();
+    magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const quint64 digit = quint64(text[i] - '0');
+        magnitude = magnitude > (maximum - digit) / 10 ? maximum : magnitude * 10 + digit;
+    }
+    return i > digitsStart;
+}
+
+// The leading decimal integer of text, saturated to the signed 64-bit range.
+bool parseInteger(const QByteArray& text, qint64& value)
+{
+    bool negative = false;
     quint64 magnitude = 0;
-    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = magnitude >= limit / 10 ? limit : qMin(limit, magnitude * 10 + quint64(text[i] - '0'));
-    if (i == digitsStart)
+    if (!parseMagnitude(text, negative, magnitude))
         return false;
+    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
     if (negative)
         value = magnitude >= limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
     else
-        value = qint64(qMin(magnitude, limit - 1));
+        value = qint64(std::min(magnitude, limit - 1));
     return true;
 }
 
 // The leading unsigned decimal integer of text; a minus sign wraps as the C conversion does.
 bool parseUnsigned64(const QByteArray& text, quint64& value)
 {
-    qsizetype i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    const qsizetype digitsStart = i;
     quint64 magnitude = 0;
-    bool overflow = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const quint64 digit = quint64(text[i] - '0');
-        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
-            overflow = true;
-        else
-            magnitude = magnitude * 10 + digit;
-    }
-    if (i == digitsStart)
+    if (!parseMagnitude(text, negative, magnitude))
         return false;
-    if (overflow)
-        magnitude = std::numeric_limits<quint64>::max();
     value = negative ? quint64(0) - magnitude : magnitude;
     return true;
 }
