@@ -83,7 +83,7 @@ std::string usageText()
         "  --firmware old|new|X.Y  firmware generation or exact version (default new: 2.05)\n"
         "  --banks 1|2           banks of recording memory (default: 2 from firmware 2.05 on)\n"
         "  --serial N            serial number, up to 8 digits (default 23456789)\n"
-        "  --hardware X.Y        hardware revision (default 2.3)\n"
+        "  --hardware X.Y        hardware revision (default 2.03)\n"
         "  --calibration-site N  calibration site code (default 7)\n"
         "  --address N           slave address (default 1)\n"
         "  --baud N              link speed at start (default 38400)\n"
