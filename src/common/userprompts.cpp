@@ -36,6 +36,16 @@ int UserPrompts::editSessionDetails(QStringList&, bool, bool)
     return AnswerCancel;
 }
 
+bool UserPrompts::askConnection(ConnectionRequest&)
+{
+    return false;
+}
+
+std::optional<qint64> UserPrompts::askDateTime(qint64, qint64)
+{
+    return std::nullopt;
+}
+
 bool UserPrompts::openWithShell(const QString&, const QString&, const QString&)
 {
     return false;

@@ -47,6 +47,19 @@ struct FileDialogRequest {
     QString initialName;
 };
 
+// The connection dialog: the caller proposes port (1-based, 0 none), speed within its range, device
+// preference, Modbus address and the auto-connect box; the user's choice comes back in the same
+// fields (the auto-connect box also when the dialog is cancelled).
+struct ConnectionRequest {
+    quint32 minBaud = 9600;
+    quint32 maxBaud = 38400;
+    quint32 baud = 38400;
+    int port = 0;
+    bool preferFoundDevice = false;
+    int address = 1;
+    bool autoConnect = true;
+};
+
 // A modal transfer that the core runs while its ticks keep arriving: shown with its caption and
 // status text until the core ends it. "Annulla" calls cancel(), which ends it with code 2.
 class TransferProgress {
@@ -85,6 +98,13 @@ public:
     // The session-properties dialog over the 22 session-detail texts (texts has 22 entries and
     // keeps what the user entered); useStored prefills it with the texts entered last time.
     virtual int editSessionDetails(QStringList& texts, bool edit, bool useStored);
+
+    // The connection dialog; false when cancelled.
+    virtual bool askConnection(ConnectionRequest& request);
+
+    // The date and time dialog, preset and limited below (seconds since 1970-01-01 UTC, shown as
+    // local time); the chosen time, none when cancelled.
+    virtual std::optional<qint64> askDateTime(qint64 preset, qint64 lowerBound);
 
     // Opens a file (or folder) with the desktop's program for it; true when one was started.
     virtual bool openWithShell(const QString& path, const QString& directory, const QString& parameters);

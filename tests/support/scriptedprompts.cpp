@@ -84,6 +84,21 @@ bool ScriptedPrompts::openWithShell(const QString& path, const QString&, const Q
     return opened;
 }
 
+bool ScriptedPrompts::askConnection(ConnectionRequest& request)
+{
+    connectionRequests.append(request);
+    const std::optional<ConnectionRequest> answer = takeFront(connectionAnswers).value_or(std::nullopt);
+    if (answer)
+        request = *answer;
+    return answer.has_value();
+}
+
+std::optional<qint64> ScriptedPrompts::askDateTime(qint64 preset, qint64 lowerBound)
+{
+    dateTimeRequests.append({preset, lowerBound});
+    return takeFront(dateTimeAnswers).value_or(std::nullopt);
+}
+
 QStringList ScriptedPrompts::messageTexts() const
 {
     QStringList texts;

@@ -29,6 +29,8 @@ public:
     void transferChanged(TransferProgress& transfer) override;
     int editSessionDetails(QStringList& texts, bool edit, bool useStored) override;
     bool openWithShell(const QString& path, const QString& directory, const QString& parameters) override;
+    bool askConnection(ConnectionRequest& request) override;
+    std::optional<qint64> askDateTime(qint64 preset, qint64 lowerBound) override;
 
     // What was shown.
     QList<Message> messages;
@@ -45,6 +47,8 @@ public:
     };
     QList<SessionDetailsRequest> sessionDetailsRequests;
     QStringList shellOpened;  // every path handed to openWithShell
+    QList<ConnectionRequest> connectionRequests;      // as proposed to the dialog
+    QList<std::pair<qint64, qint64>> dateTimeRequests;  // preset, lower bound
 
     // What to answer, first in first out.
     std::deque<int> messageAnswers;
@@ -57,6 +61,9 @@ public:
     int transferPumpLimit = 1000000;
     std::deque<QStringList> sessionDetailsAnswers;  // the texts the user enters (missing ones stay)
     std::deque<bool> shellAnswers;                  // empty queue: the file opens
+    // The user's choice in the connection dialog; none (or an empty queue) cancels.
+    std::deque<std::optional<ConnectionRequest>> connectionAnswers;
+    std::deque<std::optional<qint64>> dateTimeAnswers;  // none (or an empty queue) cancels
 
     QStringList messageTexts() const;
     void clear();
