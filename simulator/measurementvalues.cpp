@@ -1,5 +1,6 @@
 #include "measurementvalues.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -78,6 +79,17 @@ double resistivity(const MeasurementSetting& setting, double ohms)
 }
 
 } // namespace
+
+void packChannels(std::span<const ChannelReading> channels, std::span<uint16_t> values, std::span<uint16_t> flags)
+{
+    for (size_t i = 0; i < channels.size() && 2 * i + 1 < values.size() && i / 2 < flags.size(); ++i) {
+        const uint32_t bits = std::bit_cast<uint32_t>(channels[i].value);
+        values[2 * i] = static_cast<uint16_t>(bits >> 16);
+        values[2 * i + 1] = static_cast<uint16_t>(bits & 0xFFFF);
+        const int shift = i % 2 == 0 ? 8 : 0;
+        flags[i / 2] = static_cast<uint16_t>((flags[i / 2] & ~(0xFF << shift)) | channels[i].flags << shift);
+    }
+}
 
 double mainResistance(const MeasurementSetting& setting)
 {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 
 namespace testersim {
 
@@ -33,6 +34,10 @@ struct MeasurementSetting {
 // A plausible reading of every channel the function carries; the others are empty. The
 // results vary by about one percent from call to call, driven by `random`.
 std::array<ChannelReading, liveChannelCount> measureChannels(const MeasurementSetting& setting, std::mt19937& random);
+
+// Writes channels as the tester stores them: each value as two words (single precision, high
+// word first) into `values`, each flag byte into `flags`, channel 2k in the high byte of word k.
+void packChannels(std::span<const ChannelReading> channels, std::span<uint16_t> values, std::span<uint16_t> flags);
 
 // The main resistance a function reports for the setting (the lead resistance for the
 // compensation run), before the variation.

@@ -1,6 +1,5 @@
 #include "memoryrecord.h"
 
-#include <bit>
 #include <ctime>
 
 namespace testersim {
@@ -47,13 +46,9 @@ MemoryRecord buildMemoryRecord(const RecordContent& content)
     words[5] = pairWord(content.time.minute, content.time.second);
     std::mt19937 random(content.seed);
     const auto channels = measureChannels(content.setting, random);
-    for (int i = 0; i < recordChannelCount; ++i) {
-        const uint32_t bits = std::bit_cast<uint32_t>(channels[i].value);
-        words[6 + 2 * i] = static_cast<uint16_t>(bits >> 16);
-        words[7 + 2 * i] = static_cast<uint16_t>(bits & 0xFFFF);
-        const int shift = i % 2 == 0 ? 8 : 0;
-        words[42 + i / 2] = static_cast<uint16_t>(words[42 + i / 2] | channels[i].flags << shift);
-    }
+    const std::span<uint16_t> all(words);
+    packChannels(std::span(channels).first(recordChannelCount), all.subspan(6, 2 * recordChannelCount),
+                 all.subspan(42, recordChannelCount / 2));
     words[51] = content.setting.function == 17 ? content.flexWord : 0xFFFF;
     return words;
 }

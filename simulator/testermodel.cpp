@@ -412,14 +412,8 @@ void TesterModel::produceResult()
 {
     const MeasurementSetting setting = currentSetting();
     const auto channels = measureChannels(setting, random_);
-    liveBlock_.fill(0);
-    for (int i = 0; i < liveChannelCount; ++i) {
-        const uint32_t bits = std::bit_cast<uint32_t>(channels[i].value);
-        liveBlock_[2 * i] = static_cast<uint16_t>(bits >> 16);
-        liveBlock_[2 * i + 1] = static_cast<uint16_t>(bits & 0xFFFF);
-        const int shift = i % 2 == 0 ? 8 : 0;
-        liveBlock_[56 + i / 2] = static_cast<uint16_t>(liveBlock_[56 + i / 2] | channels[i].flags << shift);
-    }
+    const std::span<uint16_t> block(liveBlock_);
+    packChannels(channels, block.first(2 * liveChannelCount), block.subspan(2 * liveChannelCount));
     resultReady_ = true;
     ++resultsTaken_;
 
