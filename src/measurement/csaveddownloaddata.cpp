@@ -9,6 +9,7 @@
 #include "measurement/parametercatalogue.h"
 #include "measurement/stepvoltageprofile.h"
 
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -265,8 +266,8 @@ bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int f
         int kind = SingleRecord;
         for (qsizetype i = 1; i < n; ++i) {
             structRecordIndexType entry;
-            if (!entry.buildFromRecord(words + i * recordWords, recordWords,
-                                       firstMemoryIndex + int(i)))
+            const int memoryIndex = int(qMin<qint64>(qint64(firstMemoryIndex) + i, INT_MAX));
+            if (!entry.buildFromRecord(words + i * recordWords, recordWords, memoryIndex))
                 continue;
             decodeValues(entry);
             if (!kindChosen) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace testrecords;
@@ -212,4 +213,14 @@ TEST(SavedDownloadData, TypedDistancesRecomputeResistivityAndTravelInRawWords)
     EXPECT_EQ(s.indexEntry().nRawWords[42 + 7] & 0x00FF, 0x01);
     s.setDistanceD(0);
     EXPECT_EQ(s.indexEntry().nValueStatus[15], 2);
+}
+
+TEST(SavedDownloadData, MemoryIndicesSaturateAtTheTopOfTheRange)
+{
+    const Decoded d = decodeRecords(
+        concat({recordWith(1, 6, {{0, 10}, {14, 128}}), recordWith(1, 6, {{0, 11}, {14, 94}})}), 2, true,
+        std::numeric_limits<int>::max());
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.session->recordCount(), 2);
+    EXPECT_EQ(d.session->record(0)->nMemoryIndex, std::numeric_limits<int>::max());
 }
