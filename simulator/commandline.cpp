@@ -45,11 +45,14 @@ std::string parseFaults(const std::string& text, FaultSettings& faults)
             return "fault " + item + " needs a value";
         const std::string key = item.substr(0, equals);
         const std::string value = item.substr(equals + 1);
-        if (key == "delay" || key == "seed") {
+        if (key == "delay" || key == "gap" || key == "seed") {
             auto n = number<uint32_t>(value);
-            if (!n)
+            if (!n || (key != "seed" && *n > 60000))
                 return "bad number in " + item;
-            (key == "delay" ? faults.replyDelayMs = static_cast<int>(*n) : faults.seed = *n);
+            if (key == "seed")
+                faults.seed = *n;
+            else
+                (key == "delay" ? faults.replyDelayMs : faults.splitGapMs) = static_cast<int>(*n);
             continue;
         }
         auto share = number<double>(value);
@@ -65,6 +68,8 @@ std::string parseFaults(const std::string& text, FaultSettings& faults)
             faults.garbleShare = *share;
         else if (key == "lrc")
             faults.wrongLrcShare = *share;
+        else if (key == "split")
+            faults.splitShare = *share;
         else
             return "unknown fault " + key;
     }
@@ -91,7 +96,9 @@ std::string usageText()
         "  --scenario NAME       recording memory filling (default standard)\n"
         "  --result-ms N         time between results of a running measurement (default 0)\n"
         "  --results N           a measurement ends by itself after N results (default 0: never)\n"
-        "  --fault LIST          e.g. silent=0.1,busy=0.05,drop=0.1,garble=0.1,lrc=0.05,delay=200,seed=7\n"
+        "  --fault LIST          shares of silent, busy, drop, garble, lrc (wrong check byte) and split\n"
+        "                        replies, the reply delay and split gap in ms, the seed; e.g.\n"
+        "                        silent=0.1,busy=0.05,split=0.2,gap=30,delay=200,seed=7\n"
         "  --log                 print every request heard\n"
         "  --help                this text\n"
         "Scenarios:\n";

@@ -11,6 +11,7 @@ const char* faultName(Fault fault)
     case Fault::Drop: return "drop";
     case Fault::Garble: return "garble";
     case Fault::WrongLrc: return "wrong-lrc";
+    case Fault::Split: return "split";
     }
     return "none";
 }
@@ -43,6 +44,8 @@ Fault FaultInjector::afterExecution()
         return Fault::Garble;
     if (draw(settings_.wrongLrcShare))
         return Fault::WrongLrc;
+    if (draw(settings_.splitShare))
+        return Fault::Split;
     return Fault::None;
 }
 

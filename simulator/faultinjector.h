@@ -13,11 +13,13 @@ struct FaultSettings {
     double dropShare = 0.0;     // the request is carried out, the reply is lost
     double garbleShare = 0.0;   // the request is carried out, one character of the reply is damaged
     double wrongLrcShare = 0.0; // the request is carried out, the reply's check byte is wrong
+    double splitShare = 0.0;    // the reply leaves in two pieces, splitGapMs apart
+    int splitGapMs = 20;
     int replyDelayMs = 0;       // every reply leaves this much later
     uint32_t seed = 1;
 };
 
-enum class Fault { None, Silent, Busy, Drop, Garble, WrongLrc };
+enum class Fault { None, Silent, Busy, Drop, Garble, WrongLrc, Split };
 
 const char* faultName(Fault fault);
 
@@ -29,7 +31,7 @@ public:
     const FaultSettings& settings() const { return settings_; }
     // Before the request is carried out: Silent, Busy or None.
     Fault beforeExecution();
-    // After it: Drop, Garble, WrongLrc or None.
+    // After it: Drop, Garble, WrongLrc, Split or None.
     Fault afterExecution();
     // Applies Garble or WrongLrc to an encoded frame (":" … LRC CR LF).
     void damage(Fault fault, std::string& frame);

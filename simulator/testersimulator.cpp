@@ -233,8 +233,13 @@ void TesterSimulator::handleFrame(const std::vector<uint8_t>& frame, std::vector
                 injector_.damage(fault, bytes);
             }
         }
-        if (!bytes.empty() || newBaud)
+        if (fault == Fault::Split) {
+            // The colon and four characters now, the rest later, as a slow line would deliver it.
+            outgoing_.push_back({due, bytes.substr(0, 5), std::nullopt});
+            outgoing_.push_back({due + injector_.settings().splitGapMs, bytes.substr(5), newBaud});
+        } else if (!bytes.empty() || newBaud) {
             outgoing_.push_back({due, std::move(bytes), newBaud});
+        }
     }
     entry.fault = fault;
     heard.push_back(entry);

@@ -10,7 +10,7 @@ TEST(CommandLine, TakesEveryOption)
     const CommandLine line = parseCommandLine({"--tcp", "5020", "--model", "5711", "--firmware", "old", "--serial",
                                                "1234", "--scenario", "sweep", "--banks", "1", "--baud", "9600",
                                                "--fault", "silent=0.25,busy=0.5,delay=40,seed=9", "--fault",
-                                               "lrc=1", "--log", "--results", "3"});
+                                               "lrc=1,split=0.5,gap=80", "--log", "--results", "3"});
     ASSERT_EQ(line.error, "");
     EXPECT_EQ(line.options.transport, SimulatorOptions::Transport::Tcp);
     EXPECT_EQ(line.options.tcpPort, 5020);
@@ -26,6 +26,8 @@ TEST(CommandLine, TakesEveryOption)
     EXPECT_DOUBLE_EQ(f.silentShare, 0.25);
     EXPECT_DOUBLE_EQ(f.busyShare, 0.5);
     EXPECT_DOUBLE_EQ(f.wrongLrcShare, 1.0);
+    EXPECT_DOUBLE_EQ(f.splitShare, 0.5);
+    EXPECT_EQ(f.splitGapMs, 80);
     EXPECT_EQ(f.replyDelayMs, 40);
     EXPECT_EQ(f.seed, 9u);
     EXPECT_TRUE(line.log);

@@ -247,6 +247,19 @@ TEST_F(SlaveLink, ASharedFaultHitsSomeRequestsReproduciblyAndADelayHoldsTheReply
     EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(299));
 }
 
+TEST_F(SlaveLink, ASplitReplyArrivesInTwoPieces)
+{
+    FaultSettings faults;
+    faults.splitShare = 1.0;
+    faults.splitGapMs = 200;
+    simulator.setFaults(faults);
+    client->send(PtyClient::readRequest(2, 1));
+    const std::string head = client->receiveLine(120);
+    EXPECT_EQ(head, ":0103");
+    EXPECT_EQ(PtyClient::registers(head + client->receiveLine()), std::vector<uint16_t>{5712});
+    EXPECT_EQ(simulator.requestLog()[0].fault, Fault::Split);
+}
+
 TEST_F(SlaveLink, AVanishedTesterLeavesTheClientWithADeadLine)
 {
     simulator.vanish();
