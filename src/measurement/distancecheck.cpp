@@ -8,6 +8,9 @@
 #include "common/messages.h"
 #include "common/stringtable.h"
 
+#include <QLocale>
+#include <QStringList>
+
 #include <cmath>
 
 namespace {
@@ -20,6 +23,32 @@ constexpr int warningRatioPercent = 40;
 QString formatId(int id, auto... args)
 {
     return QString::asprintf(qUtf8Printable(loadString(id)), args...);
+}
+
+// The distance messages show their one-decimal values with the user's decimal separator, as
+// the rest of the program does: each "%.1f" takes a number already formatted in the locale.
+QString formatDistanceMessage(int id, const QStringList& values)
+{
+    QString text = loadString(id);
+    qsizetype next = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%"), next);
+        if (at < 0)
+            break;
+        qsizetype end = at + 1;
+        while (end < text.size() && text[end] != u's' && text[end] != u'f')
+            ++end;
+        if (end == text.size())
+            break;
+        text.replace(at, end - at + 1, value);
+        next = at + value.size();
+    }
+    return text;
+}
+
+QString oneDecimal(double value)
+{
+    return QLocale().toString(value, 'f', 1);
 }
 
 } // namespace
@@ -58,7 +87,7 @@ bool CInstConfig::checkDistance(bool isD)
 {
     const double value = toDisplayUnits(isD ? fDistanceDMeters : fDistanceAMeters);
     const double maximum = UnitsAreMetric ? maxDistanceMetric : maxDistanceFeet;
-    const QByteArray unit = loadString(UnitsAreMetric ? 1619 : 1620).toUtf8();
+    const QString unit = loadString(UnitsAreMetric ? 1619 : 1620);
     const int roundedId = isD ? 2181 : 2182;
 
     double corrected = value;
@@ -80,13 +109,11 @@ bool CInstConfig::checkDistance(bool isD)
 
     bool proceed = true;
     if (questionId != 0) {
-        const int answer = ShowMessage(formatId(questionId, value, corrected, unit.constData()),
-                                       MessageFlags::YesNo | MessageFlags::IconQuestion);
-        proceed = answer == AnswerYes;
+        const QString text = formatDistanceMessage(questionId, {oneDecimal(value), oneDecimal(corrected), unit});
+        proceed = ShowMessage(text, MessageFlags::YesNo | MessageFlags::IconQuestion) == AnswerYes;
     } else {
-        const QByteArray old = FormatFixed(value, 3, false).toUtf8();
-        ShowMessage(formatId(roundedId, old.constData(), corrected, unit.constData()),
-                    MessageFlags::IconInformation);
+        const QString text = formatDistanceMessage(roundedId, {FormatFixed(value, 3, false), oneDecimal(corrected), unit});
+        ShowMessage(text, MessageFlags::IconInformation);
     }
     (isD ? fDistanceDMeters : fDistanceAMeters) = fromDisplayUnits(corrected);
     listener().updateViews(hintConfiguration);

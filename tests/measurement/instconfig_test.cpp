@@ -6,6 +6,8 @@
 #include "common/settingskeys.h"
 #include "common/stringtable.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -34,6 +36,7 @@ class InstConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QLocale::setDefault(QLocale::c());
         config.attach(&listener);
         config.reset();
     }
@@ -365,6 +368,13 @@ TEST_F(InstConfigTest, DistanceRoundingAndLimits)
     config.fDistanceAMeters = 12.34;
     config.checkDistance(false);
     EXPECT_EQ(scriptedPrompts().messageTexts().last(), QStringLiteral("Arrotondiamo distanza A da 12.34 a 12.3 Metri"));
+
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    config.fDistanceAMeters = 300;
+    config.checkDistance(false);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(scriptedPrompts().messageTexts().last(),
+              QStringLiteral("Riduci la distanza A da 300,0 a 299,0 Metri. Continuare con la misura?"));
 }
 
 TEST_F(InstConfigTest, DistanceChecksBeforeAMeasurement)
