@@ -38,7 +38,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Block the stop signals before the simulator's thread exists, so only sigwait sees them.
+    // Block the stop signals before the simulator's thread exists, so only sigwait sees them. A
+    // handler of our own replaces an inherited "ignore" (a shell starting us in the background
+    // ignores SIGINT), which would discard the signal before sigwait could take it.
+    struct sigaction noteOnly {};
+    noteOnly.sa_handler = [](int) {};
+    sigaction(SIGINT, &noteOnly, nullptr);
+    sigaction(SIGTERM, &noteOnly, nullptr);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
