@@ -3,6 +3,8 @@
 #include "common/distribution.h"
 #include "common/messages.h"
 #include "common/stringtable.h"
+#include "common/userprompts.h"
+#include "document/storefiles.h"
 #include "measurement/measurementfunctions.h"
 #include "storage/samplepoints.h"
 #include "storage/sessiondatabaseschema.h"
@@ -139,6 +141,26 @@ int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     connection_->insertChannel = std::move(insert);
     return Opened;
+}
+
+int CRecordingSession::selectDatabaseFile()
+{
+    channelsAdded_ = 0;
+    header_.Duration = 0;
+    startPending_ = true;
+    FileDialogRequest request;
+    request.filter = StoreFiles::dialogFilter(loadString(2065));
+    request.defaultExtension = QStringLiteral("LPB");
+    request.initialFolder = StoreFiles::databaseFolder(false);
+    for (;;) {
+        const std::optional<StoreFiles::ChosenFile> chosen = StoreFiles::askSaveFile(request);
+        if (!chosen)
+            return Cancelled;
+        closeDatabase();
+        const int result = openDatabase(chosen->path, true);
+        if (result != TemplateFailed)
+            return result;
+    }
 }
 
 bool CRecordingSession::copyTemplate(const QString& target) const

@@ -30,7 +30,7 @@ struct ChannelRecordRequest {
 // when the database is closed. Every value goes in through bound parameters.
 class CRecordingSession {
 public:
-    enum OpenResult { Opened = 1, Failed = 3, TemplateFailed = 4 };
+    enum OpenResult { Opened = 1, Cancelled = 2, Failed = 3, TemplateFailed = 4 };
     static constexpr int nameLimit = 49;
     static constexpr int sampleBufferBytes = 524288;
 
@@ -45,6 +45,10 @@ public:
     // Opens path for storing (after copying the template over it when fromTemplate), continuing
     // its last session or starting session 0. Messages are shown here.
     int openDatabase(const QString& path, bool fromTemplate);
+
+    // Asks for a database file and makes it anew from the template (after asking before an
+    // existing one is replaced); the dialog comes again when the template cannot be copied.
+    int selectDatabaseFile();
 
     // Appends one channel row to the open session; false when nothing was written.
     bool addChannelRecord(const ChannelRecordRequest& channel);

@@ -210,6 +210,25 @@ TEST_F(SessionDatabaseTest, UnwritableTargetOrUnusableFileIsReportedAndLeavesThe
     EXPECT_FALSE(QFile::exists(folder.filePath("absent.lpb")));
 }
 
+TEST_F(SessionDatabaseTest, SelectedFileIsMadeFromTheTemplateAfterAsking)
+{
+    CRecordingSession writer;
+    const QString elsewhere = folder.filePath("missing/x.lpb");
+    scriptedPrompts().saveAnswers = {elsewhere, path};
+    EXPECT_EQ(writer.selectDatabaseFile(), CRecordingSession::Opened);
+    EXPECT_EQ(scriptedPrompts().saveRequests.size(), 2);  // the template could not go to the first
+    EXPECT_EQ(scriptedPrompts().saveRequests[0].defaultExtension, "LPB");
+    EXPECT_EQ(writer.databasePath(), path);
+    writer.closeDatabase();
+
+    scriptedPrompts().clear();
+    scriptedPrompts().saveAnswers = {path};
+    scriptedPrompts().fileExistsAnswers = {FileExistsCancel};
+    EXPECT_EQ(writer.selectDatabaseFile(), 2);
+    EXPECT_FALSE(writer.hasOpenDatabase());
+    EXPECT_EQ(query("SELECT count(*) FROM Sessions"), "1");
+}
+
 TEST_F(SessionDatabaseTest, TemplateThatCannotBeMadeIsReported)
 {
     // The application-data folder is a file, so the template cannot be created there.
