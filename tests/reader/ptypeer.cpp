@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -97,9 +98,15 @@ quint32 PtyPeer::lineSpeed() const
 
 std::vector<PtyPeer::Frame> PtyPeer::takeFrames()
 {
-    std::vector<Frame> frames;
+    collect();
+    return std::exchange(collected_, {});
+}
+
+void PtyPeer::collect()
+{
+    std::vector<Frame>& frames = collected_;
     if (masterFd_ < 0)
-        return frames;
+        return;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(masterFd_, buffer, sizeof buffer);
@@ -129,7 +136,6 @@ std::vector<PtyPeer::Frame> PtyPeer::takeFrames()
         frame.bytes.pop_back();  // the check byte
         frames.push_back(frame);
     }
-    return frames;
 }
 
 QByteArray PtyPeer::encode(const std::vector<quint8>& bytes)

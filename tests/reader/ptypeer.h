@@ -31,6 +31,8 @@ public:
 
     // The complete request frames that arrived since the last call.
     std::vector<Frame> takeFrames();
+    // Reads what arrived now (before a port close could discard it), for takeFrames.
+    void collect();
     // Writes raw bytes and waits (bounded) until the reader's side of the line holds them.
     void sendRaw(const QByteArray& bytes);
     // Writes a frame around bytes (address .. last data byte) with its check byte.
@@ -51,4 +53,5 @@ private:
     int probeFd_ = -1;  // the reader's side, held open only to look at its queue and speed
     QString devicePath_;
     QByteArray pending_;
+    std::vector<Frame> collected_;
 };

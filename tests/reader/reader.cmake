@@ -4,4 +4,5 @@ brevanta_add_test(reader_tests
     ${CMAKE_CURRENT_LIST_DIR}/readerrig.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exchange_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/baudsearch_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/steps_test.cpp
   LIBS bv_reader bv_link bv_measurement bv_common)

@@ -52,7 +52,11 @@ void RegisterBank::respond(PtyPeer& peer, const PtyPeer::Frame& frame)
 ReaderRig::ReaderRig()
 {
     MsClock::setSource([this] { return clock_; });
-    CBasePortCom::setPauseFunction([this](int ms) { clock_ += static_cast<quint32>(std::max(ms, 0)); });
+    // A pause lets the test clock run, and lets what was sent reach the far end.
+    CBasePortCom::setPauseFunction([this](int ms) {
+        clock_ += static_cast<quint32>(std::max(ms, 0));
+        peer.collect();
+    });
     reader = std::make_unique<CInstReader>(&config);
     reader->AttachHost(&host);
 }

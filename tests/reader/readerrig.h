@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 // The document side of the reader, recording what the reader asked of it.
@@ -59,6 +60,13 @@ public:
         quint16 start;
         std::vector<quint16> values;
         friend bool operator==(const Write&, const Write&) = default;
+        friend void PrintTo(const Write& write, std::ostream* out)
+        {
+            *out << write.start << ":[";
+            for (quint16 value : write.values)
+                *out << ' ' << value;
+            *out << " ]";
+        }
     };
 
     void set(quint16 first, const std::vector<quint16>& values);
