@@ -8,7 +8,7 @@ pids=()
 names=()
 mkdir -p "$build/fuzz-artifacts"
 for fuzzer in "$build"/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus"
