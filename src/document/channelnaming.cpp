@@ -1,0 +1,129 @@
+#include "document/channelnaming.h"
+
+#include "common/formatting.h"
+#include "common/stringtable.h"
+#include "measurement/catalogueoptions.h"
+#include "measurement/channellayout.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/measurementtexts.h"
+#include "measurement/structrecordindextype.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace ChannelNaming {
+
+namespace {
+constexpr int textDistanceProfile = 1254;
+constexpr int textLiveMeasurement = 1255;
+constexpr int textObject = 1301;
+constexpr int textTest = 1289;
+constexpr int textStepVoltage = 2187;
+constexpr int textKiloAmpere = 2189;
+constexpr int textVolt = 1608;
+constexpr int textModel = 975;
+constexpr int textModelVt = 976;
+constexpr int textSerial = 977;
+constexpr int stepVoltageKind = 5;
+constexpr int distanceProfileKind = 2;
+constexpr int channelCount = 28;
+
+// The channel whose unit names a function's stored curve.
+int unitChannel(int function)
+{
+    if (function == 12 || function == 13 || function == 15)
+        return 17;
+    if (function == 17 || function == 18)
+        return 3;
+    return 0;
+}
+
+bool isCouplingFunction(int function)
+{
+    return function >= 7 && function <= 10;
+}
+
+} // namespace
+
+ChannelDescription DescribeChannel(const CInstConfig& configuration, int channel, int kind, int function,
+                                   int objectNumber, int testNumber, int faultCurrentKA)
+{
+    ChannelDescription description;
+    if (channel < 0 || channel >= channelCount)
+        return description;
+    const CatalogueOptions options = CatalogueOptions::of(configuration);
+    const QString blank = QStringLiteral(" ");
+    if (testNumber == 0) {
+        description.name = loadString(kind == distanceProfileKind ? textDistanceProfile : textLiveMeasurement);
+    } else {
+        description.name = loadString(textObject) + QStringLiteral(":%1 ").arg(uint(objectNumber)) + loadString(textTest)
+                           + QStringLiteral(":%1").arg(uint(testNumber));
+    }
+    description.name += blank;
+    if (isCouplingFunction(function)) {
+        description.name += loadString(ParameterCatalogue::couplingTitleId(options));
+    } else if (kind == stepVoltageKind) {
+        description.name += blank + loadString(textStepVoltage)
+                            + QStringLiteral(" %1 %2").arg(uint(faultCurrentKA)).arg(loadString(textKiloAmpere));
+    } else {
+        description.name += loadString(ParameterCatalogue::functionNameId(function, options));
+    }
+    description.name += blank;
+    if (kind == stepVoltageKind) {
+        description.unit = loadString(textVolt);
+    } else {
+        const int unitId = ParameterCatalogue::channelUnitId(function, unitChannel(function), options);
+        description.unit = unitId != 0 ? loadString(unitId) : QString();
+    }
+    return description;
+}
+
+QString GetChannelLabel(const CInstConfig& configuration, int sessionKind, const structRecordIndexType& entry,
+                        bool withTime, const QString& path, bool plainOnly)
+{
+    const CatalogueOptions options = CatalogueOptions::of(configuration);
+    QString text = loadString(ParameterCatalogue::functionTitleId(sessionKind, entry.nFunction, options));
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 255; });
+    if (plainOnly && !plain)
+        text.clear();
+    else
+        text += u' ';
+    if (withTime)
+        return text + FormatShortDate(entry.tRecorded) + u' ' + FormatTime(entry.tRecorded, 0, 0);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString shown = path;
+    if (!documents.isEmpty() && path.size() > documents.size() && path.startsWith(documents)) {
+        shown = path.mid(documents.size());
+        while (shown.startsWith(u'/') || shown.startsWith(u'\\'))
+            shown.remove(0, 1);
+    }
+    return text + shown;
+}
+
+QString FormatModelText(int model, int distributionFlag)
+{
+    const QString number = QString::number(quint16(model));
+    return loadString(distributionFlag == 0 ? textModel : textModelVt).replace(QLatin1String("%s"), number);
+}
+
+quint32 ConvertSerialNumber(quint32 n)
+{
+    quint32 packed = 0;
+    n %= 100000000u;
+    for (int nibble = 0; nibble < 8; ++nibble) {
+        packed |= (n % 10) << (4 * nibble);
+        n /= 10;
+    }
+    return packed;
+}
+
+QString MakeSessionTitle(const CBaseInstConfig& configuration, int distributionFlag)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(FormatModelText(configuration.ModelNum, distributionFlag), loadString(textSerial),
+             configuration.serialText(), configuration.firmwareText());
+}
+
+} // namespace ChannelNaming

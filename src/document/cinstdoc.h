@@ -1,0 +1,180 @@
+#pragma once
+
+#include "document/carchivestorage.h"
+#include "document/cbaseinstdoc.h"
+#include "document/channelnaming.h"
+#include "document/connectionlifecycle.h"
+#include "document/coutputdestinations.h"
+#include "document/instdocframe.h"
+#include "document/instrumentsetters.h"
+#include "document/statuslinebuilder.h"
+#include "document/storehost.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/clistsofrecordeddata.h"
+#include "measurement/crealtimedata.h"
+#include "measurement/instconfiglistener.h"
+#include "measurement/sessionstore.h"
+#include "reader/cinstreader.h"
+#include "reader/crecordingdownload.h"
+#include "reader/readerhost.h"
+
+// The one document of the program: the earth tester behind its reader, with the configuration,
+// the live data, the recording lists, the session archives and the output destinations. It is
+// the host each of them reports to, runs the connection lifecycle, builds the status lines and
+// carries the instrument commands and setters.
+class CInstDoc : public CBaseInstDoc,
+                 public ReaderHost,
+                 public InstConfigListener,
+                 public RealTimeDataListener,
+                 public ArchiveStorageHost,
+                 public StoreHost,
+                 public SessionStoreHost {
+    Q_OBJECT
+
+public:
+    static constexpr int defaultFaultCurrentKA = 50;
+
+    explicit CInstDoc(QObject* parent = nullptr);
+    ~CInstDoc() override;
+
+    void InitDocument() override;
+    void SetMainFrame(DocumentFrame* frame) override;
+
+    CInstConfig& Configuration() { return configuration_; }
+    const CInstConfig& Configuration() const { return configuration_; }
+    CInstReader& Reader() { return reader_; }
+    const CInstReader& Reader() const { return reader_; }
+    CRealTimeData& LiveData() { return liveData_; }
+    CListsOfRecordedData& Lists() { return lists_; }
+    CArchiveStorage& Archives() { return archives_; }
+    InstrumentSetters& Setters() { return setters_; }
+    ConnectionLifecycle& Lifecycle() { return lifecycle_; }
+    PortSettings& Ports() { return lifecycle_.settings(); }
+
+    // Connection lifecycle.
+    void StartUp(bool allowAutoConnect);
+    bool ConnectAndCheck(bool forceDialog) override;
+    void ConnectCommand() { lifecycle_.ConnectCommand(); }
+    void Disconnect() { lifecycle_.Disconnect(); }
+    void ChangeBaudRate() { lifecycle_.ChangeBaudRate(); }
+    bool IsConnectionAnnounced() const { return status_.IsConnectionAnnounced(); }
+
+    // Instrument commands; each answers 1 done, 2 refused or cancelled, 3 failed.
+    int StartMeasurement();
+    int StopMeasurement();
+    int ToggleMeasurement();
+    int EraseInstrumentMemory();
+    int SetInstrumentClock();
+    int DownloadAllToArchive(bool interactive) { return archives_.downloadAllToArchive(interactive); }
+    int RefreshDownload() { return archives_.refreshDownload(); }
+
+    bool IsMeasuring() const { return configuration_.bMeasurementInProgress; }
+    bool MayShowLiveView() const { return configuration_.bResultPending; }
+    // Refuses (message 2147) while a result is pending.
+    bool MayDownload() const;
+    bool HasWaveforms() const { return false; }
+    bool IsChannelSelectable(int) const { return true; }
+
+    int GetFaultCurrentKA() const { return faultCurrentKA_; }
+    void SetFaultCurrentKA(int kA);
+    // Every open recorded session takes the configuration's display units.
+    void PropagateDisplayUnits();
+    void ForgetRememberedDownload() { archives_.forgetRememberedDownload(); }
+    void RememberDownloadPath(const QString& path) { archives_.rememberDownloadPath(path); }
+
+    QString FormatModelText(int model) const;
+    // Name and unit of a stored channel of the record with identifier recordId (object, test).
+    ChannelNaming::ChannelDescription DescribeRecordChannel(int channel, int kind, int function, quint16 recordId) const;
+
+    // ReaderHost
+    void SetTickPeriod(quint32 ms) override { CBaseInstDoc::SetTickPeriod(ms); }
+    bool IsBusy() const override { return CBaseInstDoc::IsBusy(); }
+    void EnterBusy() override { CBaseInstDoc::EnterBusy(); }
+    void LeaveBusy() override { CBaseInstDoc::LeaveBusy(); }
+    void RefreshAll() override { CBaseInstDoc::RefreshAll(); }
+    using CBaseInstDoc::UpdateViews;
+    void UpdateViews(int hint) override { CBaseInstDoc::UpdateViews(nullptr, hint); }
+    void OnClockChanged() override;
+    bool IsClosing() const override;
+    bool ActiveGraphKeepsRunning() const override;
+    void ShowTrendView() override;
+    void SetLinkBaud(quint32 baud) override { Ports().linkBaud = PortSettings::atLeastMinimum(baud); }
+    void OnLinkEnding() override { ForgetRememberedDownload(); }
+    int BuildSweepList(quint16* words, int capacity) override { return setters_.BuildSweepList(words, capacity); }
+    void DecodeLiveBlock(std::span<const quint16> words) override { liveData_.Decode(words); }
+    bool TakeNewResult() override { return liveData_.HasNewResult(); }
+    void OnSweepPointComplete() override { liveData_.TakeResult(); }
+    void OnSweepFinished() override { liveData_.MeasurementEnded(); }
+
+    // InstConfigListener
+    int distributionFlag() const override { return GetDistributionFlag(); }
+    bool isLinkOpen() const override { return reader_.IsOpen(); }
+    QString formatModelText(int model) const override { return FormatModelText(model); }
+    void updateViews(int hint) override { UpdateViews(hint); }
+    void modeChanged() override;
+    void settingsChanged() override { UpdateViews(UpdateHint::Configuration); }
+    void modelChanged(int model) override { SaveModel(model); }
+    void identificationRead() override { OnClockChanged(); }
+    void displayUnitsChanged() override { PropagateDisplayUnits(); }
+    void sendMeasurementConfiguration() override { reader_.WriteConfigurationSoon(); }
+    int requestInstrumentFunction(int code) override { return reader_.SetFunction(code); }
+    bool readerStartedMeasurement() const override { return reader_.HasStartedMeasurement(); }
+    void measurementNotRunning() override { liveData_.MeasurementEnded(); }
+    void disconnectForSwitchOff() override;
+    void setFourPole(bool on) override { setters_.SetFourPole(on); }
+    void setDcPlusDirection(bool positive) override { setters_.SetDcPlusDirection(positive); }
+    void setLongMeasurement(bool on) override { setters_.SetLongMeasurement(on); }
+    void setSPlug(bool used) override { setters_.SetSPlug(used); }
+    void setFrequency(int hz) override { setters_.SetFrequency(hz, false); }
+    void setTestVoltage(bool high) override { setters_.SetTestVoltage(high); }
+    void setSmoothing(bool on) override { setters_.SetSmoothing(on); }
+    void setAutoMode(bool automatic) override { setters_.SetAutoMode(automatic); }
+    void writeConfiguration() override;
+
+    // RealTimeDataListener: the views hear of a live result through the change flags (hint 2).
+    void addResultToSeries(const structRecordIndexType& entry, int sessionKind) override;
+    void showResultSession(std::unique_ptr<CSavedDownloadData> session) override;
+
+    // ArchiveStorageHost
+    int downloadMemory(QIODevice& archive) override { return CRecordingDownload::Download(reader_, archive); }
+    bool handArchiveToRecordingList(const QString& path, bool bound) override;
+    void showSession(CSavedDownloadData* session) override;
+
+    // StoreHost
+    QString viewerVersionText() const override { return {}; }
+    const CBaseInstConfig& documentConfiguration() const override { return configuration_; }
+    QString makeSessionTitle(const CBaseInstConfig& configuration) const override;
+    QString makeSessionSubtitle() const override { return {}; }
+    void showInReportViewer(const QString& database) override;
+
+    // SessionStoreHost
+    COutputDestinations& outputs() override { return outputs_; }
+    QString getChannelLabel(int sessionKind, const structRecordIndexType& entry, bool withTime, const QString& path,
+                            bool plainOnly) const override;
+    int getFaultCurrentKA() const override { return faultCurrentKA_; }
+    bool storePairedChannel(const SessionChannel& channel) override;
+
+protected:
+    bool HaveReadBaseRegs() const override { return configuration_.haveReadBaseRegs(); }
+    bool LiveDataChanged() const override { return liveData_.HasChanges(); }
+    void ClearLiveDataChanges() override { liveData_.ClearChanges(); }
+    const void* LiveDataObject() const override { return &liveData_; }
+    void SyncPortSettings() override { Ports().SyncPortSettings(); }
+    void BuildStatusLines() override { status_.BuildStatusLines(); }
+
+private:
+    InstDocFrame* frame() const;
+
+    CInstConfig configuration_;
+    CInstReader reader_;
+    CRecordingDownload downloadSteps_;
+    CRealTimeData liveData_;
+    CListsOfRecordedData lists_;
+    CArchiveStorage archives_;
+    COutputDestinations outputs_;
+    ConnectionLifecycle lifecycle_;
+    StatusLineBuilder status_;
+    InstrumentSetters setters_;
+    InstDocFrame* instFrame_ = nullptr;
+    int faultCurrentKA_ = defaultFaultCurrentKA;
+};
