@@ -260,6 +260,26 @@ TEST_F(SessionStoreTest, CouplingSetGivesOneTablePerRecord)
     }
 }
 
+TEST_F(SessionStoreTest, FailedSaveLeavesTheSessionToStoreAgain)
+{
+    auto s = session({recordWith(0x0101, 6, {{0, 12.5f}})});
+    const QString bad = folder.filePath("missing/s.xlsx");
+    const QString good = folder.filePath("s.xlsx");
+    scriptedPrompts().saveAnswers = {bad};
+    EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 1), 1);
+    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(923).replace(QLatin1String("%s"), bad)});
+
+    scriptedPrompts().clear();
+    scriptedPrompts().saveAnswers = {good};
+    scriptedPrompts().messageAnswers = {AnswerNo};
+    EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 1), 1);
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "s = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "print(repr(s.cell(3, 2).value))\n");
+    EXPECT_EQ(Readback::python(script, {good}), "12.5");
+}
+
 TEST_F(SessionStoreTest, RangeFlagsDecideBetweenNumberAndText)
 {
     for (const auto& [flagByte, numeric] : {std::pair<quint8, bool>{0x09, true}, std::pair<quint8, bool>{0x41, false}}) {
