@@ -76,10 +76,10 @@ QString describedValue(const structRecordIndexType& entry, int channel,
 
 CSavedDownloadData::CSavedDownloadData(const CInstConfig& configuration,
                                        const structRecordIndexType* entry)
-    : configuration_(std::make_unique<CInstConfig>())
+    : CRealTimeData(clone.get(), nullptr)
 {
-    configuration_->attach(configuration.document());
-    configuration_->cloneFrom(configuration);
+    clone->attach(configuration.document());
+    clone->cloneFrom(configuration);
     if (entry)
         indexEntry_.copyIdentificationFrom(*entry);
 }
@@ -104,7 +104,7 @@ double CSavedDownloadData::entryChannelValue(int channel, int& status, int& flag
     if (!Fn::isValid(indexEntry_.nFunction))
         return indexEntry_.fValue[size_t(channel)];
     return ParameterCatalogue::toDisplayUnits(indexEntry_, channel,
-                                              CatalogueOptions::of(*configuration_));
+                                              CatalogueOptions::of(*clone));
 }
 
 int CSavedDownloadData::keyChannel() const
@@ -195,8 +195,8 @@ void CSavedDownloadData::setSource(quint8 sourceFlag,
     CBaseInstConfig::Identification id = identification;
     id.hasCalibration = true;
     id.hasHardware = false;
-    configuration_->setIdentification(id, false);
-    configuration_->setHaveReadBaseRegs(true);
+    clone->setIdentification(id, false);
+    clone->setHaveReadBaseRegs(true);
 }
 
 void CSavedDownloadData::copySourceFrom(const CSavedDownloadData& other)
@@ -211,7 +211,7 @@ void CSavedDownloadData::decodeValues(structRecordIndexType& entry) const
     entry.decodeRawValues();
     if (!Fn::isValid(entry.nFunction))
         return;
-    const CatalogueOptions options = CatalogueOptions::of(*configuration_);
+    const CatalogueOptions options = CatalogueOptions::of(*clone);
     for (int channel = 0; channel < channels; ++channel) {
         if (entry.hasValue(channel)) {
             double& value = entry.fValue[size_t(channel)];
@@ -227,9 +227,9 @@ int CSavedDownloadData::sessionKindOf(const structRecordIndexType& first,
         return CouplingSet;
     if (!Fn::isValid(first.nFunction))
         return SingleRecord;
-    const CInstConfig::DistanceNeeds needs = configuration_->distancesNeeded(false);
+    const CInstConfig::DistanceNeeds needs = clone->distancesNeeded(false);
     if (needs.d || needs.a) {
-        const CatalogueOptions options = CatalogueOptions::of(*configuration_);
+        const CatalogueOptions options = CatalogueOptions::of(*clone);
         for (int channel = 0; channel < channels; ++channel) {
             const auto c = size_t(channel);
             if (isDistanceUnit(ParameterCatalogue::channelUnitId(first.nFunction, channel, options))
@@ -256,8 +256,8 @@ bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int f
     decodeValues(indexEntry_);
     indexEntry_.nMeasurementCount = measurementCount;
     if (Fn::isValid(indexEntry_.nFunction)) {
-        configuration_->efs = indexEntry_.nFunction;
-        configuration_->nFunctionOnInstrument = indexEntry_.nFunction;
+        clone->efs = indexEntry_.nFunction;
+        clone->nFunctionOnInstrument = indexEntry_.nFunction;
     }
     if (indexEntry_.nMeasurementCount > 1) {
         const qsizetype n = qMin<qsizetype>(indexEntry_.nMeasurementCount, wordCount / recordWords);
@@ -282,20 +282,20 @@ bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int f
         }
         finishRecords();
     }
-    configuration_->setDownloadVersionText(
+    clone->setDownloadVersionText(
         QString::asprintf("%u.%u.%u", versionMajor, versionMinor, versionBuild));
     return true;
 }
 
 void CSavedDownloadData::applyDisplayUnits(const CInstConfig& configuration)
 {
-    configuration_->copyDisplayUnitsFrom(configuration);
+    clone->copyDisplayUnitsFrom(configuration);
 }
 
 QString CSavedDownloadData::curveAxisUnit(bool isDistance) const
 {
     if (isDistance)
-        return loadString(configuration_->UnitsAreMetric ? UnitId::metres : UnitId::feet);
+        return loadString(clone->UnitsAreMetric ? UnitId::metres : UnitId::feet);
     return loadString(UnitId::hertz);
 }
 
@@ -310,11 +310,11 @@ double CSavedDownloadData::curveValueFactor() const
 {
     if (!Fn::isValid(indexEntry_.nFunction))
         return 1;
-    const CatalogueOptions options = CatalogueOptions::of(*configuration_);
+    const CatalogueOptions options = CatalogueOptions::of(*clone);
     if (ParameterCatalogue::channelLabelId(indexEntry_.nFunction, valueChannel(), options)
         != ParameterId::rho)
         return 1;
-    switch (configuration_->RhoUnitsM_Ft_Cm) {
+    switch (clone->RhoUnitsM_Ft_Cm) {
     case 1: return CInstConfig::feetPerMetre;
     case 2: return 100;
     default: return 1;
@@ -336,7 +336,7 @@ void CSavedDownloadData::storeDistancesInRawWords()
 
 double CSavedDownloadData::typedMetres(double value) const
 {
-    return value > 0 && !configuration_->UnitsAreMetric ? value / CInstConfig::feetPerMetre : value;
+    return value > 0 && !clone->UnitsAreMetric ? value / CInstConfig::feetPerMetre : value;
 }
 
 void CSavedDownloadData::setDistanceD(double value)
@@ -388,7 +388,7 @@ void CSavedDownloadData::recomputeResistivity()
 
 void CSavedDownloadData::describe(QString& text, const structRecordIndexType& entry) const
 {
-    const CatalogueOptions options = CatalogueOptions::of(*configuration_);
+    const CatalogueOptions options = CatalogueOptions::of(*clone);
     const QString function = functionText(entry, options);
     text += QStringLiteral("Object=%1;").arg(entry.objectNumber());
     text += QStringLiteral("Test=")

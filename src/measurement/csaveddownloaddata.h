@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/cinstconfig.h"
+#include "measurement/crealtimedata.h"
 #include "measurement/structrecordindextype.h"
 
 #include <QList>
@@ -11,11 +12,18 @@
 #include <memory>
 #include <optional>
 
+// The configuration clone a session owns; a base of its own so that it exists before the live
+// data base that points at it.
+struct SessionConfigurationClone {
+    std::unique_ptr<CInstConfig> clone = std::make_unique<CInstConfig>();
+};
+
 // One downloaded session: the records of one recording decoded into value stores, ordered as a
 // series when they form one, with the curve the recorded-data view draws, the step-voltage
 // profile of soil-potential profiles and the description texts the exports carry. It owns a clone
 // of the configuration in force when it was made; every label, unit and rounding goes through it.
-class CSavedDownloadData {
+// As live data it can be shown by every view that shows live values.
+class CSavedDownloadData : private SessionConfigurationClone, public CRealTimeData {
 public:
     enum Kind : int {
         SingleRecord = 0,  // or an unordered series
@@ -30,7 +38,7 @@ public:
                                 const structRecordIndexType* entry = nullptr);
     CSavedDownloadData(const CSavedDownloadData&) = delete;
     CSavedDownloadData& operator=(const CSavedDownloadData&) = delete;
-    virtual ~CSavedDownloadData();
+    ~CSavedDownloadData() override;
 
     // The function of the index entry.
     int currentFunction() const { return indexEntry_.nFunction; }
@@ -39,8 +47,8 @@ public:
     const structRecordIndexType& indexEntry() const { return indexEntry_; }
     structRecordIndexType& indexEntry() { return indexEntry_; }
 
-    virtual CInstConfig& configuration() { return *configuration_; }
-    const CInstConfig& configuration() const { return *configuration_; }
+    virtual CInstConfig& configuration() { return *clone; }
+    const CInstConfig& configuration() const { return *clone; }
 
     virtual void setSessionNumber(int number) { sessionNumber_ = number; }
     int sessionNumber() const { return sessionNumber_; }
@@ -115,7 +123,6 @@ private:
     void recomputeResistivity();
     double typedMetres(double value) const;
 
-    std::unique_ptr<CInstConfig> configuration_;
     std::map<qint64, double> curve_;
     std::map<qint64, double> stepVoltage_;
     structRecordIndexType indexEntry_;
