@@ -145,8 +145,6 @@ bool COutputDestinations::chooseStoreDestination(int& kind, int mode, const CBas
         kind = OutputKind::Spreadsheet;
     else
         kind = OutputKind::CommaSeparated;
-    if (!databaseAllowed && kind == OutputKind::Database)
-        kind = OutputKind::CommaSeparated;
 
     if (kind == OutputKind::Database) {
         if (chosen->existed)
