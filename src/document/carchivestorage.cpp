@@ -287,6 +287,55 @@ bool CArchiveStorage::openForUser(const QString& folder)
     return openArchive(*chosen, false);
 }
 
+bool CArchiveStorage::writeSessionArchive(const CSavedDownloadData& session, const QString& path)
+{
+    QFile source(session.sourcePath());
+    if (!source.open(QIODevice::ReadOnly)) {
+        ShowMessage(fillText(textCannotRead, {session.sourcePath()}), MessageFlags::IconError);
+        return false;
+    }
+    const QByteArray fileHeader = source.read(IcpArchive::fileHeaderSize);
+    QByteArray blockHeader;
+    if (fileHeader.size() == IcpArchive::fileHeaderSize && source.seek(session.sourcePosition()))
+        blockHeader = source.read(IcpArchive::blockHeaderSize);
+    if (blockHeader.size() != IcpArchive::blockHeaderSize) {
+        ShowMessage(fillText(textUnusable, {session.sourcePath()}), MessageFlags::IconError);
+        return false;
+    }
+    QByteArray out = IcpArchive::singleSessionHeader(fileHeader);
+    if (session.recordCount() == 0) {
+        const std::optional<IcpBlock> block = source.seek(session.sourcePosition())
+                                                  ? IcpArchive::readBlock(source)
+                                                  : std::nullopt;
+        if (!block) {
+            ShowMessage(fillText(textUnusable, {session.sourcePath()}), MessageFlags::IconError);
+            return false;
+        }
+        out += blockHeader + block->data.left(block->length);
+    } else {
+        QByteArray records;
+        quint32 count = 0;
+        for (int i = 0; i < session.recordCount(); ++i) {
+            const structRecordIndexType* r = session.record(i);
+            if (r->nFunction == MeasurementFunction::AcCouplingResults)
+                continue;
+            for (quint16 word : r->nRawWords) {
+                records.append(char(word & 0xFF));
+                records.append(char(word >> 8));
+            }
+            ++count;
+        }
+        out += IcpArchive::blockHeaderWith(blockHeader, count, quint32(records.size())) + records;
+    }
+    source.close();
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(out) != out.size() || !target.commit()) {
+        ShowMessageId(textCannotSave, MessageFlags::IconError);
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CSavedDownloadData> CArchiveStorage::readArchiveSession(QIODevice& file, const QString& path,
                                                                         const IcpFileHeader& header,
                                                                         const CInstConfig& configuration,

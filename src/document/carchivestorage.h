@@ -53,6 +53,12 @@ public:
     bool openCommand();
     bool recoverCommand();
 
+    // A single-session archive of `session` at `path` (the recorded-data view's "Salva come"):
+    // the header of the archive it was read from with content '0', then its block - as it stands
+    // for a single record, or its records in series order without function 10. The target is
+    // replaced only when complete, so saving over the source itself loses nothing.
+    static bool writeSessionArchive(const CSavedDownloadData& session, const QString& path);
+
     void forgetRememberedDownload() { rememberedDownload_ = false; }
     void rememberDownloadPath(const QString& path) { rememberedDownloadPath_ = path; }
     bool hasRememberedDownload() const { return rememberedDownload_; }

@@ -357,21 +357,21 @@ quint32 packedDecimalSerial(quint32 value)
     return packed;
 }
 
-QByteArray encodeSingleSessionFile(const QByteArray& sourceHeader, int kind,
-                                   quint32 firstRecordIndex, const QList<QByteArray>& records)
+QByteArray singleSessionHeader(const QByteArray& sourceHeader)
 {
-    QByteArray file = sourceHeader.left(fileHeaderSize - 1);
-    file.resize(fileHeaderSize - 1, '\0');
-    file.append(contentSingleSession);
-    QByteArray data;
-    for (const QByteArray& record : records)
-        data.append(record.left(recordBytes));
-    QByteArray header(blockHeaderSize, '\0');
-    header[0] = char(kind);
-    putLittle32(header, 20, firstRecordIndex);
-    putLittle32(header, 24, quint32(records.size()));
-    putLittle32(header, 28, quint32(data.size()));
-    return file + header + data;
+    QByteArray header = sourceHeader.left(fileHeaderSize - 1);
+    header.resize(fileHeaderSize - 1, '\0');
+    header.append(contentSingleSession);
+    return header;
+}
+
+QByteArray blockHeaderWith(const QByteArray& blockHeader, quint32 recordCount, quint32 length)
+{
+    QByteArray header = blockHeader.left(blockHeaderSize);
+    header.resize(blockHeaderSize, '\0');
+    putLittle32(header, 24, recordCount);
+    putLittle32(header, 28, length);
+    return header;
 }
 
 } // namespace IcpArchive

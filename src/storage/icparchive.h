@@ -102,9 +102,9 @@ VersionNumbers parseVersionText(const QByteArray& text);
 // The last eight decimal digits of a number, one per nibble.
 quint32 packedDecimalSerial(quint32 value);
 
-// A single-session file: bytes 0-62 of `sourceHeader`, content flag '0', one block made of the
-// given block header values and records (each up to 104 bytes).
-QByteArray encodeSingleSessionFile(const QByteArray& sourceHeader, int kind,
-                                   quint32 firstRecordIndex, const QList<QByteArray>& records);
+// The file header of a single-session file: bytes 0-62 of `sourceHeader`, content flag '0'.
+QByteArray singleSessionHeader(const QByteArray& sourceHeader);
+// A copy of a block header (32 bytes) with its record count and data length replaced.
+QByteArray blockHeaderWith(const QByteArray& blockHeader, quint32 recordCount, quint32 length);
 
 } // namespace IcpArchive

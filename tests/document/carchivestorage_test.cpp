@@ -274,3 +274,41 @@ TEST_F(ArchiveStorageTest, OpeningArchives)
     EXPECT_FALSE(host.handedBound);
     EXPECT_EQ(scriptedPrompts().openRequests[0].initialFolder, downloads());
 }
+
+TEST_F(ArchiveStorageTest, SavingASessionWritesASingleSessionFileEvenOverItsSource)
+{
+    Record sweep[3] = {makeRecord(0x0301, 10), makeRecord(0x0301, 7), makeRecord(0x0301, 9)};
+    for (int i = 0; i < 3; ++i)
+        setChannel(sweep[i], 0, float(i + 1));
+    const QByteArray header = IcpArchive::encodeFileHeader(host.identification, true);
+    const QString memory = folder.filePath("memory.icp");
+    writeFile(memory, Bytes{header}.blockHeader(0, 4, 3, 312).record(sweep[0]).record(sweep[1]).record(sweep[2]).data);
+    QFile in(memory);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    ASSERT_EQ(CArchiveStorage::readMemoryImage(in, memory, lists, config), 1);
+    in.close();
+    const CSavedDownloadData& coupling = *lists.sessionAt(0);
+    ASSERT_EQ(coupling.recordCount(), 3);
+
+    // Over its own source: the source is read whole before the file is replaced.
+    ASSERT_TRUE(CArchiveStorage::writeSessionArchive(coupling, memory));
+    const QByteArray expected = Bytes{IcpArchive::singleSessionHeader(header)}
+                                    .blockHeader(0, 4, 2, 208)
+                                    .record(sweep[1])
+                                    .record(sweep[2])
+                                    .data;
+    EXPECT_EQ(readAll(memory).toHex(), expected.toHex());
+
+    // A single-record session keeps its block as it stands.
+    Record one = makeRecord(0x0401, 1);
+    const QString singleSource = folder.filePath("one.icp");
+    const QByteArray block = Bytes().blockHeader(0, 9, 1, 104).record(one).data;
+    writeFile(singleSource, header + block);
+    CListsOfRecordedData singles;
+    QFile singleIn(singleSource);
+    ASSERT_TRUE(singleIn.open(QIODevice::ReadOnly));
+    ASSERT_EQ(CArchiveStorage::readMemoryImage(singleIn, singleSource, singles, config), 1);
+    const QString copy = folder.filePath("copy.icp");
+    ASSERT_TRUE(CArchiveStorage::writeSessionArchive(*singles.sessionAt(0), copy));
+    EXPECT_EQ(readAll(copy).toHex(), (IcpArchive::singleSessionHeader(header) + block).toHex());
+}

@@ -281,14 +281,10 @@ TEST(IcpArchive, GroupingOfRecordsIntoBlocks)
     }
 }
 
-TEST(IcpArchive, SingleSessionFileTakesTheSourceHeaderWithContentZero)
+TEST(IcpArchive, SingleSessionPiecesKeepTheSourceBytes)
 {
-    Fixture f;
-    QByteArray record = Bytes().record(f.b1).data;
-    const QByteArray file =
-        IcpArchive::encodeSingleSessionFile(currentHeader('1'), 0, 1, {record});
-    Bytes expected;
-    expected.data = currentHeader('0');
-    expected.blockHeader(0, 1, 1, 104).record(f.b1);
-    EXPECT_EQ(file.toHex(), expected.data.toHex());
+    EXPECT_EQ(IcpArchive::singleSessionHeader(currentHeader('1')).toHex(), currentHeader('0').toHex());
+    const QByteArray source = Bytes().u8(0).text("reserved", 19).le32(7).le32(3).le32(312).data;
+    const QByteArray expected = Bytes().u8(0).text("reserved", 19).le32(7).le32(2).le32(208).data;
+    EXPECT_EQ(IcpArchive::blockHeaderWith(source, 2, 208).toHex(), expected.toHex());
 }
