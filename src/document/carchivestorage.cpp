@@ -287,6 +287,40 @@ bool CArchiveStorage::openForUser(const QString& folder)
     return openArchive(*chosen, false);
 }
 
+int CArchiveStorage::sessionForEntry(const structRecordIndexType& entry,
+                                     std::unique_ptr<CSavedDownloadData>& session) const
+{
+    session.reset();
+    if (!rememberedDownload_)
+        return 3;
+    QFile file(rememberedDownloadPath_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(fillText(textCannotRead, {rememberedDownloadPath_}), MessageFlags::IconError);
+        return 3;
+    }
+    const std::optional<IcpFileHeader> header = IcpArchive::readFileHeader(file, rememberedDownloadPath_);
+    if (!header)
+        return 3;
+    while (file.size() - file.pos() > IcpArchive::blockHeaderSize) {
+        const qint64 position = file.pos();
+        const std::optional<IcpBlock> block = IcpArchive::readBlock(file);
+        if (!block)
+            break;
+        if (clampToInt(block->firstRecordIndex) != entry.nMemoryIndex)
+            continue;
+        if (!file.seek(position))
+            break;
+        bool blockRead = false;
+        session = readArchiveSession(file, rememberedDownloadPath_, *header, configuration_, blockRead);
+        if (!session) {
+            ShowMessageId(textDecodingFailed, MessageFlags::IconError);
+            return 3;
+        }
+        return 1;
+    }
+    return 3;
+}
+
 bool CArchiveStorage::writeSessionArchive(const CSavedDownloadData& session, const QString& path)
 {
     QFile source(session.sourcePath());

@@ -10,6 +10,7 @@ class CInstConfig;
 class CListsOfRecordedData;
 class CSavedDownloadData;
 class QIODevice;
+struct structRecordIndexType;
 
 // What the archive side of the document needs from the rest of it.
 class ArchiveStorageHost {
@@ -52,6 +53,10 @@ public:
     // "Apri" (database folder) and "Recuperare Dati" (download folder).
     bool openCommand();
     bool recoverCommand();
+
+    // The session of a recording list entry from the download remembered for this connection:
+    // the block that starts at the entry's memory index. 1 done, 3 when there is none.
+    int sessionForEntry(const structRecordIndexType& entry, std::unique_ptr<CSavedDownloadData>& session) const;
 
     // A single-session archive of `session` at `path` (the recorded-data view's "Salva come"):
     // the header of the archive it was read from with content '0', then its block - as it stands

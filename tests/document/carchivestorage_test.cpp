@@ -312,3 +312,18 @@ TEST_F(ArchiveStorageTest, SavingASessionWritesASingleSessionFileEvenOverItsSour
     ASSERT_TRUE(CArchiveStorage::writeSessionArchive(*singles.sessionAt(0), copy));
     EXPECT_EQ(readAll(copy).toHex(), (IcpArchive::singleSessionHeader(header) + block).toHex());
 }
+
+TEST_F(ArchiveStorageTest, EntriesAreRebuiltFromTheRememberedDownload)
+{
+    std::unique_ptr<CSavedDownloadData> session;
+    EXPECT_EQ(storage.sessionForEntry(structRecordIndexType{}, session), 3);  // nothing remembered
+    ASSERT_EQ(storage.refreshDownload(), 1);
+    structRecordIndexType coupling = *lists.entryAt(1);
+    EXPECT_EQ(storage.sessionForEntry(coupling, session), 1);
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(isIdenticalEntry(session->indexEntry(), coupling));
+    EXPECT_EQ(session->recordCount(), 2);
+    coupling.nMemoryIndex = 3;
+    EXPECT_EQ(storage.sessionForEntry(coupling, session), 3);
+    EXPECT_FALSE(session);
+}
