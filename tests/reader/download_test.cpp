@@ -174,10 +174,16 @@ TEST_F(SimulatorDownload, TwoBankFullMemoryCrossesTheBankSwitchAndStopsAtTheEnd)
 {
     start("full", 2);
     makeStorage();
+    simulator.poke(32752, 3);  // left on the second bank, with bit 0 set
     ASSERT_EQ(storage->refreshDownload(), 1);
     EXPECT_EQ(reader->RecordCount(), 1024u);
     EXPECT_EQ(lists.sessionCount(), 1024);
     EXPECT_EQ(lists.entryAt(0)->nMemoryIndex, 0);
+    // The last record of the second bank, as the scenario numbers its records.
+    const structRecordIndexType* last = lists.lastEntry();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->nMemoryIndex, 1023);
+    EXPECT_EQ(last->nRecordId, (6 << 8) | 24);
 
     std::vector<std::pair<uint16_t, uint16_t>> bankWrites;
     uint16_t highest = 0;
@@ -190,8 +196,10 @@ TEST_F(SimulatorDownload, TwoBankFullMemoryCrossesTheBankSwitchAndStopsAtTheEnd)
             highest = std::max(highest, request.start);
         }
     }
-    ASSERT_EQ(bankWrites.size(), 1u);
-    EXPECT_EQ(bankWrites[0].second & 2, 2);
+    // The first bank is selected first (bit 0 kept), then the second after 512 records.
+    ASSERT_EQ(bankWrites.size(), 2u);
+    EXPECT_EQ(bankWrites[0].second, 1);
+    EXPECT_EQ(bankWrites[1].second, 3);
     EXPECT_EQ(reads, 1024);  // no read past the 512th record of the last bank
     EXPECT_EQ(highest, 32768 + 511 * 64);
 }
