@@ -644,37 +644,38 @@ bool CBaseInstReader::CompleteBase(const CModBusCommand* reply)
     }
 }
 
-void CBaseInstReader::StepWriteMany(const CModBusCommand*)
+// A transfer the instrument refused (an exception reply) failed; it is never reported as done.
+void CBaseInstReader::StepWriteMany(const CModBusCommand* reply)
 {
     if (step_ == 1) {
         SetStep(3);
         StartWriteMany();
     } else if (step_ == 3) {
         SetStatusId(textReady);
-        Finish(ResultDone);
+        Finish(reply ? ResultDone : ResultFailed);
     }
 }
 
-void CBaseInstReader::StepWriteOne(const CModBusCommand*)
+void CBaseInstReader::StepWriteOne(const CModBusCommand* reply)
 {
     if (step_ == 1) {
         SetStep(8);
         SendWriteOne();
     } else if (step_ == 8) {
         SetStatusId(textReady);
-        Finish(ResultDone);
+        Finish(reply ? ResultDone : ResultFailed);
     }
 }
 
-void CBaseInstReader::StepRead(const CModBusCommand*)
+void CBaseInstReader::StepRead(const CModBusCommand* reply)
 {
     if (step_ == 1) {
         StartStep(9);
     } else if (step_ == 9) {
-        std::copy_n(readValues_->begin(), receivedCount_, resultValues_->begin());
-        resultCount_ = receivedCount_;
+        resultCount_ = reply ? receivedCount_ : 0;
+        std::copy_n(readValues_->begin(), resultCount_, resultValues_->begin());
         SetStatusId(textReady);
-        Finish(ResultDone);
+        Finish(reply ? ResultDone : ResultFailed);
     }
 }
 

@@ -406,13 +406,13 @@ bool CInstReader::StartPollCycle()
     return CBaseSettableBaudInstReader::StartPollCycle();
 }
 
-void CInstReader::StepWriteConfiguration(const CModBusCommand*)
+void CInstReader::StepWriteConfiguration(const CModBusCommand* reply)
 {
     if (step_ == 1) {
         StartStep(16);
     } else if (step_ == 16) {
         instConfig_->bConfigWritePending = false;
-        Finish(ResultDone);
+        Finish(reply ? ResultDone : ResultFailed);
     }
 }
 
@@ -432,24 +432,26 @@ int CInstReader::WriteSweepTable()
     return RunTransferDialog();
 }
 
-void CInstReader::StepReadSweep(const CModBusCommand*)
+// A table the instrument refused to deliver leaves the one read before untouched.
+void CInstReader::StepReadSweep(const CModBusCommand* reply)
 {
     if (step_ == 1) {
         StartStep(28);
     } else if (step_ == 28) {
-        instConfig_->decodeSweepTableBlock(ReadWords());
-        Finish(ResultDone);
+        if (reply)
+            instConfig_->decodeSweepTableBlock(ReadWords());
+        Finish(reply ? ResultDone : ResultFailed);
     }
 }
 
-void CInstReader::StepWriteSweep(const CModBusCommand*)
+void CInstReader::StepWriteSweep(const CModBusCommand* reply)
 {
     if (step_ == 1) {
         // Fewer than two frequencies: nothing to write.
         if (!StartStep(29) && operation_ != OpIdle)
             Finish(ResultCancelled);
     } else if (step_ == 29) {
-        Finish(ResultDone);
+        Finish(reply ? ResultDone : ResultFailed);
     }
 }
 

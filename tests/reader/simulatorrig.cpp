@@ -1,0 +1,124 @@
+#include "simulatorrig.h"
+
+#include "common/msclock.h"
+#include "link/cbaseportcom.h"
+#include "link/porttable.h"
+
+#include "scriptedprompts.h"
+
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+// How long a tick waits for the simulator to hear a request and for its reply to arrive.
+constexpr int heardWaitMs = 150;
+constexpr int replyWaitMs = 150;
+
+} // namespace
+
+SimulatorRig::SimulatorRig(testersim::SimulatorOptions options)
+{
+    MsClock::setSource([this] { return clock_; });
+    CBasePortCom::setPauseFunction([this](int ms) { clock_ += static_cast<quint32>(std::max(ms, 0)); });
+    reader = std::make_unique<CInstReader>(&config);
+    reader->AttachHost(&host);
+    options.transport = testersim::SimulatorOptions::Transport::Pty;
+    const testersim::StartResult result = simulator.start(options);
+    started_ = result.ok;
+    path_ = result.address;
+    if (started_)
+        probeFd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+}
+
+SimulatorRig::~SimulatorRig()
+{
+    reader.reset();
+    simulator.stop();
+    if (probeFd_ >= 0)
+        ::close(probeFd_);
+    CBasePortCom::setPauseFunction({});
+    MsClock::setSource({});
+}
+
+bool SimulatorRig::open(quint32 baud)
+{
+    const int number = PortTable::assignPortNumber(QString::fromStdString(path_));
+    return started_ && number > 0 && reader->Open(number - 1, baud, false);
+}
+
+void SimulatorRig::settle(size_t requestsBefore, size_t repliesBefore)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (simulator.requestCount() <= requestsBefore && timer.elapsed() < heardWaitMs)
+        std::this_thread::yield();
+    timer.restart();
+    while (simulator.statistics().repliesSent <= repliesBefore && timer.elapsed() < replyWaitMs)
+        std::this_thread::yield();
+    // The pty hands the reply on asynchronously: wait until the reader's side holds all of it.
+    int queued = -1;
+    int stable = 0;
+    timer.restart();
+    while (probeFd_ >= 0 && stable < 3 && timer.elapsed() < replyWaitMs) {
+        int now = 0;
+        ioctl(probeFd_, FIONREAD, &now);
+        stable = (now > 0 && now == queued) ? stable + 1 : 0;
+        queued = now;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+void SimulatorRig::tick()
+{
+    const size_t requestsBefore = simulator.requestCount();
+    const size_t repliesBefore = simulator.statistics().repliesSent;
+    clock_ += std::max<quint32>(reader->GetTickPeriod(), 1);
+    const bool inCycle = reader->IsInCycle();
+    if (!inCycle) {
+        if (!reader->IsIdle()) {
+            reader->Service();
+        } else if (!(config.haveReadBaseRegs() && reader->StartNextQueued())) {
+            reader->StartPollCycle();
+        }
+    } else {
+        reader->Service();
+    }
+    // A request went out in this tick when its send time is now.
+    if (reader->IsOpen() && reader->elapsedSinceSend() <= 1)
+        settle(requestsBefore, repliesBefore);
+}
+
+void SimulatorRig::pumpTransfers()
+{
+    scriptedPrompts().transferPump = [this](TransferProgress&) { tick(); };
+}
+
+void SimulatorRig::runCycles(int count)
+{
+    for (int done = 0; done < count && reader->IsOpen(); ++done) {
+        tick();  // an idle reader starts a cycle (or a queued operation)
+        runUntilIdle();
+    }
+}
+
+void SimulatorRig::runUntilIdle(int limit)
+{
+    for (int i = 0; i < limit && !reader->IsIdle(); ++i)
+        tick();
+}
+
+std::vector<testersim::LoggedRequest> SimulatorRig::requests(int function) const
+{
+    std::vector<testersim::LoggedRequest> selected;
+    for (const testersim::LoggedRequest& request : simulator.requestLog()) {
+        if (request.function == function)
+            selected.push_back(request);
+    }
+    return selected;
+}
