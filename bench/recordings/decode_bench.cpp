@@ -30,8 +30,8 @@ QByteArray fullMemoryArchive()
         words.append(QList<quint16>(r.begin(), r.end()));
     }
     IcpIdentification id;
-    id.regFirmwareVersion = 0x0205;
-    id.modelNum = 5711;
+    id.firmware = 0x0205;
+    id.model = 5711;
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);

@@ -49,23 +49,6 @@ int clampToInt(quint32 value)
     return int(qMin<quint32>(value, quint32(std::numeric_limits<int>::max())));
 }
 
-CBaseInstConfig::Identification identificationOf(const IcpIdentification& id)
-{
-    CBaseInstConfig::Identification out;
-    out.subFab = id.regSubFabID;
-    out.serial = id.regSerialNum;
-    out.hasCalibration = id.hasCalibrationInfo;
-    out.calibrationSite = id.regCalibrationSite;
-    out.calibrationDate = id.regCalibrationDate;
-    out.nextCalibrationDate = id.regCalibrationNextDate;
-    out.firmware = id.regFirmwareVersion;
-    out.hasHardware = id.hasHardwareVersion;
-    out.hardware = id.regHardwareVersion;
-    out.regModel = id.regModelNum;
-    out.model = id.modelNum;
-    return out;
-}
-
 FileDialogRequest archiveDialog(const QString& folder, const QString& name = {})
 {
     FileDialogRequest request;
@@ -382,7 +365,7 @@ std::unique_ptr<CSavedDownloadData> CArchiveStorage::readArchiveSession(QIODevic
         return nullptr;
     const QList<quint16> words = block->words();
     auto session = std::make_unique<CSavedDownloadData>(configuration);
-    session->setSource(1, identificationOf(header.identification), path, position);
+    session->setSource(1, header.identification, path, position);
     if (!session->decode(words.constData(), words.size(), clampToInt(block->firstRecordIndex),
                          clampToInt(block->recordCount), header.versionMajor, header.versionMinor,
                          header.versionBuild))

@@ -85,21 +85,21 @@ void CRecordingDownload::EndDownload(CInstReader& reader)
         host->UpdateViews(UpdateHint::Sessions);
 }
 
-IcpIdentification CRecordingDownload::IdentificationOf(const CInstReader& reader)
+CBaseInstConfig::Identification CRecordingDownload::IdentificationOf(const CInstReader& reader)
 {
     const CInstConfig& c = reader.Configuration();
-    IcpIdentification id;
-    id.regSubFabID = c.RegSubFabID;
-    id.regSerialNum = c.RegSerialNum;
-    id.regModelNum = c.RegModelNum;
-    id.regFirmwareVersion = c.RegFirmwareVersion;
-    id.hasCalibrationInfo = c.HasCalibrationInfo;
-    id.regCalibrationSite = c.RegCalibrationSite;
-    id.regCalibrationDate = c.RegCalibrationDate;
-    id.regCalibrationNextDate = c.RegCalibrationNextDate;
-    id.hasHardwareVersion = c.HasHardwareVersion;
-    id.regHardwareVersion = c.RegHardwareVersion;
-    id.modelNum = c.ModelNum;
+    CBaseInstConfig::Identification id;
+    id.subFab = c.RegSubFabID;
+    id.serial = c.RegSerialNum;
+    id.regModel = c.RegModelNum;
+    id.firmware = c.RegFirmwareVersion;
+    id.hasCalibration = c.HasCalibrationInfo;
+    id.calibrationSite = c.RegCalibrationSite;
+    id.calibrationDate = c.RegCalibrationDate;
+    id.nextCalibrationDate = c.RegCalibrationNextDate;
+    id.hasHardware = c.HasHardwareVersion;
+    id.hardware = c.RegHardwareVersion;
+    id.model = c.ModelNum;
     return id;
 }
 

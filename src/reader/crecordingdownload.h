@@ -1,11 +1,11 @@
 #pragma once
 
+#include "measurement/cbaseinstconfig.h"
 #include "reader/recordingdownloadsteps.h"
 
 #include <QtGlobal>
 
 class QIODevice;
-struct IcpIdentification;
 
 // The download of the tester's recording memory: records of 52 words every 64 registers from
 // register 32768, in one bank or two (selected through the bank register), until the first empty
@@ -25,7 +25,7 @@ public:
     static int Download(CInstReader& reader, QIODevice& archive);
 
     // The identification the archive's file header carries.
-    static IcpIdentification IdentificationOf(const CInstReader& reader);
+    static CBaseInstConfig::Identification IdentificationOf(const CInstReader& reader);
 
 private:
     static void EndDownload(CInstReader& reader);

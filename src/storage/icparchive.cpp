@@ -120,28 +120,28 @@ void warnNewerVersion(unsigned major, unsigned minor)
 void decodeCurrentLayout(const QByteArray& bytes, IcpFileHeader& header)
 {
     IcpIdentification& id = header.identification;
-    id.regSubFabID = big16(bytes, 26);
-    id.regSerialNum = big32(bytes, 28);
-    id.regModelNum = big16(bytes, 45);
-    id.regFirmwareVersion = big16(bytes, 47);
-    id.regCalibrationSite = big16(bytes, 49);
-    id.regCalibrationDate = big32(bytes, 51);
-    id.regCalibrationNextDate = big32(bytes, 55);
-    id.regHardwareVersion = big16(bytes, 59);
-    id.modelNum = big16(bytes, 61);
-    id.hasCalibrationInfo = id.regCalibrationSite != 0 || id.regCalibrationDate != 0
-                            || id.regCalibrationNextDate != 0;
-    id.hasHardwareVersion = id.regHardwareVersion != 0;
+    id.subFab = big16(bytes, 26);
+    id.serial = big32(bytes, 28);
+    id.regModel = big16(bytes, 45);
+    id.firmware = big16(bytes, 47);
+    id.calibrationSite = big16(bytes, 49);
+    id.calibrationDate = big32(bytes, 51);
+    id.nextCalibrationDate = big32(bytes, 55);
+    id.hardware = big16(bytes, 59);
+    id.model = big16(bytes, 61);
+    id.hasCalibration = id.calibrationSite != 0 || id.calibrationDate != 0
+                         || id.nextCalibrationDate != 0;
+    id.hasHardware = id.hardware != 0;
 }
 
 void decodeOldLayout(const QByteArray& bytes, IcpFileHeader& header)
 {
     IcpIdentification& id = header.identification;
-    id.regSubFabID = big16(bytes, 26);
-    id.regSerialNum = IcpArchive::packedDecimalSerial(big32(bytes, 28));
-    id.regModelNum = parseModelDigits(bytes.mid(44, 8));
-    id.modelNum = id.regModelNum;
-    id.regFirmwareVersion = parseFirmwareText(bytes.mid(52, 11));
+    id.subFab = big16(bytes, 26);
+    id.serial = IcpArchive::packedDecimalSerial(big32(bytes, 28));
+    id.regModel = parseModelDigits(bytes.mid(44, 8));
+    id.model = id.regModel;
+    id.firmware = parseFirmwareText(bytes.mid(52, 11));
 }
 
 } // namespace
@@ -166,20 +166,20 @@ QByteArray encodeFileHeader(const IcpIdentification& id, bool memoryImage)
 {
     QByteArray bytes(fileHeaderSize, '\0');
     putText(bytes, 0, programNameSize, programName().toLatin1());
-    putBig16(bytes, 26, id.regSubFabID);
-    putBig32(bytes, 28, id.regSerialNum);
+    putBig16(bytes, 26, id.subFab);
+    putBig32(bytes, 28, id.serial);
     bytes[layoutOffset] = char(currentLayout);
     putText(bytes, 33, versionTextSize, loadString(ownVersionStringId).toLatin1());
-    putBig16(bytes, 45, id.regModelNum);
-    putBig16(bytes, 47, id.regFirmwareVersion);
-    if (id.hasCalibrationInfo) {
-        putBig16(bytes, 49, id.regCalibrationSite);
-        putBig32(bytes, 51, id.regCalibrationDate);
-        putBig32(bytes, 55, id.regCalibrationNextDate);
+    putBig16(bytes, 45, id.regModel);
+    putBig16(bytes, 47, id.firmware);
+    if (id.hasCalibration) {
+        putBig16(bytes, 49, id.calibrationSite);
+        putBig32(bytes, 51, id.calibrationDate);
+        putBig32(bytes, 55, id.nextCalibrationDate);
     }
-    if (id.hasHardwareVersion)
-        putBig16(bytes, 59, id.regHardwareVersion);
-    putBig16(bytes, 61, id.modelNum);
+    if (id.hasHardware)
+        putBig16(bytes, 59, id.hardware);
+    putBig16(bytes, 61, id.model);
     bytes[contentFlagOffset] = memoryImage ? contentMemoryImage : contentSingleSession;
     return bytes;
 }
@@ -297,8 +297,8 @@ std::optional<IcpFileHeader> readFileHeader(QIODevice& file, const QString& path
         decodeOldLayout(bytes, header);
         versionText = bytes.mid(32, versionTextSize);
     }
-    header.firmwareMajor = header.identification.regFirmwareVersion >> 8;
-    header.firmwareMinor = header.identification.regFirmwareVersion & 0xFF;
+    header.firmwareMajor = header.identification.firmware >> 8;
+    header.firmwareMinor = header.identification.firmware & 0xFF;
     header.memoryImage = bytes[contentFlagOffset] != contentSingleSession;
 
     const VersionNumbers fileVersion = parseVersionText(versionText);

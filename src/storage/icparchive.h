@@ -1,5 +1,7 @@
 #pragma once
 
+#include "measurement/cbaseinstconfig.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -10,19 +12,7 @@
 class QIODevice;
 
 // The instrument identification an archive's file header carries.
-struct IcpIdentification {
-    quint16 regSubFabID = 0;
-    quint32 regSerialNum = 0;       // packed decimal, as the instrument reports it
-    quint16 regModelNum = 0;
-    quint16 regFirmwareVersion = 0; // high byte major, low byte minor
-    bool hasCalibrationInfo = false;
-    quint16 regCalibrationSite = 0;
-    quint32 regCalibrationDate = 0;
-    quint32 regCalibrationNextDate = 0;
-    bool hasHardwareVersion = false;
-    quint16 regHardwareVersion = 0;
-    quint16 modelNum = 0;
-};
+using IcpIdentification = CBaseInstConfig::Identification;
 
 // A decoded file header (either layout).
 struct IcpFileHeader {

@@ -79,9 +79,9 @@ protected:
         id.model = 5711;
         config.setIdentification(id, true);
         config.setHaveReadBaseRegs(true);
-        host.identification.regSerialNum = id.serial;
-        host.identification.regFirmwareVersion = id.firmware;
-        host.identification.modelNum = 5711;
+        host.identification.serial = id.serial;
+        host.identification.firmware = id.firmware;
+        host.identification.model = 5711;
         Record a = makeRecord(0x0101, 1);
         setChannel(a, 0, 12.5f);
         host.memory = concat({a, makeRecord(0x0102, 7), makeRecord(0x0102, 9), makeRecord(0xFFFF, 0)});

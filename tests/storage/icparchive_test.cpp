@@ -13,17 +13,17 @@ namespace {
 
 const IcpIdentification kIdentification = [] {
     IcpIdentification id;
-    id.regSubFabID = 0x0102;
-    id.regSerialNum = 0x24051234;
-    id.regModelNum = 5711;
-    id.regFirmwareVersion = 0x0205;
-    id.hasCalibrationInfo = true;
-    id.regCalibrationSite = 7;
-    id.regCalibrationDate = 0x20240115;
-    id.regCalibrationNextDate = 0x20250115;
-    id.hasHardwareVersion = true;
-    id.regHardwareVersion = 0x0103;
-    id.modelNum = 5711;
+    id.subFab = 0x0102;
+    id.serial = 0x24051234;
+    id.regModel = 5711;
+    id.firmware = 0x0205;
+    id.hasCalibration = true;
+    id.calibrationSite = 7;
+    id.calibrationDate = 0x20240115;
+    id.nextCalibrationDate = 0x20250115;
+    id.hasHardware = true;
+    id.hardware = 0x0103;
+    id.model = 5711;
     return id;
 }();
 
@@ -90,11 +90,11 @@ TEST(IcpArchive, ReaderYieldsHeaderAndBlocksOfTheFixture)
     ASSERT_TRUE(header);
     EXPECT_TRUE(scriptedPrompts().messages.isEmpty());
     EXPECT_EQ(header->programName, "brevanta-control-panel.exe");
-    EXPECT_EQ(header->identification.regSerialNum, 0x24051234u);
-    EXPECT_EQ(header->identification.regCalibrationNextDate, 0x20250115u);
-    EXPECT_TRUE(header->identification.hasCalibrationInfo);
-    EXPECT_TRUE(header->identification.hasHardwareVersion);
-    EXPECT_EQ(header->identification.modelNum, 5711);
+    EXPECT_EQ(header->identification.serial, 0x24051234u);
+    EXPECT_EQ(header->identification.nextCalibrationDate, 0x20250115u);
+    EXPECT_TRUE(header->identification.hasCalibration);
+    EXPECT_TRUE(header->identification.hasHardware);
+    EXPECT_EQ(header->identification.model, 5711);
     EXPECT_EQ(header->firmwareMajor, 2);
     EXPECT_EQ(header->firmwareMinor, 5);
     EXPECT_EQ(header->versionMajor, 1u);
@@ -119,8 +119,8 @@ TEST(IcpArchive, ReaderYieldsHeaderAndBlocksOfTheFixture)
 TEST(IcpArchive, CurrentHeaderWithoutCalibrationOrHardwareWritesZeros)
 {
     IcpIdentification id = kIdentification;
-    id.hasCalibrationInfo = false;
-    id.hasHardwareVersion = false;
+    id.hasCalibration = false;
+    id.hasHardware = false;
     const QByteArray bytes = IcpArchive::encodeFileHeader(id, false);
     EXPECT_EQ(bytes.mid(49, 12), QByteArray(12, '\0'));
     EXPECT_EQ(bytes[63], '0');
@@ -147,11 +147,11 @@ TEST(IcpArchive, OlderLayoutConvertsSerialModelAndFirmware)
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const auto header = IcpArchive::readFileHeader(in, "old.icp");
         ASSERT_TRUE(header) << c.model;
-        EXPECT_EQ(header->identification.regSerialNum, c.packed) << c.serial;
-        EXPECT_EQ(header->identification.regModelNum, c.modelNum);
-        EXPECT_EQ(header->identification.modelNum, c.modelNum);
-        EXPECT_EQ(header->identification.regFirmwareVersion, c.firmwareWord) << c.firmware;
-        EXPECT_FALSE(header->identification.hasCalibrationInfo);
+        EXPECT_EQ(header->identification.serial, c.packed) << c.serial;
+        EXPECT_EQ(header->identification.regModel, c.modelNum);
+        EXPECT_EQ(header->identification.model, c.modelNum);
+        EXPECT_EQ(header->identification.firmware, c.firmwareWord) << c.firmware;
+        EXPECT_FALSE(header->identification.hasCalibration);
         EXPECT_EQ(header->versionMinor, 4u);
         EXPECT_TRUE(header->memoryImage);
     }
