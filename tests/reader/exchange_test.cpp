@@ -124,6 +124,25 @@ TEST_F(ReaderExchange, BusyAndMalformedRepliesAreResentAtOnceAndNeverGiveUp)
     EXPECT_TRUE(rig.reader->IsOpen());
 }
 
+class RefusingInstrument : public ReaderExchange, public ::testing::WithParamInterface<quint8> {};
+
+TEST_P(RefusingInstrument, ExceptionEndsTheTransferAsFailedWithoutResending)
+{
+    rig.pumpTransfers([&](const PtyPeer::Frame& frame) { rig.peer.replyException(1, frame.function(), GetParam()); });
+    const quint16 values[2] = {1, 2};
+
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 4), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->GetReadResultCount(), 0u);
+    EXPECT_EQ(rig.reader->WriteRegisters(values, 2, 100), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->WriteRegister(1, 18), CBaseInstReader::ResultFailed);
+
+    EXPECT_EQ(rig.frames.size(), 3u);
+    EXPECT_EQ(rig.reader->GetTotalResends(), 0u);
+    EXPECT_TRUE(rig.reader->IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, RefusingInstrument, ::testing::Values(1, 2, 3, 4));
+
 TEST_F(ReaderExchange, ReadsAreSplitIntoChunksOf115WithProgress)
 {
     rig.pumpTransfers([&](const PtyPeer::Frame& frame) {

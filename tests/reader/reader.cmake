@@ -5,6 +5,7 @@ brevanta_add_test(reader_tests
     ${CMAKE_CURRENT_LIST_DIR}/exchange_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/baudsearch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/steps_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pieces_test.cpp
   LIBS bv_reader bv_link bv_measurement bv_common)
 
 brevanta_add_test(reader_simulator_tests
