@@ -3,6 +3,7 @@
 #include "link/cbaseportcom.h"
 #include "link/modbusfunctions.h"
 
+#include "common/hexdigit.h"
 #include "common/msclock.h"
 
 namespace {
@@ -12,17 +13,6 @@ constexpr quint8 carriageReturn = 0x0D;
 constexpr quint8 lineFeed = 0x0A;
 
 using namespace ModbusFunction;
-
-int hexValue(quint8 c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Replies whose data starts with a byte count.
 bool hasByteCount(quint8 function)
@@ -85,8 +75,8 @@ bool ModbusReplyDecoder::readPair(CBasePortCom& port, quint8& value)
         return false;
     if (count < 2 || endOfFrame_)
         return true;
-    const int high = hexValue(collected[0]);
-    const int low = hexValue(collected[1]);
+    const int high = hexDigitValue(collected[0]);
+    const int low = hexDigitValue(collected[1]);
     if (high < 0 || low < 0) {
         frameError_ = true;
         return false;

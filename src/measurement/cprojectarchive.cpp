@@ -1,5 +1,6 @@
 #include "cprojectarchive.h"
 
+#include "common/hexdigit.h"
 #include "common/messages.h"
 
 #include <QIODevice>
@@ -50,23 +51,12 @@ QByteArray unescape(const QByteArray& text)
     return out;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Hexadecimal pairs, one byte each; a trailing odd digit is ignored, a non-digit counts as 0.
 QByteArray fromHexPairs(QByteArrayView text)
 {
     QByteArray out;
     for (qsizetype i = 0; i + 1 < text.size(); i += 2)
-        out += char(qMax(0, hexDigit(text[i])) * 16 + qMax(0, hexDigit(text[i + 1])));
+        out += char(qMax(0, hexDigitValue(quint8(text[i]))) * 16 + qMax(0, hexDigitValue(quint8(text[i + 1]))));
     return out;
 }
 
