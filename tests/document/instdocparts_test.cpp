@@ -1,0 +1,137 @@
+// The document's parts that need no instrument: port settings from the profile, the sweep
+// table, channel names and labels, the model text, the serial number and the stored options.
+#include "scriptedprompts.h"
+
+#include "common/distribution.h"
+#include "common/settingskeys.h"
+#include "common/settingsstore.h"
+#include "common/stringtable.h"
+#include "document/channelnaming.h"
+#include "document/cinstdoc.h"
+#include "measurement/structrecordindextype.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(int id)
+{
+    return loadString(id);
+}
+
+} // namespace
+
+TEST(PortSettingsTest, ProfileValuesAreBroughtIntoRange)
+{
+    struct Case {
+        const char* name;
+        int preferredPort, comPort, preferredRate, bpsRate;
+        quint32 currentBaud, linkBaud;
+    };
+    const Case cases[] = {
+        {"nothing stored", -1, -1, 38400, 38400, 38400, 38400},
+        {"slow preferred rate", 2, 5, 4800, 38400, 9600, 9600},
+        {"fast last link on the same port", 2, 2, 19200, 115200, 19200, 38400},
+        {"last link on the same port", 2, 2, 38400, 19200, 38400, 19200},
+        {"slow last link", 2, 2, 38400, 1200, 38400, 9600},
+        {"fast preferred rate", 2, 5, 57600, 9600, 38400, 38400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsKeys::PreferredPort.write(c.preferredPort);
+        SettingsKeys::ComPort.write(c.comPort);
+        SettingsKeys::PreferredRate.write(c.preferredRate);
+        SettingsKeys::BpsRate.write(c.bpsRate);
+        CInstDoc doc;
+        doc.Ports().LoadPortSettings();
+        EXPECT_EQ(doc.Ports().portIndex, c.preferredPort);
+        EXPECT_EQ(doc.Ports().currentBaud, c.currentBaud);
+        EXPECT_EQ(doc.Ports().linkBaud, c.linkBaud);
+        EXPECT_EQ(doc.Reader().GetMaxBaud(), c.currentBaud);
+    }
+}
+
+TEST(PortSettingsTest, AutoConnectIsWrittenOnlyWhenItChanges)
+{
+    CInstDoc doc;
+    doc.Ports().LoadPortSettings();
+    doc.Ports().SetAutoConnect(true);
+    EXPECT_FALSE(SettingsStore::contains(SettingsStore::programSection(), "AutoConnect"));
+    doc.Ports().SetAutoConnect(false);
+    EXPECT_EQ(SettingsKeys::AutoConnect.read(), 0);
+}
+
+TEST(InstDocOptionsTest, StoredOptionsOutsideTheirRangeFallBackToTheDefaults)
+{
+    struct Case {
+        int storedKA, expectedKA, storedRho, expectedRho;
+    };
+    const int defaultRho = SettingsKeys::RhoUnitsM_Ft_Cm.defaultFor(distributionFlag());
+    for (const Case& c : {Case{0, 50, 1, defaultRho}, Case{1000, 50, 0, 0}, Case{7, 7, 2, 2}, Case{999, 999, 5, defaultRho}}) {
+        SCOPED_TRACE(c.storedKA);
+        SettingsKeys::StepVCurrentKA.write(c.storedKA);
+        SettingsKeys::RhoUnitsM_Ft_Cm.write(c.storedRho);
+        CInstDoc doc;
+        doc.InitDocument();
+        EXPECT_EQ(doc.GetFaultCurrentKA(), c.expectedKA);
+        EXPECT_EQ(doc.Configuration().RhoUnitsM_Ft_Cm, c.expectedRho);
+    }
+}
+
+TEST(SweepListTest, InitialFrequencyLeadsTheSelectedOnes)
+{
+    CInstDoc doc;
+    CInstConfig& config = doc.Configuration();
+    config.setModel(5712);
+    config.efs = MeasurementFunction::ThreePole;
+    quint64 part1 = 0, part2 = 0;
+    for (int hz : {41, 128, 221})
+        setSweepBit(part1, part2, config.nearestFrequencyIndex(config.efs, hz));
+
+    doc.Setters().SetSweepSelection(part1, part2, 128);  // refused without a link, kept all the same
+    std::array<quint16, 8> words{};
+    ASSERT_EQ(doc.BuildSweepList(words.data(), int(words.size())), 3);
+    const quint16 near221 = quint16(config.frequencyAt(config.nearestFrequencyIndex(config.efs, 221)));
+    EXPECT_EQ((std::vector<quint16>(words.begin(), words.begin() + 3)), (std::vector<quint16>{128, 41, near221}));
+
+    part1 = part2 = 0;
+    setSweepBit(part1, part2, config.nearestFrequencyIndex(config.efs, 221));
+    doc.Setters().SetSweepSelection(part1, part2, 221);
+    EXPECT_EQ(doc.BuildSweepList(words.data(), int(words.size())), 0);
+}
+
+TEST(ChannelNamingTest, StoredChannelsAreNamedBySourceAndFunction)
+{
+    CInstConfig config;
+    const auto step = ChannelNaming::DescribeChannel(config, 0, 5, 15, 3, 7, 50);
+    EXPECT_EQ(step.name, text(1301) + ":3 " + text(1289) + ":7  " + text(2187) + " 50 " + text(2189) + " ");
+    EXPECT_EQ(step.unit, text(1608));
+
+    const auto live = ChannelNaming::DescribeChannel(config, 0, 2, 15, 0, 0, 50);
+    EXPECT_TRUE(live.name.startsWith(text(1254) + " ")) << live.name.toStdString();
+    EXPECT_TRUE(live.name.endsWith(" ")) << live.name.toStdString();
+
+    const auto outside = ChannelNaming::DescribeChannel(config, 28, 0, 6, 1, 1, 50);
+    EXPECT_TRUE(outside.name.isEmpty() && outside.unit.isEmpty());
+}
+
+TEST(ChannelNamingTest, ModelTextSerialNumberAndLabels)
+{
+    EXPECT_EQ(ChannelNaming::FormatModelText(5711, 0), text(975).replace("%s", "5711"));
+    EXPECT_EQ(ChannelNaming::FormatModelText(5711, 1), text(976).replace("%s", "5711"));
+
+    struct Serial {
+        quint32 number, packed;
+    };
+    for (const Serial& s : {Serial{23456789, 0x23456789}, Serial{0, 0}, Serial{1234567890, 0x34567890}, Serial{7, 7}})
+        EXPECT_EQ(ChannelNaming::ConvertSerialNumber(s.number), s.packed) << s.number;
+
+    CInstConfig config;
+    structRecordIndexType entry;
+    entry.nFunction = 6;
+    entry.tRecorded = 1767225600;
+    const QString byFile = ChannelNaming::GetChannelLabel(config, 0, entry, false, "/data/a.icp", false);
+    EXPECT_TRUE(byFile.endsWith(" /data/a.icp")) << byFile.toStdString();
+    const QString byTime = ChannelNaming::GetChannelLabel(config, 0, entry, true, {}, false);
+    EXPECT_FALSE(byTime.endsWith(" ")) << byTime.toStdString();
+}
