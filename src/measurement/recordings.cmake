@@ -3,5 +3,6 @@ list(APPEND sources
   ${CMAKE_CURRENT_LIST_DIR}/stepvoltageprofile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/csaveddownloaddata.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clistsofrecordeddata.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/recordingexport.cpp
 )
-list(APPEND libs bv_common Qt6::Core)
+list(APPEND libs bv_common bv_document Qt6::Core)

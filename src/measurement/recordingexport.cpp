@@ -1,0 +1,63 @@
+#include "measurement/recordingexport.h"
+
+#include "document/coutputdestinations.h"
+#include "measurement/clistsofrecordeddata.h"
+#include "measurement/csaveddownloaddata.h"
+#include "measurement/sessionstore.h"
+
+namespace {
+
+constexpr int spreadsheetKind = 1;
+
+// A spreadsheet begun by this export is closed again when the export stops early.
+int stopped(COutputDestinations& outputs, bool chosen, int kind, int answer)
+{
+    if (chosen && kind == spreadsheetKind)
+        outputs.closeSpreadsheetDestination(true);
+    return answer;
+}
+
+} // namespace
+
+namespace RecordingExport {
+
+int exportEntries(CListsOfRecordedData& lists, const QList<const structRecordIndexType*>& entries, int mode,
+                  SessionStoreHost& host)
+{
+    COutputDestinations& outputs = host.outputs();
+    bool chosen = false;
+    int kind = 0;
+    CSavedDownloadData* last = nullptr;
+    for (const structRecordIndexType* entry : entries) {
+        if (!entry)
+            continue;
+        CSavedDownloadData* session = lists.findOpenSessionForEntry(*entry);
+        if (!session)
+            session = lists.findSessionByEntry(*entry);
+        if (!session && lists.openEntry(session, *entry, false) == 2)
+            return stopped(outputs, chosen, kind, 2);
+        if (!session)
+            continue;
+        if (!chosen) {
+            const QString name = SessionStore::storeName(*session, host, mode == 1);
+            if (!outputs.chooseStoreDestination(kind, mode, session->configuration(), true, name))
+                return 2;
+            chosen = true;
+            if (kind != 0)
+                outputs.writers().writeInstrumentRows(kind, session->configuration());
+        } else if (kind == spreadsheetKind) {
+            outputs.writers().spreadsheet().newSheet(QString());
+        }
+        const int written = SessionStore::writeTo(*session, host, kind);
+        if (written == 2)
+            return stopped(outputs, chosen, kind, 2);
+        if (written == 1)
+            last = session;
+    }
+    if (!last)
+        return stopped(outputs, chosen, kind, 3);
+    outputs.finish(kind, &last->configuration());
+    return 1;
+}
+
+} // namespace RecordingExport
