@@ -204,6 +204,25 @@ TEST_F(SimulatorDownload, TwoBankFullMemoryCrossesTheBankSwitchAndStopsAtTheEnd)
     EXPECT_EQ(highest, 32768 + 511 * 64);
 }
 
+TEST_F(SimulatorDownload, OneBankFullMemoryStopsAfterItsLastRecord)
+{
+    start("full", 1, "2.04");
+    makeStorage();
+    ASSERT_EQ(storage->refreshDownload(), 1);
+    EXPECT_EQ(reader->RecordCount(), 512u);
+    int reads = 0;
+    uint16_t highest = 0;
+    for (const auto& request : simulator.requestLog()) {
+        EXPECT_FALSE(request.start == 32752) << "no bank register on a one-bank tester";
+        if (request.function == 3 && request.start >= 32768) {
+            ++reads;
+            highest = std::max(highest, request.start);
+        }
+    }
+    EXPECT_EQ(reads, 512);
+    EXPECT_EQ(highest, 32768 + 511 * 64);
+}
+
 TEST_F(SimulatorDownload, EmptyMemoryLeavesNoFile)
 {
     start("empty", 1, "2.04");

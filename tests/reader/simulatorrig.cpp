@@ -16,9 +16,10 @@
 
 namespace {
 
-// How long a tick waits for the simulator to hear a request and for its reply to arrive.
-constexpr int heardWaitMs = 150;
-constexpr int replyWaitMs = 150;
+// How long a tick waits for the simulator to hear a request (a request sent at another speed is
+// never heard) and for the reply it owes to arrive.
+constexpr int heardWaitMs = 300;
+constexpr int replyWaitMs = 2000;
 
 } // namespace
 
@@ -58,6 +59,10 @@ void SimulatorRig::settle(size_t requestsBefore, size_t repliesBefore)
     timer.start();
     while (simulator.requestCount() <= requestsBefore && timer.elapsed() < heardWaitMs)
         std::this_thread::yield();
+    const std::vector<testersim::LoggedRequest> log = simulator.requestLog();
+    if (log.size() <= requestsBefore || log.back().fault == testersim::Fault::Silent
+        || log.back().fault == testersim::Fault::Drop)
+        return;
     timer.restart();
     while (simulator.statistics().repliesSent <= repliesBefore && timer.elapsed() < replyWaitMs)
         std::this_thread::yield();
