@@ -170,7 +170,9 @@ int CArchiveStorage::downloadAllBase(bool interactive)
             ShowMessageId(textNoData, MessageFlags::IconError);
         return code;
     }
-    if (save ? !save->commit() : (file->close(), false)) {
+    if (!save) {
+        file->close();
+    } else if (!save->commit()) {
         if (interactive)
             ShowMessageId(textCannotSave, MessageFlags::IconError);
         return 3;
