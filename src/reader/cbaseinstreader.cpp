@@ -201,8 +201,6 @@ void CBaseInstReader::SetParts(quint32 part, quint32 parts)
 
 void CBaseInstReader::SetProgress(double percent)
 {
-    if (noProgressText_)
-        return;
     const int overall = overallPercent(percent, progress_);
     if (progress_.parts > 1 || progress_.part == 0)
         statusText_ = formatStringId(textTransferPercent, overall);
@@ -773,7 +771,7 @@ int CBaseInstReader::Run(qint32 operation, bool resetProgress)
 
 TransferOperation* CBaseInstReader::ActiveTransfer() const
 {
-    return transferRunning_ ? transfer_.get() : nullptr;
+    return transferRunning_ ? transfer_ : nullptr;
 }
 
 int CBaseInstReader::RunModal(TransferOperation& transfer)
@@ -799,15 +797,16 @@ int CBaseInstReader::RunTransferDialog()
         SetStep(0);
         return ResultFailed;
     }
-    transfer_ = std::make_unique<TransferOperation>(
+    TransferOperation transfer(
         loadString(textTransferCaption), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
+    // A queued operation started from a tick of this transfer runs its own, nested one.
+    TransferOperation* const outer = transfer_;
+    transfer_ = &transfer;
     transferRunning_ = true;
-    TransferOperation& transfer = *transfer_;
     const int code = RunModal(transfer);
-    if (transferRunning_)
+    if (transferRunning_ && transfer_ == &transfer)
         EndTransfer();
-    if (transfer_.get() == &transfer)
-        transfer_.reset();
+    transfer_ = outer;
     return code;
 }
 

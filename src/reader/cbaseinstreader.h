@@ -260,7 +260,7 @@ protected:
     bool transferRunning_ = false;
     bool noAsk_ = false;
     bool locked_ = false;
-    bool noProgressText_ = false;
+    // Run restarts the live display once the operation is over.
     bool refreshAfterOperation_ = false;
     bool dataChanged_ = false;
     bool quietIdentify_ = true;
@@ -275,7 +275,8 @@ protected:
     quint32 connectTime_ = 0;
     quint32 checkTime_ = 0;
 
-    std::unique_ptr<TransferOperation> transfer_;
+    // The transfer being shown; it lives on the stack of the RunTransferDialog showing it.
+    TransferOperation* transfer_ = nullptr;
     OperationQueue queue_;
 
 private:

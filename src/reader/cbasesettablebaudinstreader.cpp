@@ -36,6 +36,11 @@ bool CBaseSettableBaudInstReader::Open(int portIndex, quint32 baud, bool showErr
     return true;
 }
 
+bool CBaseSettableBaudInstReader::StartNextQueued()
+{
+    return !searchDialogRunning_ && CBaseInstReader::StartNextQueued();
+}
+
 bool CBaseSettableBaudInstReader::IsBaudSettled() const
 {
     return isOpen() && getBaud() == GetMaxBaud() && operation_ != OpBaudSearch;
@@ -58,7 +63,7 @@ bool CBaseSettableBaudInstReader::IsCheckDue()
 
 TransferOperation* CBaseSettableBaudInstReader::ActiveTransfer() const
 {
-    return searchDialogRunning_ ? searchDialog_.get() : CBaseInstReader::ActiveTransfer();
+    return searchDialogRunning_ ? searchDialog_ : CBaseInstReader::ActiveTransfer();
 }
 
 bool CBaseSettableBaudInstReader::MayContinue(bool longRetry)
@@ -121,12 +126,13 @@ int CBaseSettableBaudInstReader::BaudSearch()
     restartAllowed_ = true;
     if (!host_)
         return ResultSearchGaveUp;
-    searchDialog_ = std::make_unique<TransferOperation>(
+    TransferOperation search(
         loadString(textVerifying), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
+    searchDialog_ = &search;
     searchDialogRunning_ = true;
-    const int result = RunModal(*searchDialog_);
+    const int result = RunModal(search);
     searchDialogRunning_ = false;
-    searchDialog_.reset();
+    searchDialog_ = nullptr;
     if (result == ResultDone) {
         SetLinkTiming(getBaud());
         NotifyTickPeriod();

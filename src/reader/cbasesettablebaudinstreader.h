@@ -3,7 +3,6 @@
 #include "reader/cbaseinstreader.h"
 
 #include <array>
-#include <memory>
 
 // The reader for a link whose speed is uncertain: it aims at the highest speed the instrument
 // accepts (maxBaud), tells whether the link runs at it, and when an instrument that is not in
@@ -21,6 +20,8 @@ public:
     ~CBaseSettableBaudInstReader() override;
 
     bool Open(int portIndex, quint32 baud, bool showError) override;
+    // Nothing queued starts while the speed is being searched.
+    bool StartNextQueued() override;
     bool IsBaudSettled() const override;
     void Finish(int code) override;
 
@@ -42,7 +43,8 @@ protected:
     bool NextBaud();
 
 private:
-    std::unique_ptr<TransferOperation> searchDialog_;
+    // The search's transfer; it lives on the stack of BaudSearch.
+    TransferOperation* searchDialog_ = nullptr;
     bool searchDialogRunning_ = false;
     bool restartAllowed_ = false;
     bool sameSpeedAgain_ = false;

@@ -216,6 +216,8 @@ int CInstReader::StartMeasurement()
     if (!sweepRunning_)
         sweepFrequency_ = config.nFreq;
     startedMeasurement_ = true;
+    // The live data restarts with the new measurement (update hint 8 afterwards).
+    refreshAfterOperation_ = true;
     return Run(OpStartMeasurement, false);
 }
 

@@ -322,6 +322,34 @@ TEST_F(ReaderExchange, VanishedPortDropsTheLinkWithItsStatus)
     EXPECT_EQ(scriptedPrompts().statusTexts[1].last(), loadString(949));
 }
 
+TEST_F(ReaderExchange, QueuedTransferStartedDuringATransferRunsNestedAndBothEnd)
+{
+    RegisterBank bank;
+    rig.reader->Enqueue(CBaseInstReader::OpWriteRegister, true, false, 1026, 256);
+    int round = 0;
+    int busyInside = -1;
+    scriptedPrompts().transferPump = [&](TransferProgress&) {
+        if (++round == 2) {  // the outer write is out, unanswered
+            EXPECT_TRUE(rig.reader->StartNextQueued());
+            busyInside = rig.host.busyCount;
+            return;
+        }
+        rig.answer([&](const PtyPeer::Frame& frame) { bank.respond(rig.peer, frame); });
+        rig.tick();
+    };
+    rig.host.busyCount = 1;
+
+    EXPECT_EQ(rig.reader->WriteRegister(1, 18), CBaseInstReader::ResultDone);
+    rig.runUntilIdle([&](const PtyPeer::Frame& frame) { bank.respond(rig.peer, frame); });
+
+    EXPECT_EQ(bank.writes, (std::vector<RegisterBank::Write>{{18, {1}}, {1026, {256}}}));
+    EXPECT_EQ(busyInside, 0);
+    EXPECT_EQ(rig.host.busyCount, 1);
+    EXPECT_TRUE(rig.reader->IsIdle());
+    EXPECT_FALSE(rig.reader->IsTransferRunning());
+    EXPECT_EQ(scriptedPrompts().transferCaptions.size(), 2);
+}
+
 TEST_F(ReaderExchange, RepeatedQueuedWriteIsKeptOnce)
 {
     rig.reader->Enqueue(CBaseInstReader::OpWriteRegister, false, false, 1026, 128);

@@ -4,6 +4,7 @@
 #include "readerrig.h"
 
 #include "common/stringtable.h"
+#include "document/documentview.h"
 #include "scriptedprompts.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,10 @@ TEST_P(MeasurementStart, SendsTheSettingsThenTheStartInOrder)
     EXPECT_EQ(rig.reader->StartMeasurement(), CBaseInstReader::ResultDone);
     EXPECT_EQ(bank.writes, start.writes);
     EXPECT_EQ(rig.host.trendViewsShown, start.automatic ? 0 : 1);
+    // The live data restarts with the measurement.
+    EXPECT_GE(rig.host.clockChanges, 1);
+    ASSERT_FALSE(rig.host.hints.empty());
+    EXPECT_EQ(rig.host.hints.back(), UpdateHint::LiveRestarted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
