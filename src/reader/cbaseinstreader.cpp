@@ -104,11 +104,6 @@ void CBaseInstReader::SetMaxBaud(quint32 rate)
         maxBaud_ = rate;
 }
 
-void CBaseInstReader::SetMaxRegistersPerRead(quint16 count)
-{
-    maxRegistersPerRead_ = std::clamp<quint16>(count, 1, defaultRegistersPerRead);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Texts and state helpers
 
@@ -130,15 +125,9 @@ void CBaseInstReader::SetLinkStatusText(const QString& text)
 void CBaseInstReader::SetStep(qint32 step)
 {
     step_ = step;
-    stepStart_ = MsClock::now();
     stepResends_ = 0;
     pollsSinceSend_ = 0;
     receivedCount_ = 0;
-}
-
-quint32 CBaseInstReader::MsSinceStepStart() const
-{
-    return MsClock::now() - stepStart_;
 }
 
 void CBaseInstReader::ResetResends()
@@ -158,12 +147,6 @@ void CBaseInstReader::MarkLinkGood()
 {
     linkGood_ = true;
     linkGoodBaud_ = getBaud();
-}
-
-void CBaseInstReader::SetLinkLost()
-{
-    linkLost_ = true;
-    openFailed_ = false;
 }
 
 void CBaseInstReader::SetOpenFailed()
@@ -231,8 +214,8 @@ void CBaseInstReader::RefreshAfterOperation()
 
 CBaseInstReader::TransferState CBaseInstReader::SaveTransferState() const
 {
-    return {operation_,    step_,          registerStart_, registerCount_,    writeOffset_, remaining_,
-            firstRegister_, receivedCount_, stepStart_,     transferRunning_, requestOutstanding_};
+    return {operation_,     step_,          registerStart_,   registerCount_,     writeOffset_,
+            remaining_,     firstRegister_, receivedCount_,   transferRunning_, requestOutstanding_};
 }
 
 void CBaseInstReader::RestoreTransferState(const TransferState& state)
@@ -245,7 +228,6 @@ void CBaseInstReader::RestoreTransferState(const TransferState& state)
     remaining_ = state.remaining;
     firstRegister_ = state.firstRegister;
     receivedCount_ = state.receivedCount;
-    stepStart_ = state.stepStart;
     transferRunning_ = state.transferRunning;
     requestOutstanding_ = state.requestOutstanding;
 }
@@ -260,14 +242,11 @@ bool CBaseInstReader::Open(int portIndex, quint32 baud, bool showError)
     UseBaud(baud);
     if (openSerial(portIndex, baud, showError)) {
         linkLost_ = openFailed_ = false;
-        connectedOnce_ = true;
         requestOutstanding_ = false;
         clearRts();
         setDtr();
-        connectTime_ = MsClock::now();
         return true;
     }
-    connectTime_ = 0;
     SetOpenFailed();
     SetLinkStatusId(textNotConnected);
     return false;
@@ -285,7 +264,7 @@ bool CBaseInstReader::EnsureConnected(bool force)
 
 void CBaseInstReader::Close(bool)
 {
-    checkTime_ = connectTime_ = 0;
+    checkTime_ = 0;
     MarkLinkBad();
     Finish(ResultFailed);
     requestOutstanding_ = false;
@@ -350,7 +329,7 @@ void CBaseInstReader::StartRead()
 {
     firstRegister_ = registerStart_;
     remaining_ = static_cast<qint32>(registerCount_);
-    registerCount_ = std::min<quint32>(registerCount_, maxRegistersPerRead_);
+    registerCount_ = std::min<quint32>(registerCount_, defaultRegistersPerRead);
     SendRead();
 }
 
@@ -831,16 +810,9 @@ void CBaseInstReader::Finish(int code)
     }
 }
 
-void CBaseInstReader::Lock()
-{
-    if (operation_ == OpPollCycle)
-        Finish(ResultFailed);
-    locked_ = true;
-}
-
 bool CBaseInstReader::StartPollCycle()
 {
-    if (locked_ || !EnsureConnected(false))
+    if (!EnsureConnected(false))
         return false;
     progress_ = ProgressParts{1, 1, 1, 1, 1, 1};
     if (!isOpen())

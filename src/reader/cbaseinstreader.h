@@ -89,7 +89,6 @@ public:
     bool IsLinkGood() const { return linkGood_; }
     bool IsNested() const { return noAsk_; }
     bool IsTransferRunning() const { return transferRunning_; }
-    void SetConnectedOnce(bool flag) { connectedOnce_ = flag; }
     quint8 GetModbusAddress() const { return modbusAddress_; }
     void SetModbusAddress(quint8 address) { modbusAddress_ = address; }
     quint32 GetMaxBaud() const { return maxBaud_; }
@@ -112,8 +111,6 @@ public:
     void Enqueue(qint32 operation, bool withDialog, bool resetProgress, quint16 registerNumber, quint16 value);
     int QueuedCount() const { return queue_.count(); }
 
-    void Lock();
-    void Unlock() { locked_ = false; }
     void Wait(quint32 ms) { StartWait(ms, false); }
 
     // Ends the current operation with code (and the transfer showing it).
@@ -127,17 +124,13 @@ public:
     quint32 GetTimeout() const;
     virtual quint32 GetStepTimeout(qint32 step) const;
     quint32 GetTotalResends() const { return totalResends_; }
-    quint32 GetStepResends() const { return stepResends_; }
     quint32 GetLastReplyMs() const { return lastReplyMs_; }
     quint32 GetMaxReplyMs() const { return maxReplyMs_; }
     quint32 GetAbortedCycles() const { return abortedCycles_; }
-    quint32 GetConnectTime() const { return connectTime_; }
     bool GetViewNeedA() const { return viewNeeds_[0]; }
     bool GetViewNeedD() const { return viewNeeds_[3]; }
     void SetParts(quint32 part, quint32 parts);
     void SetProgress(double percent);
-    quint16 GetMaxRegistersPerRead() const { return maxRegistersPerRead_; }
-    void SetMaxRegistersPerRead(quint16 count);
 
     // Timing for a speed (a speed of 0 keeps the last valid timing).
     void SetLinkTiming(quint32 baud);
@@ -168,12 +161,10 @@ protected:
 
     void SetOperation(qint32 operation) { operation_ = operation; }
     void SetStep(qint32 step);
-    quint32 MsSinceStepStart() const;
     void ResetResends();
     void CountResend();
     void MarkLinkGood();
     void MarkLinkBad() { linkGood_ = false; }
-    void SetLinkLost();
     void SetOpenFailed();
     void StartWait(quint32 ms, bool resetAfter);
     void NotifyTickPeriod();
@@ -193,7 +184,6 @@ protected:
     void StepRead(const CModBusCommand* reply);
 
     void SetStatusId(int id);
-    void SetStatusText(const QString& text) { statusText_ = text; }
     static void SetLinkStatusId(int id);
     static void SetLinkStatusText(const QString& text);
 
@@ -207,7 +197,6 @@ protected:
         qint32 remaining = 0;
         quint32 firstRegister = 0;
         quint32 receivedCount = 0;
-        quint32 stepStart = 0;
         bool transferRunning = false;
         bool requestOutstanding = false;
     };
@@ -231,7 +220,6 @@ protected:
     quint32 receivedCount_ = 0;
     std::unique_ptr<std::array<quint16, maxRegisters>> resultValues_;
     quint32 resultCount_ = 0;
-    quint16 maxRegistersPerRead_ = defaultRegistersPerRead;
 
     LinkTiming timing_;
     quint32 timingBaud_ = 0;
@@ -241,7 +229,6 @@ protected:
     quint32 stepResends_ = 0;
     quint32 totalResends_ = 0;
     quint32 pollsSinceSend_ = 0;
-    quint32 stepStart_ = 0;
     quint32 verifyAttempts_ = 0;
     // A request that expects a reply was sent and neither answered nor timed out: a new
     // operation waits for it before sending its own.
@@ -254,12 +241,10 @@ protected:
 
     bool linkLost_ = false;
     bool openFailed_ = false;
-    bool connectedOnce_ = false;
     bool linkGood_ = false;
     quint32 linkGoodBaud_ = 0;
     bool transferRunning_ = false;
     bool noAsk_ = false;
-    bool locked_ = false;
     // Run restarts the live display once the operation is over.
     bool refreshAfterOperation_ = false;
     bool dataChanged_ = false;
@@ -272,7 +257,6 @@ protected:
     quint32 lastReplyMs_ = 0;
     quint32 maxReplyMs_ = 0;
     quint32 abortedCycles_ = 0;
-    quint32 connectTime_ = 0;
     quint32 checkTime_ = 0;
 
     // The transfer being shown; it lives on the stack of the RunTransferDialog showing it.

@@ -1,7 +1,6 @@
 #include "cinstreader.h"
 
 #include "common/messages.h"
-#include "common/stringtable.h"
 #include "measurement/cinstconfig.h"
 #include "reader/readerhost.h"
 #include "reader/readertexts.h"
@@ -9,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace {
 
