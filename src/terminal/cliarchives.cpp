@@ -1,0 +1,146 @@
+#include "terminal/clicommands.h"
+
+#include "common/messages.h"
+#include "common/stringtable.h"
+#include "document/channelnaming.h"
+#include "terminal/cliarguments.h"
+#include "terminal/clisession.h"
+#include "terminal/terminalprompts.h"
+
+#include <QFileInfo>
+
+namespace CliCommands {
+
+namespace {
+
+constexpr int databaseExtensionId = 1095;
+constexpr int csvExtensionId = 2078;
+
+TerminalPrompts* terminalPrompts()
+{
+    return dynamic_cast<TerminalPrompts*>(userPrompts());
+}
+
+// The sessions of an archive in the document's lists; false (with the storage's message) when
+// it cannot be read.
+bool openSessions(const QString& path, CInstDoc& doc)
+{
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(QStringLiteral("%1: no such file.").arg(path));
+        return false;
+    }
+    return doc.Archives().openArchive(path, true) && doc.Lists().sessionCount() > 0;
+}
+
+// The destination option given: its mode for the destinations, the file and the extension it needs.
+struct Destination {
+    int mode = 0;
+    QString file;
+    QString extension;
+    bool spreadsheet = false;
+};
+
+std::optional<Destination> destinationOf(const CliArguments& arguments)
+{
+    const int given = int(!arguments.database.isEmpty()) + int(!arguments.spreadsheet.isEmpty())
+                      + int(!arguments.commaSeparated.isEmpty());
+    if (given != 1)
+        return std::nullopt;
+    if (!arguments.database.isEmpty())
+        return Destination{2, arguments.database, loadString(databaseExtensionId), false};
+    if (!arguments.spreadsheet.isEmpty())
+        return Destination{1, arguments.spreadsheet, QStringLiteral("xlsx"), true};
+    return Destination{1, arguments.commaSeparated, loadString(csvExtensionId), false};
+}
+
+} // namespace
+
+int download(const CliArguments& arguments, CliSession& session, QTextStream& out)
+{
+    if (arguments.words.size() != 1) {
+        ShowMessage(QStringLiteral("download <archive>"));
+        return exitRefused;
+    }
+    CInstDoc& doc = session.document();
+    if (TerminalPrompts* prompts = terminalPrompts())
+        prompts->queueFileAnswer(arguments.words[0]);
+    const int answer = doc.DownloadAllToArchive(true);
+    if (answer == 1) {
+        out << doc.Lists().sessionCount() << " sessions, " << doc.Archives().rememberedDownloadPath() << '\n';
+    }
+    return exitCodeFor(answer);
+}
+
+int sessions(const CliArguments& arguments, CliSession& session, QTextStream& out)
+{
+    if (arguments.words.size() != 1) {
+        ShowMessage(QStringLiteral("sessions <archive>"));
+        return exitRefused;
+    }
+    CInstDoc& doc = session.document();
+    if (!openSessions(arguments.words[0], doc))
+        return exitFailed;
+    const CListsOfRecordedData& lists = doc.Lists();
+    for (int i = 0; i < lists.sessionCount(); ++i) {
+        CSavedDownloadData* s = lists.sessionAt(i);
+        const QString label =
+            ChannelNaming::GetChannelLabel(s->configuration(), s->sessionKind(), s->indexEntry(), true, {}, false);
+        out << (i + 1) << '\t' << qMax(s->recordCount(), 1) << '\t' << label << '\n';
+    }
+    return exitDone;
+}
+
+int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
+{
+    const std::optional<Destination> destination = destinationOf(arguments);
+    if (arguments.words.size() != 1 || !destination) {
+        ShowMessage(QStringLiteral("store <archive> --db <file> | --xlsx <file> | --csv <file> [--session <n>]"));
+        return exitRefused;
+    }
+    const QString suffix = QFileInfo(destination->file).suffix();
+    if (!suffix.isEmpty() && suffix.compare(destination->extension, Qt::CaseInsensitive) != 0) {
+        ShowMessage(QStringLiteral("%1: the file must end in .%2.").arg(destination->file, destination->extension));
+        return exitRefused;
+    }
+    CInstDoc& doc = session.document();
+    if (!openSessions(arguments.words[0], doc))
+        return exitFailed;
+    CListsOfRecordedData& lists = doc.Lists();
+    if (arguments.session > lists.sessionCount()) {
+        ShowMessage(QStringLiteral("The archive holds %1 sessions.").arg(lists.sessionCount()));
+        return exitRefused;
+    }
+    COutputDestinations& outputs = doc.outputs();
+    if (destination->spreadsheet && !outputs.writers().spreadsheet().start()) {
+        ShowMessage(QStringLiteral("The spreadsheet writer did not start."));
+        return exitFailed;
+    }
+    if (TerminalPrompts* prompts = terminalPrompts())
+        prompts->queueFileAnswer(destination->file);
+
+    const int first = arguments.session > 0 ? arguments.session - 1 : 0;
+    const int last = arguments.session > 0 ? arguments.session : lists.sessionCount();
+    int kind = 0;
+    int stored = 0;
+    CSavedDownloadData* lastStored = nullptr;
+    for (int i = first; i < last; ++i) {
+        CSavedDownloadData& s = *lists.sessionAt(i);
+        // The first session chooses the file; the others go into the same one.
+        if (!outputs.chooseStoreDestination(kind, destination->mode, s.configuration(), i == first,
+                                            SessionStore::storeName(s, doc, destination->mode == 1)))
+            return stored > 0 ? exitFailed : exitRefused;
+        if (kind != OutputKind::Database)
+            outputs.writers().writeInstrumentRows(kind, s.configuration());
+        if (SessionStore::writeTo(s, doc, kind) == 1) {
+            ++stored;
+            lastStored = &s;
+        }
+    }
+    if (!lastStored)
+        return exitFailed;
+    outputs.finish(kind, &lastStored->configuration());
+    out << stored << " sessions stored\n";
+    return exitDone;
+}
+
+} // namespace CliCommands

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "terminal/terminalprompts.h"
+
+#include <QString>
+#include <QStringList>
+
+// The terminal front end's command line: global options (link and answers), one subcommand
+// with its words and options. A usage error or --help leaves the text to print in message.
+struct CliArguments {
+    QString command;
+    QStringList words;  // the subcommand's own words, in order
+
+    // Link
+    QString port;     // number 1..256 or device path
+    int address = 0;  // 0: the profile's
+    quint32 baud = 0;
+    QString tcp;      // host:port
+    bool demo = false;
+
+    TerminalPrompts::Policy policy = TerminalPrompts::Policy::Ask;
+    bool quiet = false;
+
+    // Subcommand options
+    QString database;
+    QString spreadsheet;
+    QString commaSeparated;
+    int session = 0;  // 1-based; 0 all
+    int count = 0;
+    double seconds = 0;
+    QString frequencies;
+    int initialHz = 0;
+    QString setTime;
+    bool now = false;
+
+    bool showHelp = false;
+    bool usageError = false;
+    QString message;  // help or the usage error
+};
+
+CliArguments parseCliArguments(const QStringList& arguments);
+
+// The summary of every subcommand, for --help without one.
+QString cliOverview();

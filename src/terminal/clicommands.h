@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTextStream>
+
+class CliSession;
+struct CliArguments;
+
+// The subcommands of the terminal front end. Each prints its result on out and answers the exit
+// code: 0 done, 2 refused or cancelled, 3 failed.
+namespace CliCommands {
+
+inline constexpr int exitDone = 0;
+inline constexpr int exitRefused = 2;
+inline constexpr int exitFailed = 3;
+
+// An operation's answer (1 done, 2 stopped or refused, 3 failed) as an exit code.
+int exitCodeFor(int answer);
+
+int run(const CliArguments& arguments, CliSession& session, QTextStream& out);
+
+// Those that need no tester.
+int ports(QTextStream& out);
+int sessions(const CliArguments& arguments, CliSession& session, QTextStream& out);
+int store(const CliArguments& arguments, CliSession& session, QTextStream& out);
+
+// Those that talk to the tester (connected by run).
+int identify(CliSession& session, QTextStream& out);
+int status(CliSession& session, QTextStream& out);
+int config(const CliArguments& arguments, CliSession& session, QTextStream& out);
+int set(const CliArguments& arguments, CliSession& session, QTextStream& out);
+int measure(const CliArguments& arguments, CliSession& session, QTextStream& out);
+int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out);
+int download(const CliArguments& arguments, CliSession& session, QTextStream& out);
+int erase(CliSession& session, QTextStream& out);
+int clock(const CliArguments& arguments, CliSession& session, QTextStream& out);
+int registers(const CliArguments& arguments, CliSession& session, QTextStream& out);
+
+} // namespace CliCommands

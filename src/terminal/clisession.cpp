@@ -1,0 +1,143 @@
+#include "terminal/clisession.h"
+
+#include "common/messages.h"
+#include "link/porttable.h"
+#include "simulator/testersimulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+constexpr int loopSliceMs = 10;
+constexpr qint64 queueTimeoutMs = 30000;
+} // namespace
+
+CliSession::CliSession(const CliArguments& arguments) : arguments_(arguments) {}
+
+CliSession::~CliSession()
+{
+    document_.reset();
+    if (simulator_)
+        simulator_->stop();
+}
+
+bool CliSession::prepare()
+{
+    if (arguments_.demo) {
+        demoProfile_ = std::make_unique<QTemporaryDir>();
+        if (!demoProfile_->isValid()) {
+            ShowMessage(QStringLiteral("No temporary folder for the demo's profile."));
+            return false;
+        }
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, demoProfile_->path());
+        simulator_ = std::make_unique<testersim::TesterSimulator>();
+        const testersim::StartResult started = simulator_->start({});
+        if (!started.ok) {
+            ShowMessage(QStringLiteral("The tester simulator did not start: %1").arg(QString::fromStdString(started.error)));
+            return false;
+        }
+        demoPort_ = QString::fromStdString(started.address);
+    }
+    document_ = std::make_unique<CInstDoc>();
+    document_->SetMainFrame(&frame_);
+    document_->InitDocument();
+    return true;
+}
+
+bool CliSession::choosePort(int& portNumber) const
+{
+    const QString port = arguments_.demo ? demoPort_ : arguments_.port;
+    if (port.isEmpty()) {
+        portNumber = 0;
+        return true;
+    }
+    bool isNumber = false;
+    portNumber = port.toInt(&isNumber);
+    if (!isNumber)
+        portNumber = PortTable::assignPortNumber(port);
+    if (PortTable::isValidPortNumber(portNumber))
+        return true;
+    ShowMessage(QStringLiteral("'%1' is no port: give a number 1..256 or a device path under /dev.").arg(port));
+    return false;
+}
+
+bool CliSession::connectTcp()
+{
+    const qsizetype colon = arguments_.tcp.lastIndexOf(u':');
+    bool validPort = false;
+    const uint port = colon > 0 ? arguments_.tcp.mid(colon + 1).toUInt(&validPort) : 0;
+    QHostAddress address;
+    if (!validPort || port == 0 || port > 65535 || !address.setAddress(arguments_.tcp.left(colon))) {
+        ShowMessage(QStringLiteral("--tcp wants <address>:<port>, e.g. 192.168.1.20:502."));
+        return false;
+    }
+    CInstReader& reader = document_->Reader();
+    if (!reader.openSocket(address, quint16(port))) {
+        ShowMessage(QStringLiteral("No connection to %1.").arg(arguments_.tcp));
+        return false;
+    }
+    return true;
+}
+
+bool CliSession::connect()
+{
+    CInstDoc& doc = *document_;
+    PortSettings& ports = doc.Ports();
+    ports.LoadPortSettings();
+    if (arguments_.address > 0)
+        doc.Reader().SetModbusAddress(quint8(arguments_.address));
+    int portNumber = 0;
+    if (!arguments_.tcp.isEmpty()) {
+        if (!connectTcp())
+            return false;
+    } else if (!choosePort(portNumber)) {
+        return false;
+    }
+    if (portNumber > 0) {
+        ports.portIndex = portNumber - 1;
+        const quint32 baud = arguments_.baud ? arguments_.baud : PortSettings::defaultBaud;
+        ports.linkBaud = baud;
+        ports.SetBaud(baud);
+    } else if (arguments_.baud) {
+        ports.linkBaud = arguments_.baud;
+        ports.SetBaud(arguments_.baud);
+    }
+    doc.ConnectAndCheck(false);
+    if (doc.Reader().IsOpen() && doc.Configuration().haveReadBaseRegs())
+        return true;
+    ShowMessage(QStringLiteral("No tester answered."));
+    return false;
+}
+
+void CliSession::disconnect()
+{
+    if (document_ && document_->Reader().IsOpen()) {
+        drainQueue();
+        document_->Disconnect();
+    }
+}
+
+bool CliSession::runUntil(const std::function<bool()>& done, qint64 timeoutMs)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (timeoutMs > 0 && elapsed.elapsed() >= timeoutMs)
+            return false;
+        QEventLoop slice;
+        QTimer::singleShot(loopSliceMs, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    return true;
+}
+
+bool CliSession::drainQueue()
+{
+    CInstReader& reader = document_->Reader();
+    return runUntil([&] { return !reader.IsOpen() || (reader.QueuedCount() == 0 && reader.IsIdle()); },
+                    queueTimeoutMs);
+}

@@ -1,0 +1,44 @@
+#include "common/stringtable.h"
+#include "terminal/cliarguments.h"
+#include "terminal/clicommands.h"
+#include "terminal/clisession.h"
+#include "terminal/terminalprompts.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+constexpr int companyNameId = 1778;
+constexpr int applicationNameId = 1173;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QCoreApplication::setOrganizationName(loadString(companyNameId));
+    QCoreApplication::setApplicationName(loadString(applicationNameId));
+
+    const CliArguments arguments = parseCliArguments(QCoreApplication::arguments());
+    if (arguments.showHelp || arguments.usageError) {
+        QTextStream(arguments.usageError ? stderr : stdout) << arguments.message;
+        return arguments.usageError ? CliCommands::exitRefused : CliCommands::exitDone;
+    }
+    TerminalPrompts prompts;
+    prompts.setPolicy(arguments.policy);
+    prompts.setQuiet(arguments.quiet);
+    setUserPrompts(&prompts);
+
+    QTextStream out(stdout);
+    int code = CliCommands::exitFailed;
+    {
+        CliSession session(arguments);
+        code = CliCommands::run(arguments, session, out);
+        out.flush();
+    }
+    setUserPrompts(nullptr);
+    return code;
+}

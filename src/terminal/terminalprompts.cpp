@@ -1,0 +1,233 @@
+#include "terminal/terminalprompts.h"
+
+#include "common/stringtable.h"
+#include "link/porttable.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int textFileExists = 961;
+constexpr int progressWidth = 78;
+constexpr int barCells = 30;
+constexpr int transferPollMs = 5;
+
+void writeError(const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+bool answersYes(unsigned flags)
+{
+    return (flags & MessageFlags::ButtonMask) == MessageFlags::Ok;
+}
+
+int positiveAnswer(unsigned buttons)
+{
+    switch (buttons) {
+    case MessageFlags::YesNo:
+    case MessageFlags::YesNoCancel:
+        return AnswerYes;
+    case MessageFlags::RetryCancel:
+        return AnswerRetry;
+    case MessageFlags::AbortRetryIgnore:
+        return AnswerIgnore;
+    default:
+        return AnswerOk;
+    }
+}
+
+int negativeAnswer(unsigned buttons)
+{
+    switch (buttons) {
+    case MessageFlags::YesNo:
+        return AnswerNo;
+    case MessageFlags::AbortRetryIgnore:
+        return AnswerAbort;
+    case MessageFlags::Ok:
+        return AnswerOk;
+    default:
+        return AnswerCancel;
+    }
+}
+
+} // namespace
+
+bool TerminalPrompts::interactive() const
+{
+    return isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+}
+
+std::optional<QString> TerminalPrompts::readLine(const QString& prompt)
+{
+    if (!interactive())
+        return std::nullopt;
+    clearProgress();
+    writeError(prompt);
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (line.isNull())
+        return std::nullopt;
+    return line.trimmed();
+}
+
+bool TerminalPrompts::confirm(const QString& question)
+{
+    if (policy_ == Policy::Yes)
+        return true;
+    if (policy_ == Policy::No)
+        return false;
+    const std::optional<QString> line = readLine(question + QStringLiteral(" [y/N] "));
+    return line && (line->startsWith(u's', Qt::CaseInsensitive) || line->startsWith(u'y', Qt::CaseInsensitive));
+}
+
+int TerminalPrompts::showMessage(const QString&, const QString& text, unsigned flags)
+{
+    clearProgress();
+    const unsigned buttons = flags & MessageFlags::ButtonMask;
+    if (answersYes(flags)) {
+        writeError(text + u'\n');
+        return AnswerOk;
+    }
+    return confirm(text) ? positiveAnswer(buttons) : negativeAnswer(buttons);
+}
+
+FileExistsAnswer TerminalPrompts::askFileExists(const QString& path)
+{
+    const QString exists = loadString(textFileExists).replace(QLatin1String("%s"), path);
+    return confirm(exists + QStringLiteral(" Overwrite?")) ? FileExistsOverwrite : FileExistsCancel;
+}
+
+std::optional<QString> TerminalPrompts::chooseFile(const FileDialogRequest& request)
+{
+    std::optional<QString> path;
+    if (!fileAnswers_.empty()) {
+        path = fileAnswers_.front();
+        fileAnswers_.pop_front();
+    } else {
+        path = readLine(QStringLiteral("File (%1): ").arg(request.initialName));
+    }
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    // As a file dialog does: a name without an extension gets the default one.
+    if (QFileInfo(*path).suffix().isEmpty() && !request.defaultExtension.isEmpty())
+        *path += u'.' + request.defaultExtension;
+    return path;
+}
+
+std::optional<QString> TerminalPrompts::askOpenFile(const FileDialogRequest& request)
+{
+    return chooseFile(request);
+}
+
+std::optional<QString> TerminalPrompts::askSaveFile(const FileDialogRequest& request)
+{
+    return chooseFile(request);
+}
+
+void TerminalPrompts::setStatusText(int pane, const QString& text)
+{
+    if (pane != 1 || text == lastLinkText_)
+        return;
+    lastLinkText_ = text;
+    if (!quiet_ && !text.isEmpty()) {
+        clearProgress();
+        writeError(text + u'\n');
+    }
+}
+
+int TerminalPrompts::percentOf(const QString& statusText)
+{
+    static const QRegularExpression percent(QStringLiteral("(\\d{1,3})\\s*%"));
+    QRegularExpressionMatchIterator matches = percent.globalMatch(statusText);
+    int value = -1;
+    while (matches.hasNext())
+        value = matches.next().captured(1).toInt();
+    return value > 100 ? 100 : value;
+}
+
+QString TerminalPrompts::progressLine(const QString& caption, const QString& status, int width)
+{
+    const int percent = percentOf(status);
+    QString line = caption.isEmpty() ? QString() : caption + u' ';
+    if (percent >= 0) {
+        const int filled = percent * barCells / 100;
+        line += u'[' + QString(filled, u'#') + QString(barCells - filled, u'.') + QStringLiteral("] %1%  ").arg(percent, 3);
+    }
+    line += status;
+    return line.left(width);
+}
+
+void TerminalPrompts::transferChanged(TransferProgress& transfer)
+{
+    if (quiet_ || !isatty(STDERR_FILENO))
+        return;
+    const QString line = progressLine(transfer.caption(), transfer.statusText(), progressWidth);
+    writeError(u'\r' + line.leftJustified(progressWidth));
+    progressShown_ = true;
+    if (transfer.isFinished())
+        clearProgress();
+}
+
+void TerminalPrompts::clearProgress()
+{
+    if (!progressShown_)
+        return;
+    writeError(u'\r' + QString(progressWidth, u' ') + u'\r');
+    progressShown_ = false;
+}
+
+int TerminalPrompts::runTransfer(TransferProgress& transfer)
+{
+    // The document's ticks keep arriving in this loop and move the transfer on.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (transfer.isFinished())
+            loop.quit();
+    });
+    poll.start(transferPollMs);
+    if (!transfer.isFinished())
+        loop.exec();
+    clearProgress();
+    return transfer.endCode();
+}
+
+bool TerminalPrompts::askConnection(ConnectionRequest& request)
+{
+    if (connectionAnswer_) {
+        const bool autoConnect = request.autoConnect;
+        request = *connectionAnswer_;
+        request.autoConnect = autoConnect;
+        return true;
+    }
+    const std::optional<QString> line = readLine(QStringLiteral("Port (number 1..256 or device path): "));
+    if (!line || line->isEmpty())
+        return false;
+    bool isNumber = false;
+    const int number = line->toInt(&isNumber);
+    request.port = isNumber ? number : PortTable::assignPortNumber(*line);
+    return PortTable::isValidPortNumber(request.port);
+}
+
+std::optional<qint64> TerminalPrompts::askDateTime(qint64, qint64 lowerBound)
+{
+    if (!dateTimeAnswer_)
+        return std::nullopt;
+    if (*dateTimeAnswer_ < lowerBound) {
+        writeError(QStringLiteral("The clock cannot be set before 2 January 2004.\n"));
+        return std::nullopt;
+    }
+    return dateTimeAnswer_;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "common/userprompts.h"
+
+#include <QString>
+
+#include <deque>
+#include <optional>
+
+// The core's questions on a terminal: messages go to standard error, questions are answered
+// by --yes or --no, else asked on the terminal when there is one, else answered as a dismissed
+// dialog. File choosers and the connection and clock dialogs take the answers the command line
+// gave; a running transfer shows a progress bar on standard error.
+class TerminalPrompts : public UserPrompts {
+public:
+    enum class Policy { Ask, Yes, No };
+
+    void setPolicy(Policy policy) { policy_ = policy; }
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    // The next file chooser (open or save) answers this path.
+    void queueFileAnswer(const QString& path) { fileAnswers_.push_back(path); }
+    // The connection dialog answers this choice (otherwise it asks on the terminal, or cancels).
+    void setConnectionAnswer(const ConnectionRequest& request) { connectionAnswer_ = request; }
+    // The date and time dialog answers this time.
+    void setDateTimeAnswer(qint64 seconds) { dateTimeAnswer_ = seconds; }
+
+    int showMessage(const QString& title, const QString& text, unsigned flags) override;
+    FileExistsAnswer askFileExists(const QString& path) override;
+    std::optional<QString> askOpenFile(const FileDialogRequest& request) override;
+    std::optional<QString> askSaveFile(const FileDialogRequest& request) override;
+    void setStatusText(int pane, const QString& text) override;
+    int runTransfer(TransferProgress& transfer) override;
+    void transferChanged(TransferProgress& transfer) override;
+    bool askConnection(ConnectionRequest& request) override;
+    std::optional<qint64> askDateTime(qint64 preset, qint64 lowerBound) override;
+
+    // The percentage a transfer's status text ends with; -1 when it has none.
+    static int percentOf(const QString& statusText);
+    // "caption [#####.....]  45%  status" in at most width characters.
+    static QString progressLine(const QString& caption, const QString& status, int width);
+
+private:
+    bool interactive() const;
+    // A yes/no question on the terminal; false when nobody can answer.
+    bool confirm(const QString& question);
+    std::optional<QString> readLine(const QString& prompt);
+    std::optional<QString> chooseFile(const FileDialogRequest& request);
+    void clearProgress();
+
+    Policy policy_ = Policy::Ask;
+    bool quiet_ = false;
+    std::deque<QString> fileAnswers_;
+    std::optional<ConnectionRequest> connectionAnswer_;
+    std::optional<qint64> dateTimeAnswer_;
+    QString lastLinkText_;
+    bool progressShown_ = false;
+};
