@@ -396,6 +396,49 @@ TEST_F(TesterSteps, PoliteCloseReleasesOnlyAnInstrumentUnderControl)
     }
 }
 
+struct SpeedCase {
+    int kept;               // `nBaudRate` kept with the configuration
+    quint32 maxAfter;       // the speed the reader then aims at
+    bool told;              // message 990 shown
+};
+
+class SpeedKeptWithTheConfiguration : public TesterSteps, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedKeptWithTheConfiguration, LimitsTheSpeedOfANewIdentification)
+{
+    rig.reader->SetMaxBaud(115200);
+    rig.config.nBaudRate = GetParam().kept;
+    identify(0x0205);
+
+    EXPECT_EQ(rig.reader->GetMaxBaud(), GetParam().maxAfter);
+    EXPECT_EQ(scriptedPrompts().messages.size(), GetParam().told ? 1 : 0);
+    if (GetParam().told) {
+        EXPECT_TRUE(scriptedPrompts().messages.first().text.contains(QString::number(GetParam().kept)));
+    }
+}
+
+// A speed of 0 is no speed: the last valid one stays and nothing is said.
+INSTANTIATE_TEST_SUITE_P(Speeds, SpeedKeptWithTheConfiguration,
+                         ::testing::Values(SpeedCase{38400, 38400, true}, SpeedCase{115200, 115200, false},
+                                           SpeedCase{0, 115200, false}));
+
+TEST_F(TesterSteps, ConfigurationWriteAskedDuringATransferRunsInsteadOfTheNextCycle)
+{
+    identify(0x0205);
+    scriptedPrompts().transferPump = [&](TransferProgress&) {
+        rig.reader->WriteConfigurationSoon();
+        rig.answer(responder);
+        rig.tick();
+    };
+    ASSERT_EQ(rig.reader->WriteRegister(5, 1026), CBaseInstReader::ResultDone);
+    ASSERT_EQ(bank.writes.size(), 1u);
+
+    rig.pumpTransfers(responder);
+    EXPECT_FALSE(rig.reader->StartPollCycle());
+    EXPECT_EQ(bank.writes.back().start, CInstReader::systemWordRegister);
+    EXPECT_TRUE(rig.reader->StartPollCycle());
+}
+
 TEST_F(TesterSteps, IncompatibleInstrumentIsRefusedAndTheLinkDropped)
 {
     std::vector<quint16> header(17, 0);
