@@ -1,0 +1,93 @@
+// brevanta-cli run as a user would, against its own demo tester, with the files it writes read
+// back by independent tools.
+#include "readback.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class BrevantaCli : public ::testing::Test {
+protected:
+    CliRun cli(const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.start(QStringLiteral(BREVANTA_CLI), arguments);
+        EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(' ').toStdString();
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    QString file(const QString& name) const { return home.filePath(name); }
+
+    QTemporaryDir home;
+};
+
+} // namespace
+
+TEST_F(BrevantaCli, IdentifyDownloadAndStoreFromTheDemoTester)
+{
+    const CliRun identify = cli({"--demo", "identify"});
+    ASSERT_EQ(identify.exitCode, 0) << identify.err.toStdString();
+    EXPECT_TRUE(identify.out.contains("serial: 23456789")) << identify.out.toStdString();
+
+    const CliRun download = cli({"--demo", "--quiet", "download", "memoria.icp"});
+    ASSERT_EQ(download.exitCode, 0) << download.err.toStdString();
+    ASSERT_TRUE(QFile::exists(file("memoria.icp")));
+
+    const CliRun sessions = cli({"sessions", "memoria.icp"});
+    ASSERT_EQ(sessions.exitCode, 0) << sessions.err.toStdString();
+    const QStringList listed = sessions.out.trimmed().split('\n');
+    EXPECT_EQ(listed.size(), 11) << sessions.out.toStdString();
+
+    const CliRun database = cli({"store", "memoria.icp", "--db", "misure.lpb"});
+    ASSERT_EQ(database.exitCode, 0) << database.err.toStdString();
+    EXPECT_EQ(Readback::sqlite(file("misure.lpb"), "SELECT count(*) FROM Sessions"), "1");
+    EXPECT_EQ(Readback::sqlite(file("misure.lpb"), "SELECT count(DISTINCT ChannelNumber) > 1 FROM ChannelData"), "1");
+    EXPECT_TRUE(Readback::sqlite(file("misure.lpb"), "SELECT InstrumentID FROM Sessions").contains("23456789"));
+
+    const CliRun table = cli({"store", "memoria.icp", "--csv", "misure.csv"});
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    const QString script = QStringLiteral(
+        "import csv, sys\n"
+        "with open(sys.argv[1], encoding='utf-16-le', newline='') as f:\n"
+        "    rows = [[cell.strip() for cell in row] for row in csv.reader(f)]\n"
+        "heads = [row for row in rows if '23456789' in row]\n"
+        "print(len(heads))\n");
+    EXPECT_EQ(Readback::python(script, {file("misure.csv")}), QString::number(listed.size()));
+}
+
+TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
+{
+    QFile existing(file("occupato.icp"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("tenuto");
+    existing.close();
+
+    const CliRun refused = cli({"--demo", "--no", "--quiet", "download", "occupato.icp"});
+    EXPECT_EQ(refused.exitCode, 2) << refused.err.toStdString();
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "tenuto");
+
+    EXPECT_EQ(cli({"store", "manca.icp", "--csv", "x.csv"}).exitCode, 3);
+    EXPECT_EQ(cli({"store", "manca.icp", "--db", "x.csv"}).exitCode, 2);
+    EXPECT_EQ(cli({"--demo", "set", "volume", "11"}).exitCode, 2);
+    EXPECT_EQ(cli({"--port", "/nonexistent/tty", "identify"}).exitCode, 3);
+    const CliRun help = cli({"store", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--db")) << help.out.toStdString();
+}

@@ -1,0 +1,77 @@
+#include "terminal/cliarguments.h"
+#include "terminal/terminalprompts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CliArguments parse(QStringList words)
+{
+    words.prepend(QStringLiteral("brevanta-cli"));
+    return parseCliArguments(words);
+}
+
+} // namespace
+
+TEST(CliArgumentsTest, GlobalOptionsAndTheCommandInAnyOrder)
+{
+    const CliArguments demo = parse({"--demo", "identify"});
+    EXPECT_EQ(demo.command, "identify");
+    EXPECT_TRUE(demo.demo);
+    EXPECT_FALSE(demo.usageError);
+
+    const CliArguments port = parse({"--port", "/dev/pts/3", "--address", "7", "status", "--baud", "19200"});
+    EXPECT_EQ(port.command, "status");
+    EXPECT_EQ(port.port, "/dev/pts/3");
+    EXPECT_EQ(port.address, 7);
+    EXPECT_EQ(port.baud, 19200u);
+
+    const CliArguments store = parse({"store", "memoria.icp", "--csv", "out.csv", "--session", "2", "--yes"});
+    EXPECT_EQ(store.words, QStringList{"memoria.icp"});
+    EXPECT_EQ(store.commaSeparated, "out.csv");
+    EXPECT_EQ(store.session, 2);
+    EXPECT_EQ(store.policy, TerminalPrompts::Policy::Yes);
+
+    const CliArguments registers = parse({"registers", "write", "1026", "0x80"});
+    EXPECT_EQ(registers.words, (QStringList{"write", "1026", "0x80"}));
+}
+
+TEST(CliArgumentsTest, UsageErrorsAndHelp)
+{
+    const QList<QStringList> errors = {
+        {"frobnicate"},
+        {"--port", "3", "--tcp", "10.0.0.1:502", "identify"},
+        {"--demo", "--port", "3", "identify"},
+        {"--baud", "4800", "identify"},
+        {"--address", "0", "identify"},
+        {"--yes", "--no", "erase"},
+        {"measure", "start", "--count", "many"},
+        {"identify", "--db", "x.lpb"},  // an option of another command
+    };
+    for (const QStringList& words : errors) {
+        SCOPED_TRACE(words.join(' ').toStdString());
+        const CliArguments parsed = parse(words);
+        EXPECT_TRUE(parsed.usageError);
+        EXPECT_FALSE(parsed.message.isEmpty());
+    }
+
+    const CliArguments help = parse({"download", "--help"});
+    EXPECT_TRUE(help.showHelp);
+    EXPECT_FALSE(help.usageError);
+    EXPECT_TRUE(help.message.contains("download <archive>")) << help.message.toStdString();
+    EXPECT_TRUE(help.message.contains("--port")) << help.message.toStdString();
+
+    const CliArguments overview = parse({"--help"});
+    EXPECT_TRUE(overview.showHelp);
+    EXPECT_TRUE(overview.message.contains("registers read")) << overview.message.toStdString();
+}
+
+TEST(TerminalPromptsTest, ProgressBarFollowsTheLastPercentage)
+{
+    EXPECT_EQ(TerminalPrompts::percentOf("Trasferimento 2/3: 45 %"), 45);
+    EXPECT_EQ(TerminalPrompts::percentOf("Parte 1 di 2, 100%"), 100);
+    EXPECT_EQ(TerminalPrompts::percentOf("Attendere"), -1);
+    const QString line = TerminalPrompts::progressLine("Download", "50%", 78);
+    EXPECT_TRUE(line.startsWith("Download [" + QString(15, '#') + QString(15, '.') + "]")) << line.toStdString();
+    EXPECT_LE(TerminalPrompts::progressLine("x", QString(200, 'y'), 78).size(), 78);
+}

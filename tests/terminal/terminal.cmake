@@ -1,0 +1,9 @@
+brevanta_add_test(terminal_tests
+  SOURCES
+    ${PROJECT_SOURCE_DIR}/tests/storage/readback.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cliarguments_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/brevantacli_test.cpp
+  LIBS bv_terminal)
+target_include_directories(terminal_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/storage)
+target_compile_definitions(terminal_tests PRIVATE BREVANTA_CLI="$<TARGET_FILE:brevanta-cli>")
+add_dependencies(terminal_tests brevanta-cli)
