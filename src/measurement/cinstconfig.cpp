@@ -263,6 +263,12 @@ int CInstConfig::clampFrequencyAt(int index) const
     return nFreq2Clamp[std::size_t(index)];
 }
 
+int CInstConfig::listFrequencyAt(int function, int index) const
+{
+    const bool twoClamp = measurementFunctionInfo(function).frequencyList == FrequencyListKind::TwoClamp;
+    return twoClamp ? clampFrequencyAt(index) : frequencyAt(index);
+}
+
 int CInstConfig::nearestFrequencyIndex(int function, int hz) const
 {
     const bool twoClamp = measurementFunctionInfo(function).frequencyList == FrequencyListKind::TwoClamp;
@@ -270,7 +276,7 @@ int CInstConfig::nearestFrequencyIndex(int function, int hz) const
                                : std::clamp(numFreqsTotalForInstrument, 0, maxFrequencies);
     int remembered = -1;
     for (int i = 0; i < count; ++i) {
-        const int entry = twoClamp ? nFreq2Clamp[std::size_t(i)] : nFreqList[std::size_t(i)];
+        const int entry = listFrequencyAt(function, i);
         if (entry == hz || entry == hz + 1)
             return i;
         if (remembered >= 0)
@@ -325,7 +331,8 @@ int CInstConfig::nextSweptFrequencyAbove(int hz) const
     const int count = std::min(frequencyCount(efs), int(sweepMaskBits));
     int best = 0;
     for (int i = 0; i < count; ++i) {
-        const int frequency = frequencyAt(i);
+        // The selection indexes the list of the selected function, as its defaults do.
+        const int frequency = listFrequencyAt(efs, i);
         if (frequency > hz && sweepBit(n64SweepFrequenciesPart1, n64SweepFrequenciesPart2, i)
             && (best == 0 || frequency < best))
             best = frequency;

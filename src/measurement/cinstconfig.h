@@ -71,6 +71,8 @@ public:
     int frequencyCount(int function) const;
     int frequencyAt(int index) const;       // 0 outside the list
     int clampFrequencyAt(int index) const;  // 0 outside the two-clamp list
+    // Entry index of the list the function offers (the two-clamp list or the main list).
+    int listFrequencyAt(int function, int index) const;
     // Index in the function's list of hz, with 1 Hz tolerance either way; -1 when none.
     int nearestFrequencyIndex(int function, int hz) const;
     void setSweepSelection(quint64 part1, quint64 part2);

@@ -31,10 +31,9 @@ void showFileError(int id, const QString& path)
 
 SweepTable::SweepTable(const CInstConfig& config, int function)
 {
-    const bool twoClamp = measurementFunctionInfo(function).frequencyList == FrequencyListKind::TwoClamp;
     size_ = std::min(config.frequencyCount(function), maxSize);
     for (int i = 0; i < size_; ++i)
-        frequencies_[std::size_t(i)] = twoClamp ? config.clampFrequencyAt(i) : config.frequencyAt(i);
+        frequencies_[std::size_t(i)] = config.listFrequencyAt(function, i);
 }
 
 SweepTable::SweepTable(std::span<const int> frequencies)

@@ -471,6 +471,13 @@ TEST_F(InstConfigTest, SweepSelectionTestsTheSelectionGiven)
 
     config.setSweepSelection(quint64(1) << 3, 0);  // one frequency: the defaults instead
     EXPECT_EQ(sweptFrequencies(config).size(), 14u);
+
+    // Two-clamp indices name two-clamp frequencies (128, 1367, 1611, 1758), not the main list's.
+    config.setFunction(MeasurementFunction::TwoClamp, false);
+    config.setSweepSelection((quint64(1) << 1) | (quint64(1) << 3), 0);
+    EXPECT_EQ(sweptFrequencies(config), (std::vector<int>{1367, 1758}));
+    config.defaultSweepSelection();
+    EXPECT_EQ(sweptFrequencies(config), (std::vector<int>{128}));
 }
 
 TEST_F(InstConfigTest, CompatibilityCheck)
