@@ -149,6 +149,17 @@ bool parseDecimal(const QByteArray& text, double& value)
     return true;
 }
 
+// A list element: written with "%u", so a value within 32 bits comes back as its bit pattern
+// (a negative element reads back as itself); beyond, it saturates to the int range.
+int listElement(qint64 parsed)
+{
+    if (parsed > qint64(std::numeric_limits<quint32>::max()))
+        return std::numeric_limits<int>::max();
+    if (parsed < std::numeric_limits<qint32>::min())
+        return std::numeric_limits<int>::min();
+    return qint32(quint32(quint64(parsed)));
+}
+
 } // namespace
 
 CProjectArchive::CProjectArchive(QIODevice& device) : device_(device) {}
@@ -380,8 +391,7 @@ int CProjectArchive::readList(const QString& key, std::span<int> values)
         qint64 parsed = 0;
         if (!parseInteger(element.left(maxListElement), parsed))
             parsed = 0;
-        values[filled++] =
-            int(std::clamp<qint64>(parsed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        values[filled++] = listElement(parsed);
     }
     return int(filled);
 }

@@ -138,6 +138,7 @@ TEST_F(ConfigArchiveTest, CloneMatchesItsSourceInEveryStoredKey)
 {
     CInstConfig source;
     fillIdentifiedConfiguration(source);
+    source.nFreq2Clamp[3] = -758;  // as a hostile archive may leave it; lists are written with "%u"
     CInstConfig clone;
     clone.cloneFrom(source);
     CInstConfig cloneOfClone;
@@ -146,6 +147,7 @@ TEST_F(ConfigArchiveTest, CloneMatchesItsSourceInEveryStoredKey)
     EXPECT_EQ(saved(cloneOfClone, true), saved(source, true));
     EXPECT_EQ(cloneOfClone.RegSerialNum, 0x98765432u);
     EXPECT_EQ(cloneOfClone.RegCalibrationDate, 0xF0000001u);
+    EXPECT_EQ(cloneOfClone.clampFrequencyAt(3), -758);
     EXPECT_EQ(cloneOfClone.serialText(), QStringLiteral("98765432"));
     EXPECT_EQ(cloneOfClone.efs, 13);
     EXPECT_EQ(cloneOfClone.effectiveFunction(), 13);
