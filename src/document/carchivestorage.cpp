@@ -5,10 +5,10 @@
 #include "common/userprompts.h"
 #include "document/archivefiles.h"
 #include "document/documentview.h"
-#include "document/storefiles.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/clistsofrecordeddata.h"
 #include "measurement/csaveddownloaddata.h"
+#include "storage/storefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +78,7 @@ int CArchiveStorage::refreshDownload()
         return 3;
     QFile file;
     const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
-    const QString path = target.isEmpty() ? QString() : ArchiveFiles::claimUniqueFile(target, file);
+    const QString path = target.isEmpty() ? QString() : StoreFiles::claimUniqueFile(target, file);
     if (path.isEmpty()) {
         ShowMessageId(textCannotSave, MessageFlags::IconError);
         return 3;
@@ -102,16 +102,22 @@ int CArchiveStorage::refreshDownload()
 int CArchiveStorage::downloadAllToArchive(bool interactive)
 {
     if (rememberedDownload_) {
+        // A name of the download folder is claimed before the copy goes in, so no existing
+        // archive is ever replaced; a chosen file is replaced only by a complete copy.
         QString path;
+        QFile claimed;
         if (interactive) {
             path = askArchivePath();
+            if (path.isEmpty())
+                return 2;
         } else {
             const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
-            path = target.isEmpty() ? QString() : StoreFiles::uniquePath(target);
+            path = target.isEmpty() ? QString() : StoreFiles::claimUniqueFile(target, claimed);
+            claimed.close();
         }
-        if (path.isEmpty())
-            return 2;
-        if (!ArchiveFiles::copyReplacing(rememberedDownloadPath_, path)) {
+        if (path.isEmpty() || !ArchiveFiles::copyReplacing(rememberedDownloadPath_, path)) {
+            if (claimed.exists())
+                claimed.remove();
             if (interactive)
                 ShowMessageId(textCannotSave, MessageFlags::IconError);
             return 3;
@@ -147,7 +153,7 @@ int CArchiveStorage::downloadAllBase(bool interactive)
     } else {
         auto claimed = std::make_unique<QFile>();
         const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
-        path = target.isEmpty() ? QString() : ArchiveFiles::claimUniqueFile(target, *claimed);
+        path = target.isEmpty() ? QString() : StoreFiles::claimUniqueFile(target, *claimed);
         if (!path.isEmpty())
             file = std::move(claimed);
     }
@@ -183,17 +189,17 @@ int CArchiveStorage::downloadAllBase(bool interactive)
 
 QString CArchiveStorage::askArchivePath()
 {
-    const QString folder = ArchiveFiles::databaseDirectory(true);
-    const QString proposed = StoreFiles::uniquePath(
-        QDir(folder).filePath(ArchiveFiles::cleanFileName(ArchiveFiles::downloadName(configuration_))
-                              + QLatin1Char('.') + loadString(archiveExtensionId)));
-    return askArchiveSavePath(QFileInfo(proposed).completeBaseName());
+    const QString folder = StoreFiles::databaseDirectory(true);
+    const QString name = StoreFiles::cleanName(ArchiveFiles::downloadName(configuration_));
+    const QString proposed =
+        StoreFiles::uniquePath(QDir(folder).filePath(name + QLatin1Char('.') + loadString(archiveExtensionId)));
+    return askArchiveSavePath(proposed.isEmpty() ? name : QFileInfo(proposed).completeBaseName());
 }
 
 QString CArchiveStorage::askArchiveSavePath(const QString& defaultName)
 {
     const std::optional<StoreFiles::ChosenFile> chosen =
-        StoreFiles::askSaveFile(archiveDialog(ArchiveFiles::databaseDirectory(true), defaultName));
+        StoreFiles::askSaveFile(archiveDialog(StoreFiles::databaseDirectory(true), defaultName));
     if (!chosen)
         return {};
     if (!chosen->existed) {
@@ -256,12 +262,12 @@ bool CArchiveStorage::openArchive(const QString& path, bool addToLists)
 
 bool CArchiveStorage::openCommand()
 {
-    return openForUser(ArchiveFiles::databaseDirectory(false));
+    return openForUser(StoreFiles::databaseDirectory(false));
 }
 
 bool CArchiveStorage::recoverCommand()
 {
-    return openForUser(ArchiveFiles::downloadDirectory(false));
+    return openForUser(StoreFiles::downloadDirectory(false));
 }
 
 bool CArchiveStorage::openForUser(const QString& folder)

@@ -6,9 +6,9 @@
 #include "common/userprompts.h"
 #include "document/channelscale.h"
 #include "document/sessiondetails.h"
-#include "document/storefiles.h"
 #include "document/storehost.h"
 #include "measurement/cbaseinstconfig.h"
+#include "storage/storefiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -117,7 +117,7 @@ bool COutputDestinations::chooseStoreDestination(int& kind, int mode, const CBas
     if (mode == 3) {
         kind = OutputKind::Database;
         SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 1);
-        const QString folder = StoreFiles::databaseFolder(true);
+        const QString folder = StoreFiles::databaseDirectory(true);
         const QString path = StoreFiles::uniquePath(QDir(folder.isEmpty() ? QDir::homePath() : folder)
                                                         .filePath(name + QLatin1Char('.') + loadString(1095)));
         if (!ensureDatabaseOpen(path, configuration)) {
@@ -132,7 +132,7 @@ bool COutputDestinations::chooseStoreDestination(int& kind, int mode, const CBas
     FileDialogRequest request;
     request.filter = StoreFiles::dialogFilter(filter);
     request.defaultExtension = extension;
-    request.initialFolder = StoreFiles::databaseFolder(true);
+    request.initialFolder = StoreFiles::databaseDirectory(true);
     request.initialName = name;
     const std::optional<StoreFiles::ChosenFile> chosen = StoreFiles::askSaveFile(request);
     if (!chosen)
@@ -176,7 +176,7 @@ bool COutputDestinations::chooseCsvFile(const QString& defaultName, bool closeFi
     FileDialogRequest request;
     request.filter = StoreFiles::dialogFilter(loadString(2077));
     request.defaultExtension = loadString(2078);
-    request.initialFolder = StoreFiles::databaseFolder(true);
+    request.initialFolder = StoreFiles::databaseDirectory(true);
     request.initialName = StoreFiles::cleanName(defaultName);
     const std::optional<StoreFiles::ChosenFile> chosen = StoreFiles::askSaveFile(request);
     if (!chosen || !createCsvFile(chosen->path))

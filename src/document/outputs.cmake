@@ -1,7 +1,6 @@
 list(APPEND sources
   ${CMAKE_CURRENT_LIST_DIR}/channelscale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sessiondetails.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/storefiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/coutputwriters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/coutputdestinations.cpp
 )

@@ -4,7 +4,7 @@
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
-#include "document/storefiles.h"
+#include "storage/storefiles.h"
 #include "measurement/measurementfunctions.h"
 #include "storage/samplepoints.h"
 #include "storage/sessiondatabaseschema.h"
@@ -151,7 +151,7 @@ int CRecordingSession::selectDatabaseFile()
     FileDialogRequest request;
     request.filter = StoreFiles::dialogFilter(loadString(2065));
     request.defaultExtension = QStringLiteral("LPB");
-    request.initialFolder = StoreFiles::databaseFolder(false);
+    request.initialFolder = StoreFiles::databaseDirectory(false);
     for (;;) {
         const std::optional<StoreFiles::ChosenFile> chosen = StoreFiles::askSaveFile(request);
         if (!chosen)

@@ -1,6 +1,6 @@
 #include "sheetname.h"
 
-#include "document/storefiles.h"
+#include "storage/storefiles.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "common/stringtable.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/clistsofrecordeddata.h"
+#include "storage/storefiles.h"
 #include "../measurement/recordbuilder.h"
 #include "scriptedprompts.h"
 
@@ -113,7 +114,7 @@ TEST(ArchiveFiles, NamesAreCleanedOfEverythingUnsafe)
         {loadString(1318), "NA"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ArchiveFiles::cleanFileName(c.name), c.cleaned) << c.name.toStdString();
+        EXPECT_EQ(StoreFiles::cleanName(c.name), c.cleaned) << c.name.toStdString();
 }
 
 TEST_F(ArchiveStorageTest, UniqueNamesAreClaimedExclusively)
@@ -122,10 +123,10 @@ TEST_F(ArchiveStorageTest, UniqueNamesAreClaimedExclusively)
     EXPECT_TRUE(target.endsWith("/5711_12345_2024_5_7.icp")) << target.toStdString();
     QFile first;
     QFile second;
-    EXPECT_EQ(ArchiveFiles::claimUniqueFile(target, first), target);
-    EXPECT_TRUE(ArchiveFiles::claimUniqueFile(target, second).endsWith("_2024_5_7_1.icp"));
+    EXPECT_EQ(StoreFiles::claimUniqueFile(target, first), target);
+    EXPECT_TRUE(StoreFiles::claimUniqueFile(target, second).endsWith("_2024_5_7_1.icp"));
     QFile third;
-    EXPECT_EQ(ArchiveFiles::claimUniqueFile(target, third, 1), "");  // every name up to the limit taken
+    EXPECT_EQ(StoreFiles::claimUniqueFile(target, third, 1), "");  // every name up to the limit taken
     EXPECT_FALSE(third.isOpen());
 }
 

@@ -6,7 +6,7 @@
 #include "common/stringtable.h"
 #include "document/channelscale.h"
 #include "document/coutputdestinations.h"
-#include "document/storefiles.h"
+#include "storage/storefiles.h"
 #include "document/storehost.h"
 #include "measurement/cinstconfig.h"
 
@@ -79,6 +79,7 @@ TEST(StoreFilesTest, NamesAreCleanedAndMadeUnique)
     QFile(path).open(QIODevice::WriteOnly);
     QFile(folder.filePath("x_1.lpb")).open(QIODevice::WriteOnly);
     EXPECT_EQ(StoreFiles::uniquePath(path), folder.filePath("x_2.lpb"));
+    EXPECT_EQ(StoreFiles::uniquePath(path, 1), "");  // every name up to the limit taken: none, never path
     QFile(folder.filePath("plain")).open(QIODevice::WriteOnly);
     EXPECT_EQ(StoreFiles::uniquePath(folder.filePath("plain")), folder.filePath("plain_1"));
 }
