@@ -101,6 +101,9 @@ int CArchiveStorage::refreshDownload()
 
 int CArchiveStorage::downloadAllToArchive(bool interactive)
 {
+    // A remembered archive removed meanwhile is forgotten: the instrument is read again.
+    if (rememberedDownload_ && !QFileInfo(rememberedDownloadPath_).isFile())
+        rememberedDownload_ = false;
     if (rememberedDownload_) {
         // A name of the download folder is claimed before the copy goes in, so no existing
         // archive is ever replaced; a chosen file is replaced only by a complete copy.

@@ -165,6 +165,13 @@ TEST_F(ArchiveStorageTest, RefreshDownloadReadsTheNewArchiveBackAndIsRemembered)
     EXPECT_EQ(storage.refreshDownload(), 1);  // a refresh always reads again
     EXPECT_EQ(host.downloads, 2);
     EXPECT_EQ(lists.entryCount(), 2);  // the index is rebuilt, not doubled
+
+    // A remembered archive removed meanwhile is not copied (not even onto the name it freed):
+    // the instrument is read again.
+    ASSERT_TRUE(QFile::remove(storage.rememberedDownloadPath()));
+    EXPECT_EQ(storage.downloadAllToArchive(false), 1);
+    EXPECT_EQ(host.downloads, 3);
+    EXPECT_EQ(readAll(storage.rememberedDownloadPath()).left(26), "brevanta-control-panel.exe");
 }
 
 TEST_F(ArchiveStorageTest, CutOffRefreshLeavesTheRecordsReadSoFar)
