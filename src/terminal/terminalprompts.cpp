@@ -198,6 +198,11 @@ int TerminalPrompts::runTransfer(TransferProgress& transfer)
             loop.quit();
     });
     poll.start(transferPollMs);
+    QTimer ticker;
+    if (transferTick_) {
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [this] { transferTick_(); });
+        ticker.start(qMax(1, transferTickPeriod_ ? transferTickPeriod_() : transferPollMs));
+    }
     if (!transfer.isFinished())
         loop.exec();
     clearProgress();

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // The core's questions on a terminal: messages go to standard error, questions are answered
@@ -21,6 +22,13 @@ public:
     void queueFileAnswer(const QString& path) { fileAnswers_.push_back(path); }
     // The connection dialog answers this choice (otherwise it asks on the terminal, or cancels).
     void setConnectionAnswer(const ConnectionRequest& request) { connectionAnswer_ = request; }
+    // Ticks the document while a transfer runs, every periodMs() milliseconds: the document's
+    // own timer is not fired again inside a transfer that one of its ticks started.
+    void setTransferTicks(std::function<void()> tick, std::function<int()> periodMs)
+    {
+        transferTick_ = std::move(tick);
+        transferTickPeriod_ = std::move(periodMs);
+    }
     // The date and time dialog answers this time.
     void setDateTimeAnswer(qint64 seconds) { dateTimeAnswer_ = seconds; }
 
@@ -52,6 +60,8 @@ private:
     std::deque<QString> fileAnswers_;
     std::optional<ConnectionRequest> connectionAnswer_;
     std::optional<qint64> dateTimeAnswer_;
+    std::function<void()> transferTick_;
+    std::function<int()> transferTickPeriod_;
     QString lastLinkText_;
     bool progressShown_ = false;
 };
