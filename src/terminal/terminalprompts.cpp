@@ -1,15 +1,12 @@
 #include "terminal/terminalprompts.h"
 
 #include "common/stringtable.h"
+#include "document/transferloop.h"
 #include "link/porttable.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -19,7 +16,6 @@ namespace {
 constexpr int textFileExists = 961;
 constexpr int progressWidth = 78;
 constexpr int barCells = 30;
-constexpr int transferPollMs = 5;
 
 void writeError(const QString& text)
 {
@@ -190,23 +186,9 @@ void TerminalPrompts::clearProgress()
 
 int TerminalPrompts::runTransfer(TransferProgress& transfer)
 {
-    // The document's ticks keep arriving in this loop and move the transfer on.
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (transfer.isFinished())
-            loop.quit();
-    });
-    poll.start(transferPollMs);
-    QTimer ticker;
-    if (transferTick_) {
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [this] { transferTick_(); });
-        ticker.start(qMax(1, transferTickPeriod_ ? transferTickPeriod_() : transferPollMs));
-    }
-    if (!transfer.isFinished())
-        loop.exec();
+    const int code = runTransferLoop(transfer, transferTick_, transferTickPeriod_);
     clearProgress();
-    return transfer.endCode();
+    return code;
 }
 
 bool TerminalPrompts::askConnection(ConnectionRequest& request)
