@@ -1,4 +1,5 @@
 #include "cinstapp.h"
+#include "demomode.h"
 
 #include <QApplication>
 
@@ -10,8 +11,17 @@ int main(int argc, char** argv)
     // The user's locale for everything but the C library's number conversions, which the
     // file writers rely on.
     std::setlocale(LC_NUMERIC, "C");
+    QStringList arguments = QApplication::arguments();
+    DemoMode demo;
+    const bool demoMode = DemoMode::takeDemoArgument(arguments);
+    if (demoMode && !demo.prepare()) {
+        qWarning("The tester simulator of the demo did not start.");
+        return 3;
+    }
     CInstApp instApp;
-    if (!instApp.InitInstance(QApplication::arguments()))
+    if (!instApp.InitInstance(arguments))
         return 0;
+    if (demoMode)
+        demo.start(*instApp.mainFrame());
     return QApplication::exec();
 }
