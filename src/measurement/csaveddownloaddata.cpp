@@ -388,33 +388,35 @@ void CSavedDownloadData::recomputeResistivity()
 
 void CSavedDownloadData::describe(QString& text, const structRecordIndexType& entry) const
 {
+    // Appended piece by piece into room made once: a store builds one such text per channel row.
     const CatalogueOptions options = CatalogueOptions::of(*clone);
     const QString function = functionText(entry, options);
-    text += QStringLiteral("Object=%1;").arg(entry.objectNumber());
-    text += QStringLiteral("Test=")
-            + (entry.nRecordId == 0 ? loadString(1255) : QString::number(entry.testNumber()))
-            + QLatin1Char(';');
-    text += QStringLiteral("TestFunction=") + function + QLatin1Char(';');
-    text += QStringLiteral("DataOfMeasurement=") + FormatShortDate(entry.tRecorded) + QLatin1Char(';');
-    text += QStringLiteral("TimeOfMeasurement=") + FormatTime(entry.tRecorded, 0, 0) + QLatin1Char(';');
+    text.reserve(text.size() + 2048);
+    text.append(QLatin1String("Object=")).append(QString::number(entry.objectNumber()));
+    text.append(QLatin1String(";Test="));
+    text.append(entry.nRecordId == 0 ? loadString(1255) : QString::number(entry.testNumber()));
+    text.append(QLatin1String(";TestFunction=")).append(function);
+    text.append(QLatin1String(";DataOfMeasurement=")).append(FormatShortDate(entry.tRecorded));
+    text.append(QLatin1String(";TimeOfMeasurement=")).append(FormatTime(entry.tRecorded, 0, 0));
+    text.append(QLatin1Char(';'));
     if (Fn::isValid(entry.nFunction)) {
         for (int channel = 0; channel < channels; ++channel) {
             const int parameter = ParameterCatalogue::channelLabelId(entry.nFunction, channel, options);
             if (parameter == 0)
                 continue;
-            QString label = loadString(ParameterCatalogue::displayLabelId(parameter, options));
-            const int unit = ParameterCatalogue::channelUnitId(entry.nFunction, channel, options);
-            if (unit != 0)
-                label += QStringLiteral(" (") + loadString(unit) + QLatin1Char(')');
-            text += QStringLiteral("iParm=")
-                    + ParameterCatalogue::parameterKey(
-                          ParameterCatalogue::exportLabelId(entry.nFunction, parameter))
-                    + QLatin1Char(',') + label + QLatin1Char(',')
-                    + describedValue(entry, channel, options) + QLatin1Char(';');
+            text.append(QLatin1String("iParm="));
+            text.append(ParameterCatalogue::parameterKey(ParameterCatalogue::exportLabelId(entry.nFunction, parameter)));
+            text.append(QLatin1Char(','));
+            text.append(loadString(ParameterCatalogue::displayLabelId(parameter, options)));
+            if (const int unit = ParameterCatalogue::channelUnitId(entry.nFunction, channel, options); unit != 0)
+                text.append(QLatin1String(" (")).append(loadString(unit)).append(QLatin1Char(')'));
+            text.append(QLatin1Char(','));
+            text.append(describedValue(entry, channel, options));
+            text.append(QLatin1Char(';'));
         }
     }
-    text += QStringLiteral("iParm=TestFunction,") + loadString(1314) + QLatin1Char(',') + function
-            + QLatin1Char(';');
+    text.append(QLatin1String("iParm=TestFunction,")).append(loadString(1314));
+    text.append(QLatin1Char(',')).append(function).append(QLatin1Char(';'));
 }
 
 const structRecordIndexType* CSavedDownloadData::record(int index) const

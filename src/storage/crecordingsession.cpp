@@ -18,7 +18,9 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -47,13 +49,19 @@ QDateTime readDateTime(const QVariant& value)
 }
 
 // A start in seconds since 1970 as a local calendar date-time; before 2000 the viewer's
-// convention of 1 January 1971 is used.
+// convention of 1 January 1971 is used. The zone is read once when a database is opened
+// (tzset), not again for every channel row.
 QDateTime calendarStart(qint64 seconds)
 {
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
-    const QDateTime calendar(local.date(), local.time(), Qt::UTC);
-    if (calendar < QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC))
-        return QDateTime(QDate(1971, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime viewerEpoch(QDate(1971, 1, 1), QTime(0, 0), Qt::UTC);
+    const std::time_t time = std::time_t(seconds);
+    std::tm local{};
+    if (qint64(time) != seconds || !localtime_r(&time, &local))
+        return viewerEpoch;
+    const QDateTime calendar(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                             QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)), Qt::UTC);
+    if (!calendar.isValid() || calendar < QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC))
+        return viewerEpoch;
     return calendar;
 }
 
@@ -99,6 +107,7 @@ int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
     channelsAdded_ = 0;
     startPending_ = true;
     path_ = path;
+    tzset();
 
     if (fromTemplate && !copyTemplate(path))
         return TemplateFailed;
