@@ -14,6 +14,14 @@ function(brevanta_collect_library folder)
   add_library(bv_${folder} STATIC ${sources})
   target_include_directories(bv_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(bv_${folder} PUBLIC ${libs})
+  brevanta_precompile(bv_${folder})
+endfunction()
+
+# Qt and standard headers nearly every file includes, compiled once per target.
+function(brevanta_precompile target)
+  target_precompile_headers(${target} PRIVATE
+    <QtCore/QByteArray> <QtCore/QHash> <QtCore/QList> <QtCore/QObject> <QtCore/QString> <QtCore/QStringList>
+    <QtCore/QVariant> <array> <functional> <memory> <optional> <string> <vector> ${ARGN})
 endfunction()
 
 # brevanta_add_test(NAME SOURCES file... LIBS target... [GUI])
@@ -29,6 +37,7 @@ function(brevanta_add_test name)
     target_link_libraries(${name} PRIVATE bv_testsupport ${T_LIBS})
     set(labels core ${T_LABELS})
   endif()
+  brevanta_precompile(${name} <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BV_SOURCE_DIR=${PROJECT_SOURCE_DIR};BV_BINARY_DIR=${PROJECT_BINARY_DIR}")

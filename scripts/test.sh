@@ -8,13 +8,14 @@ jobs=$(nproc)
 fuzz_seconds=${BV_FUZZ_SECONDS:-60}
 
 echo "== build (warnings are errors)"
-cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBV_WERROR=ON >/dev/null
+# No optimisation and no debug information: this build is for warnings and tests, and compiles fastest.
+cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=None -DBV_WERROR=ON >/dev/null
 cmake --build build/ci --parallel "$jobs"
 echo "== tests"
 ctest --test-dir build/ci --output-on-failure --parallel "$jobs"
 
 echo "== build with sanitizers and fuzzers (clang)"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-g1 -DCMAKE_CXX_COMPILER=clang++ \
   -DBV_WERROR=ON -DBV_SANITIZE=ON -DBV_FUZZ=ON -DBV_GUI=OFF >/dev/null
 cmake --build build/asan --parallel "$jobs"
 echo "== core tests under sanitizers"
