@@ -193,12 +193,6 @@ int TerminalPrompts::runTransfer(TransferProgress& transfer)
 
 bool TerminalPrompts::askConnection(ConnectionRequest& request)
 {
-    if (connectionAnswer_) {
-        const bool autoConnect = request.autoConnect;
-        request = *connectionAnswer_;
-        request.autoConnect = autoConnect;
-        return true;
-    }
     const std::optional<QString> line = readLine(QStringLiteral("Port (number 1..256 or device path): "));
     if (!line || line->isEmpty())
         return false;

@@ -20,8 +20,6 @@ public:
     void setQuiet(bool quiet) { quiet_ = quiet; }
     // The next file chooser (open or save) answers this path.
     void queueFileAnswer(const QString& path) { fileAnswers_.push_back(path); }
-    // The connection dialog answers this choice (otherwise it asks on the terminal, or cancels).
-    void setConnectionAnswer(const ConnectionRequest& request) { connectionAnswer_ = request; }
     // Ticks the document while a transfer runs, every periodMs() milliseconds: the document's
     // own timer is not fired again inside a transfer that one of its ticks started.
     void setTransferTicks(std::function<void()> tick, std::function<int()> periodMs)
@@ -58,7 +56,6 @@ private:
     Policy policy_ = Policy::Ask;
     bool quiet_ = false;
     std::deque<QString> fileAnswers_;
-    std::optional<ConnectionRequest> connectionAnswer_;
     std::optional<qint64> dateTimeAnswer_;
     std::function<void()> transferTick_;
     std::function<int()> transferTickPeriod_;
