@@ -33,11 +33,6 @@ QString downloadName(const CInstConfig& configuration, const QDate& day)
         .arg(day.day());
 }
 
-QString recordingName(const CInstConfig& configuration, const QString& name)
-{
-    return QStringLiteral("%1_%2_%3").arg(configuration.ModelNum).arg(configuration.serialText(), name);
-}
-
 QString archivePath(const QString& name)
 {
     const QString folder = StoreFiles::downloadDirectory(true);

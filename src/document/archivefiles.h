@@ -12,8 +12,6 @@ namespace ArchiveFiles {
 QString instrumentTag(const CInstConfig& configuration);
 // The instrument tag and the day, "<tag>_<year>_<month>_<day>", not zero-padded.
 QString downloadName(const CInstConfig& configuration, const QDate& day = QDate::currentDate());
-// "%u_%s_%s" of the model number, the serial-number text and the recording's own name.
-QString recordingName(const CInstConfig& configuration, const QString& name);
 
 // The download folder (created when missing) + the cleaned name + ".icp"; empty without a folder.
 QString archivePath(const QString& name);

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -181,20 +182,20 @@ bool CRecordingSession::copyTemplate(const QString& target) const
         showWithPath(921, source);
         return false;
     }
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // An existing database is replaced only by a complete copy: a full disk leaves it as it was.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
         showWithPath(923, target);
         return false;
     }
     char block[1024];
     qint64 got = 0;
     while ((got = in.read(block, sizeof block)) > 0) {
-        if (out.write(block, got) != got) {
-            showWithPath(923, target);
-            return false;
-        }
+        if (out.write(block, got) != got)
+            break;
     }
-    if (got < 0 || !out.flush()) {
+    if (got != 0 || !out.commit()) {
+        out.cancelWriting();
         showWithPath(got < 0 ? 921 : 923, got < 0 ? source : target);
         return false;
     }

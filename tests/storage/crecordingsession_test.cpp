@@ -11,7 +11,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -208,6 +212,34 @@ TEST_F(SessionDatabaseTest, UnwritableTargetOrUnusableFileIsReportedAndLeavesThe
     EXPECT_EQ(writer.openDatabase(folder.filePath("absent.lpb"), false), CRecordingSession::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(929)});
     EXPECT_FALSE(QFile::exists(folder.filePath("absent.lpb")));
+}
+
+TEST_F(SessionDatabaseTest, TemplateCopyThatRunsOutOfSpaceKeepsTheOldDatabase)
+{
+    ASSERT_TRUE(SessionDatabaseSchema::ensureTemplate());
+    ASSERT_GT(QFileInfo(SessionDatabaseSchema::templatePath()).size(), 2048);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the sessions stored before");
+    old.close();
+
+    // Writes beyond 2 KiB fail as on a full disk.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    CRecordingSession writer;
+    const int result = writer.openDatabase(path, true);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, CRecordingSession::TemplateFailed);
+    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(923).replace(QLatin1String("%s"), path)});
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the sessions stored before");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"results.lpb"});
 }
 
 TEST_F(SessionDatabaseTest, SelectedFileIsMadeFromTheTemplateAfterAsking)
