@@ -17,6 +17,8 @@
 
 #include <limits>
 
+using StoreFiles::fillText;
+
 namespace {
 
 constexpr int textCannotRead = 921;
@@ -28,21 +30,6 @@ constexpr int textNoData = 1624;
 constexpr int textMeasurementPending = 2147;
 constexpr int archiveExtensionId = 1098;
 constexpr qint64 smallestUsableFile = IcpArchive::fileHeaderSize + IcpArchive::blockHeaderSize;
-
-// A string-table text with its "%s" fields filled in order.
-QString fillText(int id, std::initializer_list<QString> values)
-{
-    QString text = loadString(id);
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
-}
 
 int clampToInt(quint32 value)
 {

@@ -18,11 +18,6 @@ namespace {
 const QString settings = QString::fromLatin1(SettingsStore::settingsSection);
 const QString instrument = QString::fromLatin1(SettingsStore::instrumentSection);
 
-QString withPath(int stringId, const QString& path)
-{
-    return loadString(stringId).replace(QLatin1String("%s"), path);
-}
-
 // The workbook is written as .xlsx, so the spreadsheet filter and extension name that format.
 QString spreadsheetFilter()
 {
@@ -202,7 +197,7 @@ bool COutputDestinations::createCsvFile(const QString& path)
     outputFile_.setFileName(path);
     if (outputFile_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return true;
-    ShowMessage(withPath(923, path), MessageFlags::IconError);
+    ShowMessage(StoreFiles::fillText(923, {path}), MessageFlags::IconError);
     return false;
 }
 
@@ -211,7 +206,7 @@ bool COutputDestinations::flushCsvText()
     const QByteArray bytes = writers_.csvText().encoded();
     if (outputFile_.write(bytes) == bytes.size() && outputFile_.flush())
         return true;
-    ShowMessage(withPath(923, outputFile_.fileName()), MessageFlags::IconError);
+    ShowMessage(StoreFiles::fillText(923, {outputFile_.fileName()}), MessageFlags::IconError);
     return false;
 }
 
@@ -329,7 +324,7 @@ void COutputDestinations::finishCsvStore(bool ask, bool open)
     closeCsvFile();
     if (written && length > 0) {
         if (ask && !open)
-            open = ShowMessage(withPath(910, path), MessageFlags::YesNo) == AnswerYes;
+            open = ShowMessage(StoreFiles::fillText(910, {path}), MessageFlags::YesNo) == AnswerYes;
         if (open)
             openWithShell(path, QString(), QString(), true);
     }

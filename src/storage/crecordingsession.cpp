@@ -73,7 +73,7 @@ QString cut(const QString& text, int limit)
 
 void showWithPath(int stringId, const QString& path)
 {
-    ShowMessage(loadString(stringId).replace(QLatin1String("%s"), path), MessageFlags::IconError);
+    ShowMessage(StoreFiles::fillText(stringId, {path}), MessageFlags::IconError);
 }
 
 bool isPairedType(int type)

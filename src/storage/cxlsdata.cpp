@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "storage/sheetname.h"
+#include "storage/storefiles.h"
 
 #include <QFile>
 
@@ -164,11 +165,11 @@ CXLSData::FinishOutcome CXLSData::finish(bool ask, bool open)
     path_.clear();
     hasPath_ = false;
     if (!written) {
-        ShowMessage(loadString(923).replace(QLatin1String("%s"), saved), MessageFlags::IconError);
+        ShowMessage(StoreFiles::fillText(923, {saved}), MessageFlags::IconError);
         return FinishOutcome::Failed;
     }
     if (ask && !open)
-        open = ShowMessage(loadString(910).replace(QLatin1String("%s"), saved), MessageFlags::YesNo) == AnswerYes;
+        open = ShowMessage(StoreFiles::fillText(910, {saved}), MessageFlags::YesNo) == AnswerYes;
     return open ? FinishOutcome::SavedOpen : FinishOutcome::Saved;
 }
 

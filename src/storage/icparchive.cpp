@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "measurement/structrecordindextype.h"
+#include "storage/storefiles.h"
 
 #include <QIODevice>
 #include <QLocale>
@@ -104,11 +105,6 @@ quint16 parseModelDigits(const QByteArray& text)
         value = appendDigit(value, c);
     }
     return quint16(value);
-}
-
-QString formatText(int id, const QString& a)
-{
-    return QString::asprintf(qPrintable(loadString(id)), qUtf8Printable(a));
 }
 
 void warnNewerVersion(unsigned major, unsigned minor)
@@ -269,16 +265,16 @@ bool isAcceptedProgramName(const QString& name)
 std::optional<IcpFileHeader> readFileHeader(QIODevice& file, const QString& path)
 {
     if (file.size() < fileHeaderSize) {
-        ShowMessage(formatText(922, path), MessageFlags::IconError);
+        ShowMessage(StoreFiles::fillText(922, {path}), MessageFlags::IconError);
         return std::nullopt;
     }
     if (!file.seek(0)) {
-        ShowMessage(formatText(921, path), MessageFlags::IconError);
+        ShowMessage(StoreFiles::fillText(921, {path}), MessageFlags::IconError);
         return std::nullopt;
     }
     const QByteArray bytes = file.read(fileHeaderSize);
     if (bytes.size() != fileHeaderSize) {
-        ShowMessage(formatText(921, path), MessageFlags::IconError);
+        ShowMessage(StoreFiles::fillText(921, {path}), MessageFlags::IconError);
         return std::nullopt;
     }
     IcpFileHeader header;

@@ -25,6 +25,20 @@ bool isUnsafeInName(QChar c)
 
 namespace StoreFiles {
 
+QString fillText(int stringId, std::initializer_list<QString> values)
+{
+    QString text = loadString(stringId);
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
 QString cleanName(QString name)
 {
     name.replace(QLatin1String(": "), QLatin1String(" "));
@@ -114,7 +128,7 @@ std::optional<ChosenFile> askSaveFile(const FileDialogRequest& request)
             return ChosenFile{*chosen, false};
         QFile probe(*chosen);
         if (!probe.open(QIODevice::ReadWrite)) {
-            ShowMessage(loadString(923).replace(QLatin1String("%s"), *chosen), MessageFlags::IconError);
+            ShowMessage(fillText(923, {*chosen}), MessageFlags::IconError);
             continue;
         }
         probe.close();

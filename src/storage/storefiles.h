@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 struct FileDialogRequest;
@@ -12,6 +13,9 @@ class QFile;
 namespace StoreFiles {
 
 inline constexpr int maxUniqueSuffix = 999998;
+
+// A string-table text with its "%s" fields filled in order (the paths and names of file messages).
+QString fillText(int stringId, std::initializer_list<QString> values);
 
 // A name cleaned for use as a file name: ": " becomes " ", path separators, the characters a
 // path or a shell would misread and control characters become blanks, "- - -" becomes "NA",
