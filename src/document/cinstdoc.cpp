@@ -31,7 +31,7 @@ CInstDoc::CInstDoc(QObject* parent)
       liveData_(&configuration_, this),
       archives_(configuration_, lists_, *this),
       outputs_(*this),
-      lifecycle_(*this, reader_, configuration_),
+      lifecycle_(*this, reader_, configuration_, [this] { ForgetRememberedDownload(); }),
       status_(*this, reader_, configuration_, liveData_),
       setters_(*this, reader_, configuration_)
 {
@@ -83,7 +83,6 @@ void CInstDoc::StartUp(bool allowAutoConnect)
 
 bool CInstDoc::ConnectAndCheck(bool forceDialog)
 {
-    ForgetRememberedDownload();
     return lifecycle_.ConnectAndCheck(forceDialog);
 }
 

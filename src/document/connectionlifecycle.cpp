@@ -13,8 +13,10 @@ constexpr int textLinkOk = 1745;
 constexpr int textDisconnected = 2060;
 } // namespace
 
-ConnectionLifecycle::ConnectionLifecycle(CBaseInstDoc& document, CInstReader& reader, CInstConfig& configuration)
-    : document_(document), reader_(reader), configuration_(configuration), settings_(reader)
+ConnectionLifecycle::ConnectionLifecycle(CBaseInstDoc& document, CInstReader& reader, CInstConfig& configuration,
+                                         std::function<void()> beforeConnect)
+    : document_(document), reader_(reader), configuration_(configuration), settings_(reader),
+      beforeConnect_(std::move(beforeConnect))
 {
 }
 
@@ -72,6 +74,8 @@ void ConnectionLifecycle::connectWithDialog()
 
 bool ConnectionLifecycle::ConnectAndCheck(bool forceDialog)
 {
+    if (beforeConnect_)
+        beforeConnect_();
     document_.StartTimer();
     document_.EnterBusy();
     Connect(forceDialog);

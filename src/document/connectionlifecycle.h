@@ -2,6 +2,8 @@
 
 #include "document/portsettings.h"
 
+#include <functional>
+
 class CBaseInstDoc;
 class CInstConfig;
 class CInstReader;
@@ -11,7 +13,10 @@ class CInstReader;
 // change of speed, and the link pane of the status bar at each step.
 class ConnectionLifecycle {
 public:
-    ConnectionLifecycle(CBaseInstDoc& document, CInstReader& reader, CInstConfig& configuration);
+    // beforeConnect runs at the start of every ConnectAndCheck (the document forgets what
+    // belonged to the previous connection).
+    ConnectionLifecycle(CBaseInstDoc& document, CInstReader& reader, CInstConfig& configuration,
+                        std::function<void()> beforeConnect);
 
     PortSettings& settings() { return settings_; }
     const PortSettings& settings() const { return settings_; }
@@ -36,4 +41,5 @@ private:
     CInstReader& reader_;
     CInstConfig& configuration_;
     PortSettings settings_;
+    std::function<void()> beforeConnect_;
 };
