@@ -6,6 +6,7 @@
 #include "measurement/channellayout.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/measurementtexts.h"
+#include "measurement/sessionstoreparts.h"
 #include "measurement/structrecordindextype.h"
 
 #include <QDir>
@@ -29,22 +30,6 @@ constexpr int textSerial = 977;
 constexpr int stepVoltageKind = 5;
 constexpr int distanceProfileKind = 2;
 constexpr int channelCount = 28;
-
-// The channel whose unit names a function's stored curve.
-int unitChannel(int function)
-{
-    if (function == 12 || function == 13 || function == 15)
-        return 17;
-    if (function == 17 || function == 18)
-        return 3;
-    return 0;
-}
-
-bool isCouplingFunction(int function)
-{
-    return function >= 7 && function <= 10;
-}
-
 } // namespace
 
 ChannelDescription DescribeChannel(const CInstConfig& configuration, int channel, int kind, int function,
@@ -62,7 +47,7 @@ ChannelDescription DescribeChannel(const CInstConfig& configuration, int channel
                            + QStringLiteral(":%1").arg(uint(testNumber));
     }
     description.name += blank;
-    if (isCouplingFunction(function)) {
+    if (SessionStoreParts::isCouplingFunction(function)) {
         description.name += loadString(ParameterCatalogue::couplingTitleId(options));
     } else if (kind == stepVoltageKind) {
         description.name += blank + loadString(textStepVoltage)
@@ -74,7 +59,7 @@ ChannelDescription DescribeChannel(const CInstConfig& configuration, int channel
     if (kind == stepVoltageKind) {
         description.unit = loadString(textVolt);
     } else {
-        const int unitId = ParameterCatalogue::channelUnitId(function, unitChannel(function), options);
+        const int unitId = ParameterCatalogue::channelUnitId(function, SessionStoreParts::mainChannel(function), options);
         description.unit = unitId != 0 ? loadString(unitId) : QString();
     }
     return description;

@@ -24,7 +24,7 @@ void writeError(const QString& text)
     std::fflush(stderr);
 }
 
-bool answersYes(unsigned flags)
+bool onlyOkButton(unsigned flags)
 {
     return (flags & MessageFlags::ButtonMask) == MessageFlags::Ok;
 }
@@ -92,7 +92,7 @@ int TerminalPrompts::showMessage(const QString&, const QString& text, unsigned f
 {
     clearProgress();
     const unsigned buttons = flags & MessageFlags::ButtonMask;
-    if (answersYes(flags)) {
+    if (onlyOkButton(flags)) {
         writeError(text + u'\n');
         return AnswerOk;
     }
