@@ -14,16 +14,6 @@ using namespace testrecords;
 
 namespace {
 
-CBaseInstConfig::Identification newerFirmware()
-{
-    CBaseInstConfig::Identification id;
-    id.serial = 0x12345678;
-    id.firmware = 0x0205;
-    id.regModel = 5711;
-    id.model = 5711;
-    return id;
-}
-
 struct Decoded {
     std::unique_ptr<CSavedDownloadData> session;
     bool ok = false;
@@ -36,7 +26,7 @@ Decoded decodeRecords(const QList<quint16>& words, int count, bool metric = true
     config.RhoUnitsM_Ft_Cm = 0;
     Decoded d;
     d.session = std::make_unique<CSavedDownloadData>(config);
-    d.session->setSource(1, newerFirmware(), "memory.icp", 64);
+    d.session->setSource(1, testerIdentification(), "memory.icp", 64);
     d.ok = d.session->decode(words.constData(), words.size(), firstIndex, count, 1, 5, 3);
     return d;
 }
@@ -157,7 +147,7 @@ TEST(SavedDownloadData, UnknownFunctionCodeDecodesWithoutLabels)
     CInstConfig config;
     config.efs = 4;
     CSavedDownloadData session(config);
-    session.setSource(1, newerFirmware(), "memory.icp", 64);
+    session.setSource(1, testerIdentification(), "memory.icp", 64);
     const QList<quint16> words = concat({recordWith(1, 255, {{0, 5}}), recordWith(1, 255, {{0, 6}})});
     ASSERT_TRUE(session.decode(words.constData(), words.size(), 0, 2, 1, 0, 0));
     EXPECT_EQ(session.configuration().efs, 4);

@@ -2,6 +2,8 @@
 
 // Memory records and archive bytes written out from the record and file tables, for tests.
 
+#include "measurement/cbaseinstconfig.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QtGlobal>
@@ -52,6 +54,17 @@ inline void setChannelBits(Record& r, int channel, quint32 bits, quint8 flagByte
     float value;
     std::memcpy(&value, &bits, sizeof value);
     setChannel(r, channel, value, flagByte);
+}
+
+// A model 5711 tester with firmware 2.05 (two memory banks) and serial number 12345678.
+inline CBaseInstConfig::Identification testerIdentification()
+{
+    CBaseInstConfig::Identification id;
+    id.serial = 0x12345678;
+    id.firmware = 0x0205;
+    id.regModel = 5711;
+    id.model = 5711;
+    return id;
 }
 
 inline QList<quint16> concat(std::initializer_list<Record> records)

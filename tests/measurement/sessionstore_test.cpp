@@ -43,16 +43,6 @@ public:
     QStringList shown;
 };
 
-CBaseInstConfig::Identification identification()
-{
-    CBaseInstConfig::Identification id;
-    id.serial = 0x12345678;
-    id.firmware = 0x0205;
-    id.regModel = 5711;
-    id.model = 5711;
-    return id;
-}
-
 Record recordWith(quint16 id, int function, std::initializer_list<std::pair<int, float>> channels,
                   quint8 flagByte = 0x01)
 {
@@ -68,7 +58,7 @@ std::unique_ptr<CSavedDownloadData> session(std::initializer_list<Record> record
     config.UnitsAreMetric = metric;
     config.RhoUnitsM_Ft_Cm = 0;
     auto s = std::make_unique<CSavedDownloadData>(config);
-    s->setSource(1, identification(), "memory.icp", 64);
+    s->setSource(1, testerIdentification(), "memory.icp", 64);
     const QList<quint16> words = concat(records);
     EXPECT_TRUE(s->decode(words.constData(), words.size(), 0, int(records.size()), 1, 5, 3));
     return s;
@@ -210,7 +200,7 @@ TEST_F(SessionStoreTest, DistanceProfileTableRunsDistancesAndValuesDownTheFirstC
     config.UnitsAreMetric = true;
     config.RhoUnitsM_Ft_Cm = 0;
     CSavedDownloadData s(config);
-    s.setSource(1, identification(), "memory.icp", 64);
+    s.setSource(1, testerIdentification(), "memory.icp", 64);
     QList<quint16> words;
     for (const Record& r : records)
         words.append(QList<quint16>(r.begin(), r.end()));
