@@ -338,3 +338,42 @@ TEST_F(InstDocTest, NegotiatedSpeedIsWrittenToTheSettingsOnce)
         rig.tick();
     EXPECT_EQ(SettingsKeys::BpsRate.read(), 19200);
 }
+
+TEST_F(InstDocTest, MeasurementStartsSendsTheDistancesAndStopsOnToggle)
+{
+    testersim::SimulatorOptions options;
+    options.instrument.function = 15;
+    startAndConnect(options);
+    CInstConfig& c = doc().Configuration();
+    ASSERT_EQ(c.effectiveFunction(), 15);
+    c.UnitsAreMetric = true;
+    c.fDistanceDMeters = 1.5;
+
+    // An error that interrupted the last measurement is shown instead of starting.
+    c.nInstrumentError = 31;
+    rig.simulator.clearRequestLog();
+    EXPECT_EQ(doc().ToggleMeasurement(), 2);
+    ASSERT_EQ(scriptedPrompts().messages.size(), 1);
+    EXPECT_EQ(scriptedPrompts().messages[0].text, text(3831));
+    c.nInstrumentError = CInstConfig::noInstrumentError;
+
+    // A distance left at 0 that the user does not accept brings the configuration forward.
+    EXPECT_EQ(doc().ToggleMeasurement(), 2);
+    EXPECT_EQ(rig.frame.configurationViewsShown, 1);
+
+    c.fDistanceAMeters = 2.5;
+    ASSERT_EQ(doc().ToggleMeasurement(), 1) << scriptedPrompts().messageTexts().join(" | ").toStdString();
+    ASSERT_TRUE(rig.tickUntil([&] { return doc().LiveData().GetCount() >= 2; }));
+    EXPECT_TRUE(doc().IsMeasuring());
+    EXPECT_EQ(rig.simulator.state().distanceDTenths, 15);
+    EXPECT_EQ(rig.simulator.state().distanceATenths, 25);
+    doc().RefreshAll();
+    EXPECT_TRUE(lines().contains(text(1707))) << lines().join(" | ").toStdString();
+
+    EXPECT_EQ(doc().ToggleMeasurement(), 1);
+    ASSERT_TRUE(rig.tickUntil([&] { return !doc().IsMeasuring(); }));
+    const auto stops = rig.writesTo(18);
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.back().values, std::vector<uint16_t>{2});
+    EXPECT_FALSE(rig.simulator.state().measuring);
+}
