@@ -93,3 +93,13 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--db")) << help.out.toStdString();
 }
+
+TEST_F(BrevantaCli, MeasureStartPrintsTheLiveResults)
+{
+    const CliRun measure = cli({"--demo", "--quiet", "measure", "start", "--count", "2"});
+    ASSERT_EQ(measure.exitCode, 0) << measure.err.toStdString();
+    const QStringList results = measure.out.trimmed().split('\n');
+    ASSERT_EQ(results.size(), 2) << measure.out.toStdString();
+    for (const QString& line : results)
+        EXPECT_TRUE(line.contains(" Ohm")) << line.toStdString();
+}
