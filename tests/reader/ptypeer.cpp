@@ -1,5 +1,7 @@
 #include "ptypeer.h"
 
+#include "common/hexdigit.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 
@@ -27,17 +29,6 @@ quint32 speedValue(speed_t speed)
     case B115200: return 115200;
     default: return 0;
     }
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -126,8 +117,8 @@ void PtyPeer::collect()
         frame.baud = baud;
         bool valid = hex.size() % 2 == 0 && hex.size() >= 6;
         for (qsizetype i = 0; valid && i + 1 < hex.size(); i += 2) {
-            const int high = hexValue(hex[i]);
-            const int low = hexValue(hex[i + 1]);
+            const int high = hexDigitValue(static_cast<unsigned char>(hex[i]));
+            const int low = hexDigitValue(static_cast<unsigned char>(hex[i + 1]));
             valid = high >= 0 && low >= 0;
             frame.bytes.push_back(static_cast<quint8>(high << 4 | low));
         }

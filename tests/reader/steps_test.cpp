@@ -282,6 +282,48 @@ TEST_F(TesterSteps, StartThatDoesNotShowIsReportedAndTheWatchCleared)
     EXPECT_FALSE(rig.reader->IsStartRequested());
 }
 
+TEST_F(TesterSteps, SweepStartThatDoesNotShowIsReadThreeTimesMoreThenReported)
+{
+    identify(0x0205);
+    rig.config.bAutoMode = false;
+    rig.config.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11);  // 41, 73 Hz
+    rig.config.n64SweepFrequenciesPart2 = 0;
+    ASSERT_EQ(rig.reader->StartSweep(), CBaseInstReader::ResultDone);
+    rig.frames.clear();
+
+    runCycle();
+
+    const auto liveReads = std::count_if(rig.frames.begin(), rig.frames.end(), [](const PtyPeer::Frame& frame) {
+        return frame.function() == 3 && frame.start() == CInstReader::liveBlockRegister;
+    });
+    EXPECT_EQ(liveReads, 4);
+    EXPECT_EQ(rig.host.liveBlocks.size(), 4u);
+    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(2149)});
+    EXPECT_FALSE(rig.reader->IsSweepRunning());
+    EXPECT_FALSE(rig.reader->IsStartRequested());
+    EXPECT_TRUE(rig.reader->IsOpen());
+}
+
+TEST_F(TesterSteps, CycleSetsTheSTerminalBackAfterTheSystemWord)
+{
+    identify(0x0205);
+    rig.config.bUIN_S_Plug = false;  // the tester reports the S terminal in use
+
+    runCycle();
+
+    const auto at = [&](int function, quint16 start) {
+        return std::find_if(rig.frames.begin(), rig.frames.end(), [&](const PtyPeer::Frame& frame) {
+            return frame.function() == function && frame.start() == start;
+        });
+    };
+    const auto command = at(16, 1024);
+    ASSERT_NE(command, rig.frames.end());
+    EXPECT_EQ(command->values(), std::vector<quint16>{1024});
+    EXPECT_LT(at(3, CInstReader::systemWordRegister), command);
+    EXPECT_LT(command, at(3, CInstReader::liveBlockRegister));
+    EXPECT_FALSE(rig.config.bSPlugMismatch);
+}
+
 TEST_F(TesterSteps, MeasurementThatStartedAndEndedIsNoFailedStart)
 {
     identify(0x0205);
