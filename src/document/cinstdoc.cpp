@@ -176,13 +176,6 @@ QString CInstDoc::FormatModelText(int model) const
     return ChannelNaming::FormatModelText(model, GetDistributionFlag());
 }
 
-ChannelNaming::ChannelDescription CInstDoc::DescribeRecordChannel(int channel, int kind, int function,
-                                                                  quint16 recordId) const
-{
-    return ChannelNaming::DescribeChannel(configuration_, channel, kind, function, recordId >> 8, recordId & 0xFF,
-                                          faultCurrentKA_);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Hosts
 

@@ -72,19 +72,14 @@ public:
     bool MayShowLiveView() const { return configuration_.bResultPending; }
     // Refuses (message 2147) while a result is pending.
     bool MayDownload() const;
-    bool HasWaveforms() const { return false; }
-    bool IsChannelSelectable(int) const { return true; }
 
     int GetFaultCurrentKA() const { return faultCurrentKA_; }
     void SetFaultCurrentKA(int kA);
     // Every open recorded session takes the configuration's display units.
     void PropagateDisplayUnits();
     void ForgetRememberedDownload() { archives_.forgetRememberedDownload(); }
-    void RememberDownloadPath(const QString& path) { archives_.rememberDownloadPath(path); }
 
     QString FormatModelText(int model) const;
-    // Name and unit of a stored channel of the record with identifier recordId (object, test).
-    ChannelNaming::ChannelDescription DescribeRecordChannel(int channel, int kind, int function, quint16 recordId) const;
 
     // ReaderHost
     void SetTickPeriod(quint32 ms) override { CBaseInstDoc::SetTickPeriod(ms); }
