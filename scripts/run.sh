@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the control panel, the terminal front end and the simulator, and starts the control panel. Extra arguments go to the program
-# (for example --demo to drive the built-in tester simulator).
+# Builds the control panel, the terminal front end and the simulator, then starts the control panel.
+# Extra arguments go to the program (for example --demo to drive the built-in tester simulator).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
