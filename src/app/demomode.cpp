@@ -41,8 +41,7 @@ bool DemoMode::prepare()
 
 int DemoMode::Prompts::runTransfer(TransferProgress& transfer)
 {
-    CInstDoc* doc = &document_;
-    return runTransferLoop(transfer, [doc] { doc->OnTimerTick(); }, [doc] { return int(doc->GetTickPeriodMs()); });
+    return runTransferLoop(transfer);
 }
 
 void DemoMode::start(CMainFrame& frame)

@@ -111,9 +111,18 @@ void CBaseInstDoc::SetTickPeriod(quint32 ms)
 void CBaseInstDoc::OnTimerTick()
 {
     TickState::advance();
-    if (busyCount_ > 0)
+    if (busyCount_ > 0 || tickPosted_)
         return;
-    OnTick(TickState::index());
+    // Posted, not run here: a transfer that the tick opens runs its own event loop, and the
+    // timer would never fire again while its own slot is still running.
+    tickPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            tickPosted_ = false;
+            OnTick(TickState::index());
+        },
+        Qt::QueuedConnection);
 }
 
 void CBaseInstDoc::OnTick(quint32)

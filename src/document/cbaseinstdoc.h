@@ -52,7 +52,8 @@ public:
     bool IsTimerRunning() const { return timer_.isActive(); }
     int GetTimerId() const { return timer_.timerId(); }  // -1 while no timer runs
     quint32 GetTickPeriodMs() const { return tickPeriodMs_; }
-    // The timer's callback: advances the tick index and, unless the document is busy, ticks.
+    // The timer's callback: advances the tick index and, unless the document is busy or a tick
+    // is still waiting, posts one tick to the event loop.
     void OnTimerTick();
     void OnTick(quint32 tickIndex);
     void PollOnce();
@@ -110,6 +111,7 @@ private:
     int numberFormat_ = 0;
     bool refreshPending_ = false;
     bool wasLinked_ = false;
+    bool tickPosted_ = false;
     QStringList statusLines_;
     QList<quint32> statusStyles_;
     QString title_;

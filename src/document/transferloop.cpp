@@ -3,14 +3,14 @@
 #include "common/userprompts.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
 constexpr int finishedPollMs = 5;
 } // namespace
 
-int runTransferLoop(TransferProgress& transfer, const std::function<void()>& tick,
-                    const std::function<int()>& periodMs)
+int runTransferLoop(TransferProgress& transfer)
 {
     if (transfer.isFinished())
         return transfer.endCode();
@@ -21,11 +21,16 @@ int runTransferLoop(TransferProgress& transfer, const std::function<void()>& tic
             loop.quit();
     });
     poll.start(finishedPollMs);
-    QTimer ticker;
-    if (tick) {
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] { tick(); });
-        ticker.start(qMax(1, periodMs ? periodMs() : finishedPollMs));
-    }
     loop.exec();
     return transfer.endCode();
+}
+
+int transferPercent(const QString& statusText)
+{
+    static const QRegularExpression percent(QStringLiteral("(\\d{1,3})\\s*%"));
+    QRegularExpressionMatchIterator matches = percent.globalMatch(statusText);
+    int value = -1;
+    while (matches.hasNext())
+        value = matches.next().captured(1).toInt();
+    return value > 100 ? 100 : value;
 }

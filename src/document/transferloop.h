@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
+#include <QString>
 
 class TransferProgress;
 
-// Runs the event loop until the transfer has ended and answers its end code. While it runs,
-// tick() is called every periodMs() milliseconds: a transfer started inside one of the
-// document's ticks gets no further ticks from the document's timer, whose handler is still
-// running, so the front end has to keep the exchange going.
-int runTransferLoop(TransferProgress& transfer, const std::function<void()>& tick,
-                    const std::function<int()>& periodMs);
+// Runs a local event loop until the transfer has ended and answers its end code. The document's
+// ticks are posted events, so they keep arriving (and drive the transfer) inside this loop.
+int runTransferLoop(TransferProgress& transfer);
+
+// The percentage a transfer's status text ends with (its last "n %"), at most 100; -1 when it has none.
+int transferPercent(const QString& statusText);

@@ -20,8 +20,6 @@ CliSession::CliSession(const CliArguments& arguments) : arguments_(arguments) {}
 
 CliSession::~CliSession()
 {
-    if (auto* prompts = dynamic_cast<TerminalPrompts*>(userPrompts()))
-        prompts->setTransferTicks({}, {});
     document_.reset();
     if (simulator_)
         simulator_->stop();
@@ -47,10 +45,6 @@ bool CliSession::prepare()
     document_ = std::make_unique<CInstDoc>();
     document_->SetMainFrame(&frame_);
     document_->InitDocument();
-    if (auto* prompts = dynamic_cast<TerminalPrompts*>(userPrompts())) {
-        CInstDoc* doc = document_.get();
-        prompts->setTransferTicks([doc] { doc->OnTimerTick(); }, [doc] { return int(doc->GetTickPeriodMs()); });
-    }
     return true;
 }
 

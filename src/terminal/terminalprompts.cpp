@@ -5,7 +5,6 @@
 #include "link/porttable.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -145,12 +144,7 @@ void TerminalPrompts::setStatusText(int pane, const QString& text)
 
 int TerminalPrompts::percentOf(const QString& statusText)
 {
-    static const QRegularExpression percent(QStringLiteral("(\\d{1,3})\\s*%"));
-    QRegularExpressionMatchIterator matches = percent.globalMatch(statusText);
-    int value = -1;
-    while (matches.hasNext())
-        value = matches.next().captured(1).toInt();
-    return value > 100 ? 100 : value;
+    return transferPercent(statusText);
 }
 
 QString TerminalPrompts::progressLine(const QString& caption, const QString& status, int width)
@@ -186,7 +180,7 @@ void TerminalPrompts::clearProgress()
 
 int TerminalPrompts::runTransfer(TransferProgress& transfer)
 {
-    const int code = runTransferLoop(transfer, transferTick_, transferTickPeriod_);
+    const int code = runTransferLoop(transfer);
     clearProgress();
     return code;
 }

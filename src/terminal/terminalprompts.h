@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <deque>
-#include <functional>
 #include <optional>
 
 // The core's questions on a terminal: messages go to standard error, questions are answered
@@ -20,13 +19,6 @@ public:
     void setQuiet(bool quiet) { quiet_ = quiet; }
     // The next file chooser (open or save) answers this path.
     void queueFileAnswer(const QString& path) { fileAnswers_.push_back(path); }
-    // Ticks the document while a transfer runs, every periodMs() milliseconds: the document's
-    // own timer is not fired again inside a transfer that one of its ticks started.
-    void setTransferTicks(std::function<void()> tick, std::function<int()> periodMs)
-    {
-        transferTick_ = std::move(tick);
-        transferTickPeriod_ = std::move(periodMs);
-    }
     // The date and time dialog answers this time.
     void setDateTimeAnswer(qint64 seconds) { dateTimeAnswer_ = seconds; }
 
@@ -57,8 +49,6 @@ private:
     bool quiet_ = false;
     std::deque<QString> fileAnswers_;
     std::optional<qint64> dateTimeAnswer_;
-    std::function<void()> transferTick_;
-    std::function<int()> transferTickPeriod_;
     QString lastLinkText_;
     bool progressShown_ = false;
 };

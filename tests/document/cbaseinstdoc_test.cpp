@@ -1,12 +1,17 @@
 #include "common/settingskeys.h"
 #include "common/tickstate.h"
 #include "document/cbaseinstdoc.h"
+#include "document/transferloop.h"
 #include "scriptedprompts.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -22,7 +27,13 @@ struct FakeReader : DocumentReader {
     bool IsPortBusy() const override { return portBusy; }
     bool IsInCycle() const override { return inCycle; }
     bool IsIdle() const override { return idle; }
-    void Service() override { ++services; }
+    std::function<void()> onService;
+    void Service() override
+    {
+        ++services;
+        if (onService)
+            onService();
+    }
     bool StartPollCycle() override { return ++pollCycles, true; }
     bool StartNextQueued() override { return ++queuedStarts, startsQueued; }
     void SetViewNeeds(bool a, bool b, bool c, bool d) override { ++needCalls, lastNeeds = {a, b, c, d}; }
@@ -135,8 +146,17 @@ TEST_F(DocumentCore, TicksAreDroppedWhileBusyThePortIsBusyOrThereIsNoFrame)
     EXPECT_EQ(reader.pollCycles, 0);
 
     doc.OnTimerTick();
+    doc.OnTimerTick();  // one tick waits already: nothing more is posted
+    EXPECT_EQ(reader.pollCycles, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(reader.pollCycles, 1);
     EXPECT_EQ(doc.GetBusyCount(), 0);
+
+    doc.OnTimerTick();  // posted while idle, handled while busy: dropped
+    doc.EnterBusy();
+    QCoreApplication::processEvents();
+    doc.LeaveBusy();
+    EXPECT_EQ(reader.pollCycles, 1);
 }
 
 TEST_F(DocumentCore, PollOnceStepsTheReaderOneWayPerTick)
@@ -265,6 +285,55 @@ TEST_F(DocumentCore, ARealPreciseTimerDrivesTicksOnThisThread)
     while (reader.pollCycles < 3 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_GE(reader.pollCycles, 3);
+}
+
+namespace {
+
+// A transfer that ends with code 1 after a number of further reader services.
+struct CountedTransfer : TransferProgress {
+    int servicesLeft = 3;
+    bool finished = false;
+    int code = 0;
+    QString caption() const override { return {}; }
+    QString statusText() const override { return {}; }
+    bool isFinished() const override { return finished; }
+    int endCode() const override { return code; }
+    void cancel() override { finished = true, code = 2; }
+};
+
+} // namespace
+
+TEST_F(DocumentCore, ATransferOpenedByATickIsDrivenByFurtherTicksOfTheRealTimer)
+{
+    reader.open = true;
+    reader.inCycle = true;
+    reader.tickPeriod = 2;
+    CountedTransfer transfer;
+    bool opened = false;
+    reader.onService = [&] {
+        if (!opened) {
+            // As the reader runs a modal transfer: not busy while it is shown, busy again after.
+            opened = true;
+            doc.LeaveBusy();
+            QTimer::singleShot(5000, [&] { transfer.cancel(); });
+            runTransferLoop(transfer);
+            doc.EnterBusy();
+        } else if (!transfer.finished && --transfer.servicesLeft == 0) {
+            transfer.finished = true;
+            transfer.code = 1;
+        }
+    };
+    ASSERT_TRUE(doc.StartTimer());
+    QEventLoop loop;
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, &loop, [&] {
+        if (transfer.finished)
+            loop.quit();
+    });
+    done.start(1);
+    loop.exec();
+    EXPECT_EQ(transfer.code, 1);
+    EXPECT_EQ(doc.GetBusyCount(), 0);
 }
 
 TEST_F(DocumentCore, ViewsHearEveryHintButTheSendersOwn)

@@ -47,8 +47,9 @@ bool DocumentRig::connect()
 
 void DocumentRig::tick()
 {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the tester's reply first, then the tick it belongs to
     document->OnTimerTick();
+    QCoreApplication::processEvents();
     QThread::usleep(300);
 }
 
