@@ -26,6 +26,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The targets: no tick wasted (5 % for the scheduler's jitter), polling far below 1 % of a core.
+constexpr double maxPaceRatio = 1.05;
+constexpr double maxPollingCpuPercent = 1.0;
+
 class BenchHost final : public ReaderHost {
 public:
     void SetTickPeriod(quint32) override {}
@@ -166,6 +170,8 @@ void BM_Read4096Registers(benchmark::State& state)
         state.counters["resends"] = link.reader.GetTotalResends();
         std::printf("%d baud: %u registers in %u chunks, %.0f ms elapsed, pace %.0f ms (%u x %u ms), ratio %.3f\n",
                     baud, registers, chunks, elapsedMs, paceMs, chunks, link.reader.GetTickPeriod(), elapsedMs / paceMs);
+        if (elapsedMs / paceMs > maxPaceRatio)
+            state.SkipWithError("ticks were wasted: the read took more than 1.05 times its pace");
     }
 }
 BENCHMARK(BM_Read4096Registers)->Arg(115200)->Arg(38400)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -201,6 +207,8 @@ void BM_BackgroundPolling(benchmark::State& state)
         std::printf("background polling for %.0f s: %u cycles, reader thread %.3f s CPU (%.3f %% of one core), "
                     "whole process with the simulator %.3f s (%.3f %%)\n",
                     wall, cycles, readerCpu, 100 * readerCpu / wall, processCpu, 100 * processCpu / wall);
+        if (100 * processCpu / wall >= maxPollingCpuPercent)
+            state.SkipWithError("background polling took 1 % of a core or more");
     }
 }
 BENCHMARK(BM_BackgroundPolling)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -207,6 +208,8 @@ TEST_F(ReaderOnSimulator, SilentTesterIsGivenUpAfterEightSends)
     rig.simulator.setFaults(silent);
 
     EXPECT_EQ(rig.reader->ReadRegisters(0, 17), CBaseInstReader::ResultFailed);
+    // The tester logs an unanswered request in its own time; the reader's ticks do not wait for it.
+    EXPECT_TRUE(rig.simulator.waitForRequests(8, std::chrono::seconds(10)));
     EXPECT_EQ(rig.requests(3).size(), 8u);
     EXPECT_FALSE(rig.reader->IsOpen());
     EXPECT_TRUE(rig.reader->IsLinkLost());

@@ -8,18 +8,28 @@
 
 #include <QElapsedTimer>
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <thread>
 
 namespace {
 
-// How long a tick waits for the simulator to hear a request (a request sent at another speed is
-// never heard) and for the reply it owes to arrive.
-constexpr int heardWaitMs = 300;
+// How long a tick waits at most for the simulator to deal with a request and for the reply it
+// owes to arrive. The waits end as soon as that has happened; the bounds only matter when the
+// simulator thread is starved on a loaded machine.
+constexpr int heardWaitMs = 10000;
 constexpr int replyWaitMs = 2000;
+
+// The simulator has dealt with what arrived: it heard a request, or dropped bytes sent at
+// another speed, or decoded a frame that was not addressed to it.
+bool dealtWith(const testersim::TesterSimulator& simulator, size_t requestsBefore,
+               const testersim::LinkStatistics& before)
+{
+    if (simulator.requestCount() > requestsBefore || !simulator.running())
+        return true;
+    const testersim::LinkStatistics now = simulator.statistics();
+    return now.bytesAtWrongSpeed != before.bytesAtWrongSpeed || now.framesDecoded != before.framesDecoded
+        || now.framesRejected != before.framesRejected;
+}
 
 } // namespace
 
@@ -33,16 +43,12 @@ SimulatorRig::SimulatorRig(testersim::SimulatorOptions options)
     const testersim::StartResult result = simulator.start(options);
     started_ = result.ok;
     path_ = result.address;
-    if (started_)
-        probeFd_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
 }
 
 SimulatorRig::~SimulatorRig()
 {
     reader.reset();
     simulator.stop();
-    if (probeFd_ >= 0)
-        ::close(probeFd_);
     CBasePortCom::setPauseFunction({});
     MsClock::setSource({});
 }
@@ -53,11 +59,12 @@ bool SimulatorRig::open(quint32 baud)
     return started_ && number > 0 && reader->Open(number - 1, baud, false);
 }
 
-void SimulatorRig::settle(size_t requestsBefore, size_t repliesBefore)
+void SimulatorRig::settle(size_t requestsBefore, const testersim::LinkStatistics& before)
 {
+    const size_t repliesBefore = before.repliesSent;
     QElapsedTimer timer;
     timer.start();
-    while (simulator.requestCount() <= requestsBefore && timer.elapsed() < heardWaitMs)
+    while (!dealtWith(simulator, requestsBefore, before) && timer.elapsed() < heardWaitMs)
         std::this_thread::yield();
     const std::vector<testersim::LoggedRequest> log = simulator.requestLog();
     if (log.size() <= requestsBefore || log.back().fault == testersim::Fault::Silent
@@ -66,13 +73,13 @@ void SimulatorRig::settle(size_t requestsBefore, size_t repliesBefore)
     timer.restart();
     while (simulator.statistics().repliesSent <= repliesBefore && timer.elapsed() < replyWaitMs)
         std::this_thread::yield();
-    // The pty hands the reply on asynchronously: wait until the reader's side holds all of it.
-    int queued = -1;
+    // The pty hands the reply on asynchronously: wait until the reader's side holds all of it (the
+    // port may have taken part of it in already, while the request was being written).
+    quint32 queued = 0;
     int stable = 0;
     timer.restart();
-    while (probeFd_ >= 0 && stable < 3 && timer.elapsed() < replyWaitMs) {
-        int now = 0;
-        ioctl(probeFd_, FIONREAD, &now);
+    while (stable < 3 && timer.elapsed() < replyWaitMs) {
+        const quint32 now = reader->serialPort().getInputQueued();
         stable = (now > 0 && now == queued) ? stable + 1 : 0;
         queued = now;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -82,7 +89,7 @@ void SimulatorRig::settle(size_t requestsBefore, size_t repliesBefore)
 void SimulatorRig::tick()
 {
     const size_t requestsBefore = simulator.requestCount();
-    const size_t repliesBefore = simulator.statistics().repliesSent;
+    const testersim::LinkStatistics before = simulator.statistics();
     clock_ += std::max<quint32>(reader->GetTickPeriod(), 1);
     const bool inCycle = reader->IsInCycle();
     if (!inCycle) {
@@ -96,7 +103,7 @@ void SimulatorRig::tick()
     }
     // A request went out in this tick when its send time is now.
     if (reader->IsOpen() && reader->elapsedSinceSend() <= 1)
-        settle(requestsBefore, repliesBefore);
+        settle(requestsBefore, before);
 }
 
 void SimulatorRig::pumpTransfers()

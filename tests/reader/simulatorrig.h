@@ -37,10 +37,9 @@ public:
     std::unique_ptr<CInstReader> reader;
 
 private:
-    void settle(size_t requestsBefore, size_t repliesBefore);
+    void settle(size_t requestsBefore, const testersim::LinkStatistics& before);
 
     bool started_ = false;
     std::string path_;
-    int probeFd_ = -1;
     quint32 clock_ = 100000;
 };
