@@ -188,6 +188,8 @@ struct StartCase {
     bool automatic;
     int testVoltage;
     std::vector<Write> writes;
+    quint16 firmware = 0x0205;
+    int frequency = 128;
 };
 
 class MeasurementStart : public TesterSteps, public ::testing::WithParamInterface<StartCase> {};
@@ -195,10 +197,10 @@ class MeasurementStart : public TesterSteps, public ::testing::WithParamInterfac
 TEST_P(MeasurementStart, SendsTheSettingsThenTheStartInOrder)
 {
     const StartCase& start = GetParam();
-    identify(0x0205, start.function);
+    identify(start.firmware, start.function);
     rig.config.setFunction(start.function, false);
     rig.config.bAutoMode = start.automatic;
-    rig.config.nFreq = 128;
+    rig.config.nFreq = start.frequency;
     rig.config.nUVAR = start.testVoltage;
     rig.config.UnitsAreMetric = true;
     rig.config.fDistanceDMeters = 10;
@@ -222,7 +224,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1024, {32}}, {1026, {128}}, {1027, {100}}, {1024, {2048}}, {18, {1}}}},
         StartCase{"ThreePoleSendsNoDistances", MeasurementFunction::ThreePole, false, 32,
                   {{1024, {32}}, {1026, {128}}, {1024, {4096}}, {18, {1}}}},
-        StartCase{"CompensationStartsDirectly", MeasurementFunction::DcTwoWireCompensation, false, 32, {{18, {1}}}}),
+        StartCase{"CompensationStartsDirectly", MeasurementFunction::DcTwoWireCompensation, false, 32, {{18, {1}}}},
+        // Older firmware: its own registers, no distances, and 513 Hz goes out as 512.
+        StartCase{"OldFirmware",
+                  MeasurementFunction::FourPoleWenner,
+                  false,
+                  16,
+                  {{769, {32}}, {771, {512}}, {769, {2048}}, {18, {1}}},
+                  0x0120,
+                  513}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TesterSteps, SweepMovesOnAfterFourResultsAndStopsAfterTheLast)
