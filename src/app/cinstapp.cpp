@@ -78,7 +78,11 @@ bool CInstApp::InitInstance(const QStringList& arguments)
         emit functionRequest(function);
 
     if (commandLine_.quitAfterMs >= 0)
-        QTimer::singleShot(commandLine_.quitAfterMs, mainFrame_.get(), &QWidget::close);
+        QTimer::singleShot(commandLine_.quitAfterMs, mainFrame_.get(), [this] {
+            mainFrame_->close();
+            // Also ends a dialog that is still open, with every event loop it runs in.
+            QCoreApplication::quit();
+        });
     return true;
 }
 

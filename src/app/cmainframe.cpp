@@ -2,6 +2,7 @@
 
 #include "common/stringtable.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -45,4 +46,13 @@ void CMainFrame::bringToFront()
     show();
     raise();
     activateWindow();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!closing_) {
+        closing_ = true;
+        emit closing();
+    }
+    QMainWindow::closeEvent(event);
 }

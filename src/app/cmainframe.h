@@ -1,12 +1,15 @@
 #pragma once
 
+#include "document/instdocframe.h"
+
 #include <QMainWindow>
 
 class QLabel;
 class QMdiArea;
 
-// The main window: a multiple-document area with the status bar's message and link panes.
-class CMainFrame : public QMainWindow {
+// The main window: a multiple-document area with the status bar's message and link panes. As
+// the document's frame it has no graph views or mode bar yet, so those needs are empty.
+class CMainFrame : public QMainWindow, public InstDocFrame {
     Q_OBJECT
 
 public:
@@ -24,7 +27,19 @@ public:
     // Restores a minimized window and raises it above the others.
     void bringToFront();
 
+    bool IsClosing() const override { return closing_; }
+    ViewNeeds ActiveViewNeeds() const override { return {}; }
+    void UpdateModeBar(int) override {}
+
+signals:
+    // The window is closing: the link is to be closed politely before it goes.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QMdiArea* mdiArea_;
     QLabel* panes_[2];
+    bool closing_ = false;
 };

@@ -1,24 +1,14 @@
 #include "demomode.h"
 
-#include "cmainframe.h"
-#include "statuslinesview.h"
-
-#include "common/messages.h"
-#include "document/transferloop.h"
+#include "document/cinstdoc.h"
 #include "link/porttable.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QSettings>
 
 DemoMode::DemoMode() = default;
 
 DemoMode::~DemoMode()
 {
-    if (userPrompts() == prompts_.get())
-        setUserPrompts(nullptr);
-    delete view_.data();
-    document_.reset();
     simulator_.stop();
 }
 
@@ -39,29 +29,10 @@ bool DemoMode::prepare()
     return true;
 }
 
-int DemoMode::Prompts::runTransfer(TransferProgress& transfer)
+void DemoMode::pointAtSimulator(CInstDoc& document) const
 {
-    return runTransferLoop(transfer);
-}
-
-void DemoMode::start(CMainFrame& frame)
-{
-    document_ = std::make_unique<CInstDoc>();
-    prompts_ = std::make_unique<Prompts>(*document_);
-    prompts_->setMainFrame(&frame);
-    setUserPrompts(prompts_.get());
-
-    view_ = new StatusLinesView(*document_);
-    QMdiSubWindow* window = frame.mdiArea()->addSubWindow(view_);
-    window->resize(640, 240);
-    window->show();
-
-    document_->SetMainFrame(&frame_);
-    document_->InitDocument();
-    const int portNumber = PortTable::assignPortNumber(port_);
-    PortSettings& ports = document_->Ports();
-    ports.LoadPortSettings();
-    ports.portIndex = portNumber - 1;
-    ports.linkBaud = PortSettings::defaultBaud;
-    document_->ConnectAndCheck(false);
+    PortSettings& ports = document.Ports();
+    ports.portIndex = PortTable::assignPortNumber(port_) - 1;
+    ports.SetBaud(PortSettings::defaultBaud);
+    ports.SavePreferredPortSettings();
 }

@@ -1,5 +1,6 @@
 #include "cinstapp.h"
 #include "demomode.h"
+#include "desktopsession.h"
 
 #include <QApplication>
 
@@ -19,9 +20,11 @@ int main(int argc, char** argv)
         return 3;
     }
     CInstApp instApp;
+    DesktopSession session(instApp);
+    if (demoMode)
+        session.setBeforeStartUp([&demo](CInstDoc& document) { demo.pointAtSimulator(document); });
     if (!instApp.InitInstance(arguments))
         return 0;
-    if (demoMode)
-        demo.start(*instApp.mainFrame());
+    session.attach(*instApp.mainFrame());
     return QApplication::exec();
 }

@@ -1,9 +1,16 @@
 #include "widgetprompts.h"
 
 #include "cmainframe.h"
+#include "connectiondialog.h"
+#include "datetimedialog.h"
 #include "fileexistsdialog.h"
+#include "sessiondetailsdialog.h"
+#include "transferdialog.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QProcess>
+#include <QUrl>
 
 namespace {
 
@@ -116,4 +123,41 @@ void WidgetPrompts::setStatusText(int pane, const QString& text)
 {
     if (frame_)
         frame_->setStatusPaneText(pane, text);
+}
+
+int WidgetPrompts::runTransfer(TransferProgress& transfer)
+{
+    TransferDialog dialog(transfer, frame_);
+    return dialog.run();
+}
+
+int WidgetPrompts::editSessionDetails(QStringList& texts, bool edit, bool useStored)
+{
+    SessionDetailsDialog dialog(useStored && !lastSessionDetails_.isEmpty() ? lastSessionDetails_ : texts, edit, frame_);
+    if (dialog.exec() != QDialog::Accepted)
+        return AnswerCancel;
+    texts = dialog.texts();
+    if (edit)
+        lastSessionDetails_ = texts;
+    return AnswerOk;
+}
+
+bool WidgetPrompts::askConnection(ConnectionRequest& request)
+{
+    ConnectionDialog dialog(request, frame_);
+    return dialog.ask();
+}
+
+std::optional<qint64> WidgetPrompts::askDateTime(qint64 preset, qint64 lowerBound)
+{
+    DateTimeDialog dialog(lowerBound, frame_);
+    return dialog.ask(preset);
+}
+
+bool WidgetPrompts::openWithShell(const QString& path, const QString& directory, const QString& parameters)
+{
+    if (parameters.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // A program with its arguments, started directly: nothing passes through a shell.
+    return QProcess::startDetached(path, QProcess::splitCommand(parameters), directory);
 }

@@ -18,6 +18,11 @@ public:
     std::optional<QString> askOpenFile(const FileDialogRequest& request) override;
     std::optional<QString> askSaveFile(const FileDialogRequest& request) override;
     void setStatusText(int pane, const QString& text) override;
+    int runTransfer(TransferProgress& transfer) override;
+    int editSessionDetails(QStringList& texts, bool edit, bool useStored) override;
+    bool askConnection(ConnectionRequest& request) override;
+    std::optional<qint64> askDateTime(qint64 preset, qint64 lowerBound) override;
+    bool openWithShell(const QString& path, const QString& directory, const QString& parameters) override;
 
     // The message box of showMessage, topmost and owned by no window.
     static std::unique_ptr<QMessageBox> makeMessageBox(const QString& title, const QString& text, unsigned flags);
@@ -28,4 +33,5 @@ private:
     std::optional<QString> askFile(const FileDialogRequest& request, bool save);
 
     QPointer<CMainFrame> frame_;
+    QStringList lastSessionDetails_;
 };

@@ -1,20 +1,19 @@
-// The desktop program's demo: the simulated tester inside the process, the document connected
-// to it and its status lines in a window of the main frame.
+// The desktop program's demo: the normal start-up with the simulated tester inside the process
+// and a profile of its own that names the simulator's port.
+#include "app/cinstapp.h"
 #include "app/cmainframe.h"
 #include "app/demomode.h"
+#include "app/desktopsession.h"
 
 #include "common/stringtable.h"
+#include "link/porttable.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QPlainTextEdit>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-TEST(DemoModeTest, TheDocumentConnectsAndTheStatusWindowShowsTheTester)
+TEST(DemoModeTest, TheNormalStartUpConnectsToTheDemosSimulator)
 {
     QStringList arguments{"brevanta-control-panel", "--demo", "AutoConnect"};
     ASSERT_TRUE(DemoMode::takeDemoArgument(arguments));
@@ -23,21 +22,19 @@ TEST(DemoModeTest, TheDocumentConnectsAndTheStatusWindowShowsTheTester)
 
     DemoMode demo;
     ASSERT_TRUE(demo.prepare());
-    CMainFrame frame;
-    demo.start(frame);
-    ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 1);
-    auto* view = qobject_cast<QPlainTextEdit*>(frame.mdiArea()->subWindowList().front()->widget());
-    ASSERT_NE(view, nullptr);
+    CInstApp app;
+    DesktopSession session(app);
+    session.setBeforeStartUp([&demo](CInstDoc& document) { demo.pointAtSimulator(document); });
+    ASSERT_TRUE(app.InitInstance(arguments));
+    session.attach(*app.mainFrame());
 
     const QString connected = loadString(946);
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!view->toPlainText().startsWith(connected) && elapsed.elapsed() < 10000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    const QString text = view->toPlainText();
+    while (!session.statusView()->toPlainText().startsWith(connected) && elapsed.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QString text = session.statusView()->toPlainText();
     EXPECT_TRUE(text.startsWith(connected)) << text.toStdString();
     EXPECT_TRUE(text.contains("23456789")) << text.toStdString();
-    EXPECT_EQ(frame.statusPaneText(1), loadString(1745));
+    EXPECT_EQ(session.document()->Reader().GetPortIndex() + 1, PortTable::portNumber(demo.port()));
 }

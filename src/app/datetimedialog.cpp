@@ -1,0 +1,116 @@
+#include "datetimedialog.h"
+
+#include "common/formatting.h"
+#include "common/messages.h"
+#include "common/stringtable.h"
+
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int titleId = 1404;
+constexpr int okId = 1079;
+constexpr int cancelId = 1085;
+constexpr int fromPcId = 1447;
+constexpr int outOfRangeId = 2095;
+
+QString withDates(QString text, const QStringList& dates)
+{
+    for (const QString& date : dates) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"));
+        if (at < 0)
+            break;
+        text.replace(at, 2, date);
+    }
+    return text;
+}
+
+qint64 pcNowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+} // namespace
+
+DateTimeDialog::DateTimeDialog(qint64 lowerBound, QWidget* parent)
+    : QDialog(parent), lowerBound_(lowerBound), editor_(new QDateTimeEdit(this)), fromPc_(new QPushButton(loadString(fromPcId), this))
+{
+    setWindowTitle(loadString(titleId));
+    editor_->setCalendarPopup(true);
+    editor_->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    editor_->setDateTimeRange(QDateTime::fromSecsSinceEpoch(lowerBound_), QDateTime::fromSecsSinceEpoch(upperBound));
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(loadString(okId), QDialogButtonBox::AcceptRole);
+    buttons->addButton(loadString(cancelId), QDialogButtonBox::RejectRole);
+    buttons->addButton(fromPc_, QDialogButtonBox::ActionRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &DateTimeDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &DateTimeDialog::reject);
+    connect(fromPc_, &QPushButton::clicked, this, &DateTimeDialog::takeFromPc);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(editor_);
+    layout->addWidget(buttons);
+}
+
+std::optional<qint64> DateTimeDialog::ask(qint64 preset)
+{
+    const std::optional<qint64> start = checkRange(preset);
+    if (!start)
+        return std::nullopt;
+    show(*start);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return shownTime();
+}
+
+std::optional<qint64> DateTimeDialog::checkRange(qint64 time) const
+{
+    if (time >= lowerBound_ && time <= upperBound)
+        return time;
+    const QString text = withDates(loadString(outOfRangeId),
+                                   {FormatShortDate(time), FormatShortDate(lowerBound_), FormatShortDate(upperBound)});
+    if (ShowMessage(text, MessageFlags::OkCancel | MessageFlags::IconQuestion) != AnswerOk)
+        return std::nullopt;
+    const qint64 pc = pcNowMs() / 1000;
+    if (time < lowerBound_)
+        return pc <= lowerBound_ ? lowerBound_ : qMin(pc, upperBound);
+    return pc >= upperBound ? upperBound : qMax(pc, lowerBound_);
+}
+
+qint64 DateTimeDialog::shownTime() const
+{
+    return editor_->dateTime().toSecsSinceEpoch();
+}
+
+void DateTimeDialog::show(qint64 time)
+{
+    editor_->setDateTime(QDateTime::fromSecsSinceEpoch(time));
+}
+
+void DateTimeDialog::accept()
+{
+    const std::optional<qint64> checked = checkRange(shownTime());
+    if (!checked)
+        return;  // the user declined the adjustment: the dialog stays open
+    show(*checked);
+    QDialog::accept();
+}
+
+void DateTimeDialog::takeFromPc()
+{
+    // The instrument takes the time at the start of a whole second.
+    const qint64 next = pcNowMs() / 1000 + 1;
+    show(next);
+    repaint();
+    while (pcNowMs() < next * 1000)
+        QThread::usleep(200);
+    const std::optional<qint64> checked = checkRange(pcNowMs() / 1000);
+    if (!checked) {
+        reject();
+        return;
+    }
+    show(*checked);
+    QDialog::accept();
+}

@@ -1,0 +1,66 @@
+#include "transferdialog.h"
+
+#include "common/stringtable.h"
+#include "common/userprompts.h"
+#include "document/transferloop.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int cancelTextId = 1085;
+constexpr int refreshMs = 20;
+} // namespace
+
+TransferDialog::TransferDialog(TransferProgress& transfer, QWidget* parent)
+    : QDialog(parent), transfer_(transfer), status_(new QLabel(this)), bar_(new QProgressBar(this))
+{
+    setWindowTitle(transfer.caption());
+    setModal(true);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* cancel = buttons->addButton(loadString(cancelTextId), QDialogButtonBox::RejectRole);
+    connect(cancel, &QPushButton::clicked, this, &TransferDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    status_->setMinimumWidth(320);
+    layout->addWidget(status_);
+    layout->addWidget(bar_);
+    layout->addWidget(buttons);
+    connect(&poll_, &QTimer::timeout, this, &TransferDialog::refresh);
+}
+
+int TransferDialog::run()
+{
+    if (transfer_.isFinished())
+        return transfer_.endCode();
+    refresh();
+    poll_.start(refreshMs);
+    exec();
+    poll_.stop();
+    return transfer_.endCode();
+}
+
+void TransferDialog::reject()
+{
+    transfer_.cancel();
+    refresh();
+}
+
+void TransferDialog::refresh()
+{
+    if (transfer_.isFinished()) {
+        done(transfer_.endCode());
+        return;
+    }
+    const QString text = transfer_.statusText();
+    status_->setText(text);
+    const int percent = transferPercent(text);
+    if (percent < 0) {
+        bar_->setRange(0, 0);  // no percentage yet: a busy bar
+    } else {
+        bar_->setRange(0, 100);
+        bar_->setValue(percent);
+    }
+}

@@ -1,0 +1,215 @@
+// The desktop dialogs the core's questions open: the transfer, the connection and the clock.
+#include "app/connectiondialog.h"
+#include "app/datetimedialog.h"
+#include "app/transferdialog.h"
+#include "common/stringtable.h"
+#include "link/devicelist.h"
+#include "link/porttable.h"
+#include "scriptedprompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+// A transfer the test ends by hand, as the reader's Finish would.
+struct ManualTransfer : TransferProgress {
+    QString status = QStringLiteral("Trasferimento 40 %");
+    bool finished = false;
+    int code = 0;
+    int cancels = 0;
+    QString caption() const override { return QStringLiteral("Trasferimento"); }
+    QString statusText() const override { return status; }
+    bool isFinished() const override { return finished; }
+    int endCode() const override { return code; }
+    void cancel() override
+    {
+        ++cancels;
+        finished = true;
+        code = 2;
+    }
+};
+
+QPushButton* buttonWithText(QWidget& parent, const QString& text)
+{
+    for (QPushButton* button : parent.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(TransferDialogTest, ClosesWithTheOperationsCodeAndShowsItsProgress)
+{
+    ManualTransfer transfer;
+    TransferDialog dialog(transfer);
+    QString shownStatus;
+    int shownPercent = -1;
+    QTimer::singleShot(50, [&] {
+        shownStatus = dialog.findChild<QLabel*>()->text();
+        shownPercent = dialog.findChild<QProgressBar*>()->value();
+        transfer.finished = true;
+        transfer.code = 3;
+    });
+    EXPECT_EQ(dialog.run(), 3);
+    EXPECT_EQ(shownStatus, transfer.status);
+    EXPECT_EQ(shownPercent, 40);
+    EXPECT_EQ(dialog.windowTitle(), transfer.caption());
+    EXPECT_EQ(transfer.cancels, 0);
+
+    ManualTransfer done;  // already over: no dialog at all
+    done.finished = true;
+    done.code = 1;
+    EXPECT_EQ(TransferDialog(done).run(), 1);
+}
+
+TEST(TransferDialogTest, AnnullaCancelsTheTransferWithTwo)
+{
+    ManualTransfer transfer;
+    TransferDialog dialog(transfer);
+    QTimer::singleShot(20, [&] {
+        QPushButton* cancel = buttonWithText(dialog, loadString(1085));
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+    EXPECT_EQ(dialog.run(), 2);
+    EXPECT_EQ(transfer.cancels, 1);
+}
+
+class ConnectionDialogTest : public ::testing::Test {
+protected:
+    ConnectionDialogTest()
+    {
+        DeviceList::setIdentifier([](unsigned) {});  // nothing found, no system scan
+        firstPort = PortTable::assignPortNumber(QStringLiteral("/dev/ttyS7"));
+        secondPort = PortTable::assignPortNumber(QStringLiteral("/dev/ttyUSB3"));
+    }
+    ~ConnectionDialogTest() override { DeviceList::setIdentifier({}); }
+
+    int firstPort = 0;
+    int secondPort = 0;
+};
+
+TEST_F(ConnectionDialogTest, OkReturnsThePortSpeedAddressAndAutoConnectChosen)
+{
+    ConnectionRequest request;
+    request.minBaud = 9600;
+    request.maxBaud = 38400;
+    request.baud = 57600;  // outside the range: the fastest offered is proposed
+    request.port = firstPort;
+    request.autoConnect = true;
+    ConnectionDialog dialog(request);
+
+    QStringList speeds;
+    for (int i = 0; i < dialog.speedList()->count(); ++i)
+        speeds.append(dialog.speedList()->itemText(i));
+    EXPECT_EQ(speeds, (QStringList{"9600", "19200", "38400"}));
+    EXPECT_EQ(dialog.speedList()->currentText(), QStringLiteral("38400"));
+    ASSERT_EQ(dialog.portList()->count(), 2);
+    EXPECT_EQ(dialog.portList()->currentData().toInt(), firstPort);
+    EXPECT_TRUE(dialog.portList()->currentText().contains(QStringLiteral("/dev/ttyS7")));
+
+    dialog.portList()->setCurrentIndex(dialog.portList()->findData(secondPort));
+    dialog.speedList()->setCurrentIndex(1);
+    dialog.addressField()->setValue(12);
+    dialog.autoConnectBox()->setChecked(false);
+    QTimer::singleShot(0, &dialog, &ConnectionDialog::accept);
+    ASSERT_TRUE(dialog.ask());
+    EXPECT_EQ(request.port, secondPort);
+    EXPECT_EQ(request.baud, 19200u);
+    EXPECT_EQ(request.address, 12);
+    EXPECT_FALSE(request.autoConnect);
+}
+
+TEST_F(ConnectionDialogTest, ATypedDevicePathGetsItsPortNumberAndCancelKeepsOnlyTheBox)
+{
+    ConnectionRequest request;
+    request.port = 0;  // none proposed
+    {
+        ConnectionDialog dialog(request);
+        dialog.devicePathField()->setText(QStringLiteral("/dev/pts/9"));
+        QTimer::singleShot(0, &dialog, &ConnectionDialog::accept);
+        ASSERT_TRUE(dialog.ask());
+    }
+    EXPECT_EQ(request.port, PortTable::portNumber(QStringLiteral("/dev/pts/9")));
+    EXPECT_EQ(request.baud, 38400u);  // no port proposed: 38400
+
+    {
+        ConnectionDialog dialog(request);
+        dialog.devicePathField()->setText(QStringLiteral("relative/path"));  // refused, the dialog stays
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.accept();
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.autoConnectBox()->setChecked(false);
+            dialog.reject();
+        });
+        EXPECT_FALSE(dialog.ask());
+    }
+    EXPECT_FALSE(request.autoConnect);
+    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(1109)});
+}
+
+TEST(DateTimeDialogTest, ATimeOutsideTheRangeIsAdjustedOnlyWhenTheUserAgrees)
+{
+    const qint64 lower = QDateTime(QDate(2004, 1, 2), QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 pc = QDateTime::currentSecsSinceEpoch();
+    DateTimeDialog dialog(lower);
+    struct Case {
+        qint64 time;
+        int answer;
+        std::optional<qint64> expected;
+    };
+    const Case cases[] = {
+        {lower + 10, AnswerCancel, lower + 10},                      // inside: no question
+        {lower - 10, AnswerOk, pc},                                  // below, PC clock inside: the PC clock
+        {DateTimeDialog::upperBound + 5, AnswerOk, pc},              // above, PC clock earlier: the PC clock
+        {lower - 10, AnswerCancel, std::nullopt},                    // declined
+    };
+    for (const Case& c : cases) {
+        scriptedPrompts().messageAnswers = {c.answer};
+        const std::optional<qint64> checked = dialog.checkRange(c.time);
+        ASSERT_EQ(checked.has_value(), c.expected.has_value()) << c.time;
+        if (c.expected) {
+            EXPECT_NEAR(double(*checked), double(*c.expected), 2.0) << c.time;
+        }
+    }
+    EXPECT_EQ(scriptedPrompts().messages.size(), 3);
+
+    DateTimeDialog later(pc + 3600);  // the PC clock below the range: the bound itself
+    scriptedPrompts().messageAnswers = {AnswerOk};
+    EXPECT_EQ(later.checkRange(pc), pc + 3600);
+}
+
+TEST(DateTimeDialogTest, OkAnswersThePresetShownAndFromPcTakesTheStartOfTheNextSecond)
+{
+    const qint64 lower = QDateTime(QDate(2004, 1, 2), QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 preset = QDateTime(QDate(2020, 5, 17), QTime(10, 20, 30)).toSecsSinceEpoch();
+    {
+        DateTimeDialog dialog(lower);
+        QTimer::singleShot(0, &dialog, &DateTimeDialog::accept);
+        EXPECT_EQ(dialog.ask(preset), preset);
+    }
+    DateTimeDialog dialog(lower);
+    qint64 pressedMs = 0;
+    QTimer::singleShot(0, &dialog, [&] {
+        pressedMs = QDateTime::currentMSecsSinceEpoch();
+        dialog.fromPcButton()->click();
+    });
+    const std::optional<qint64> taken = dialog.ask(preset);
+    const qint64 returnedMs = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(*taken, pressedMs / 1000 + 1);
+    EXPECT_LT(returnedMs - *taken * 1000, 200);  // handed over at the start of that second
+}
