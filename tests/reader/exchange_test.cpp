@@ -28,6 +28,7 @@ protected:
     void pumpCountingTicks(ReaderRig::Responder responder, quint32 stepMs)
     {
         scriptedPrompts().transferPump = [this, responder, stepMs](TransferProgress&) {
+            rig.awaitSent();
             for (const PtyPeer::Frame& frame : rig.peer.takeFrames()) {
                 rig.frames.push_back(frame);
                 sendTicks.push_back(ticks);

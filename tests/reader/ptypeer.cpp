@@ -93,6 +93,17 @@ std::vector<PtyPeer::Frame> PtyPeer::takeFrames()
     return std::exchange(collected_, {});
 }
 
+void PtyPeer::awaitFrame()
+{
+    QElapsedTimer timer;
+    timer.start();
+    collect();
+    while (collected_.empty() && masterFd_ >= 0 && timer.elapsed() < 10000) {
+        std::this_thread::yield();
+        collect();
+    }
+}
+
 void PtyPeer::collect()
 {
     std::vector<Frame>& frames = collected_;

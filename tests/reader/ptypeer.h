@@ -33,6 +33,9 @@ public:
     std::vector<Frame> takeFrames();
     // Reads what arrived now (before a port close could discard it), for takeFrames.
     void collect();
+    // Collects until a frame has arrived since the last takeFrames (bounded; the pty hands bytes
+    // on asynchronously, so a request just written may not be readable yet).
+    void awaitFrame();
     // Writes raw bytes and waits (bounded) until the reader's side of the line holds them.
     void sendRaw(const QByteArray& bytes);
     // Writes a frame around bytes (address .. last data byte) with its check byte.

@@ -80,8 +80,18 @@ void ReaderRig::tick(quint32 stepMs)
     reader->Service();
 }
 
+void ReaderRig::awaitSent()
+{
+    // A request goes out at the clock of its tick (the clock only moves on ticks and pauses).
+    if (!reader->IsOpen() || reader->elapsedSinceSend() > 1 || awaitedAt_ == clock_)
+        return;
+    awaitedAt_ = clock_;
+    peer.awaitFrame();
+}
+
 void ReaderRig::answer(const Responder& responder)
 {
+    awaitSent();
     for (const PtyPeer::Frame& frame : peer.takeFrames()) {
         frames.push_back(frame);
         if (responder)

@@ -99,6 +99,8 @@ public:
     void runUntilIdle(const Responder& responder, int limit = 2000);
     // Sends the frames that arrived since the last call to the responder, and records them.
     void answer(const Responder& responder);
+    // Waits until the request the reader last sent, if it has not been looked for yet, is readable.
+    void awaitSent();
 
     FakeReaderHost host;
     CInstConfig config;
@@ -108,4 +110,5 @@ public:
 
 private:
     quint32 clock_ = 100000;
+    quint32 awaitedAt_ = 0;  // the clock of the last send waited for
 };

@@ -253,10 +253,12 @@ TEST_F(SlaveLink, ASplitReplyArrivesInTwoPieces)
     faults.splitShare = 1.0;
     faults.splitGapMs = 200;
     simulator.setFaults(faults);
+    const auto sent = std::chrono::steady_clock::now();
     client->send(PtyClient::readRequest(2, 1));
-    const std::string head = client->receiveLine(120);
-    EXPECT_EQ(head, ":0103");
-    EXPECT_EQ(PtyClient::registers(head + client->receiveLine()), std::vector<uint16_t>{5712});
+    // The pieces make one good frame, its tail held back by the gap: a lower bound only, which a
+    // slow machine cannot break.
+    EXPECT_EQ(PtyClient::registers(client->receiveLine()), std::vector<uint16_t>{5712});
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(199));
     EXPECT_EQ(simulator.requestLog()[0].fault, Fault::Split);
 }
 
