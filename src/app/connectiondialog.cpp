@@ -1,5 +1,7 @@
 #include "connectiondialog.h"
 
+#include "dialogbuttons.h"
+
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "link/baudrates.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +24,6 @@ constexpr int titleId = 131;
 constexpr int autoConnectId = 1253;
 constexpr int speedLabelId = 1099;
 constexpr int addressLabelId = 1505;
-constexpr int okId = 1079;
-constexpr int cancelId = 1085;
 constexpr int usbId = 2076;
 constexpr int serialId = 977;
 constexpr int noPortsId = 1108;
@@ -55,11 +56,7 @@ ConnectionDialog::ConnectionDialog(ConnectionRequest& request, QWidget* parent)
     form->addRow(devicePath_);
     form->addRow(speedLabel_, speeds_);
     form->addRow(loadString(addressLabelId), address_);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(loadString(okId), QDialogButtonBox::AcceptRole);
-    buttons->addButton(loadString(cancelId), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ConnectionDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ConnectionDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(autoConnect_);
     layout->addLayout(form);
@@ -97,6 +94,8 @@ void ConnectionDialog::fillPorts()
     for (const int number : PortTable::assignedPortNumbers()) {
         if (deviceOf(number))
             continue;  // a recognised device is offered once, by its own label
+        if (!QFileInfo::exists(PortTable::devicePath(number)))
+            continue;  // a numbered device that is gone (an old pseudo-terminal)
         ports_->addItem(PortTable::displayName(number), number);
         if (number == request_.port)
             selection = ports_->count() - 1;

@@ -1,5 +1,7 @@
 #include "datetimedialog.h"
 
+#include "dialogbuttons.h"
+
 #include "common/formatting.h"
 #include "common/messages.h"
 #include "common/stringtable.h"
@@ -13,8 +15,6 @@
 
 namespace {
 constexpr int titleId = 1404;
-constexpr int okId = 1079;
-constexpr int cancelId = 1085;
 constexpr int fromPcId = 1447;
 constexpr int outOfRangeId = 2095;
 
@@ -42,12 +42,8 @@ DateTimeDialog::DateTimeDialog(qint64 lowerBound, QWidget* parent)
     editor_->setCalendarPopup(true);
     editor_->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     editor_->setDateTimeRange(QDateTime::fromSecsSinceEpoch(lowerBound_), QDateTime::fromSecsSinceEpoch(upperBound));
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(loadString(okId), QDialogButtonBox::AcceptRole);
-    buttons->addButton(loadString(cancelId), QDialogButtonBox::RejectRole);
+    QDialogButtonBox* buttons = okCancelButtons(*this);
     buttons->addButton(fromPc_, QDialogButtonBox::ActionRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &DateTimeDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &DateTimeDialog::reject);
     connect(fromPc_, &QPushButton::clicked, this, &DateTimeDialog::takeFromPc);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(editor_);

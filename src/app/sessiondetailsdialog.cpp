@@ -1,5 +1,7 @@
 #include "sessiondetailsdialog.h"
 
+#include "dialogbuttons.h"
+
 #include "common/stringtable.h"
 
 #include <QDialogButtonBox>
@@ -9,8 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int okId = 1079;
-constexpr int cancelId = 1085;
 constexpr int titleId = 32022;
 
 // The fields in the order of the session header's detail columns.
@@ -31,11 +31,7 @@ SessionDetailsDialog::SessionDetailsDialog(const QStringList& texts, bool edit, 
         form->addRow(QString::fromLatin1(labels[i]), field);
         fields_.append(field);
     }
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(loadString(okId), QDialogButtonBox::AcceptRole);
-    buttons->addButton(loadString(cancelId), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SessionDetailsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SessionDetailsDialog::reject);
+    QDialogButtonBox* buttons = okCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

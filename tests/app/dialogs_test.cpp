@@ -93,8 +93,10 @@ protected:
     ConnectionDialogTest()
     {
         DeviceList::setIdentifier([](unsigned) {});  // nothing found, no system scan
-        firstPort = PortTable::assignPortNumber(QStringLiteral("/dev/ttyS7"));
-        secondPort = PortTable::assignPortNumber(QStringLiteral("/dev/ttyUSB3"));
+        // Devices that exist everywhere stand in for serial ports; a vanished one is not offered.
+        firstPort = PortTable::assignPortNumber(QStringLiteral("/dev/null"));
+        secondPort = PortTable::assignPortNumber(QStringLiteral("/dev/zero"));
+        PortTable::assignPortNumber(QStringLiteral("/dev/pts/no-such-terminal"));
     }
     ~ConnectionDialogTest() override { DeviceList::setIdentifier({}); }
 
@@ -119,7 +121,7 @@ TEST_F(ConnectionDialogTest, OkReturnsThePortSpeedAddressAndAutoConnectChosen)
     EXPECT_EQ(dialog.speedList()->currentText(), QStringLiteral("38400"));
     ASSERT_EQ(dialog.portList()->count(), 2);
     EXPECT_EQ(dialog.portList()->currentData().toInt(), firstPort);
-    EXPECT_TRUE(dialog.portList()->currentText().contains(QStringLiteral("/dev/ttyS7")));
+    EXPECT_TRUE(dialog.portList()->currentText().contains(QStringLiteral("/dev/null")));
 
     dialog.portList()->setCurrentIndex(dialog.portList()->findData(secondPort));
     dialog.speedList()->setCurrentIndex(1);

@@ -86,3 +86,13 @@ TEST_F(Program, ALaterCopyWithAFileHandsItToTheRunningOne)
     EXPECT_TRUE(log.contains(QStringLiteral("opening AutoConnect"))) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("opening")), 2);
 }
+
+TEST_F(Program, TheDemoConnectsToItsSimulatorAndStillQuitsOnRequest)
+{
+    QProcess program;
+    start(program, {QStringLiteral("--demo"), QStringLiteral("--quit-after"), QStringLiteral("1500")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(channelLeft());
+}
