@@ -138,7 +138,16 @@ int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
     }
     if (!lastStored)
         return exitFailed;
-    outputs.finish(kind, &lastStored->configuration());
+    // Files are finished without the question whether to open them in a desktop program.
+    if (kind == OutputKind::Spreadsheet) {
+        // The workbook is written only now; a file that cannot be written is a failed store.
+        if (outputs.writers().spreadsheet().finish(false, false) != CXLSData::FinishOutcome::Saved)
+            return exitFailed;
+    } else if (kind == OutputKind::CommaSeparated) {
+        outputs.finishCsvStore(false, false);
+    } else {
+        outputs.finish(kind, &lastStored->configuration());
+    }
     out << stored << " sessions stored\n";
     return exitDone;
 }

@@ -1,5 +1,7 @@
 #include "terminal/cliarguments.h"
 
+#include "link/porttable.h"
+
 #include <QCommandLineParser>
 
 #include <vector>
@@ -106,7 +108,26 @@ QString commandHelp(const CommandInfo& info, const QCommandLineParser& parser)
     return text + parser.helpText().section(u'\n', 2);
 }
 
+// A port number 1..256 or a device path; whether that device exists is found out on opening.
+bool isPortArgument(const QString& port)
+{
+    bool isNumber = false;
+    const int number = port.toInt(&isNumber);
+    return isNumber ? PortTable::isValidPortNumber(number) : PortTable::isValidDevicePath(port);
+}
+
 } // namespace
+
+bool parseTcpAddress(const QString& text, QHostAddress& address, quint16& port)
+{
+    const qsizetype colon = text.lastIndexOf(u':');
+    bool valid = false;
+    const uint number = colon > 0 ? text.mid(colon + 1).toUInt(&valid) : 0;
+    if (!valid || number == 0 || number > 65535 || !address.setAddress(text.left(colon)))
+        return false;
+    port = quint16(number);
+    return true;
+}
 
 QString cliOverview()
 {
@@ -211,6 +232,17 @@ CliArguments parseCliArguments(const QStringList& arguments)
     result.commaSeparated = value(QStringLiteral("csv"));
     result.setTime = value(QStringLiteral("set"));
     result.now = commandOptions.contains(QStringLiteral("now")) && parser.isSet(QStringLiteral("now"));
+    if (!result.port.isEmpty() && !isPortArgument(result.port)) {
+        ok = false;
+        result.message += QStringLiteral("--port: '%1' is no port: give a number 1..256 or a device path under /dev.\n")
+                              .arg(result.port);
+    }
+    QHostAddress tcpAddress;
+    quint16 tcpPort = 0;
+    if (!result.tcp.isEmpty() && !parseTcpAddress(result.tcp, tcpAddress, tcpPort)) {
+        ok = false;
+        result.message += QStringLiteral("--tcp wants <address>:<port>, e.g. 192.168.1.20:502.\n");
+    }
     if (!result.port.isEmpty() && !result.tcp.isEmpty()) {
         ok = false;
         result.message += QStringLiteral("--port and --tcp exclude each other.\n");

@@ -2,6 +2,7 @@
 
 #include "terminal/terminalprompts.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,9 @@ struct CliArguments {
 };
 
 CliArguments parseCliArguments(const QStringList& arguments);
+
+// "<address>:<port>" of --tcp; false when text is not of that form.
+bool parseTcpAddress(const QString& text, QHostAddress& address, quint16& port);
 
 // The summary of every subcommand, for --help without one.
 QString cliOverview();

@@ -67,16 +67,14 @@ bool CliSession::choosePort(int& portNumber) const
 
 bool CliSession::connectTcp()
 {
-    const qsizetype colon = arguments_.tcp.lastIndexOf(u':');
-    bool validPort = false;
-    const uint port = colon > 0 ? arguments_.tcp.mid(colon + 1).toUInt(&validPort) : 0;
     QHostAddress address;
-    if (!validPort || port == 0 || port > 65535 || !address.setAddress(arguments_.tcp.left(colon))) {
+    quint16 port = 0;
+    if (!parseTcpAddress(arguments_.tcp, address, port)) {
         ShowMessage(QStringLiteral("--tcp wants <address>:<port>, e.g. 192.168.1.20:502."));
         return false;
     }
     CInstReader& reader = document_->Reader();
-    if (!reader.openSocket(address, quint16(port))) {
+    if (!reader.openSocket(address, port)) {
         ShowMessage(QStringLiteral("No connection to %1.").arg(arguments_.tcp));
         return false;
     }

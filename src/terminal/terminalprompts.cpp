@@ -16,9 +16,22 @@ constexpr int textFileExists = 961;
 constexpr int progressWidth = 78;
 constexpr int barCells = 30;
 
+// Messages may quote names read from files or the tester; control characters in them would
+// be obeyed by the terminal, so they are shown as '?'.
+QString printable(const QString& text)
+{
+    QString shown = text;
+    for (QChar& c : shown) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n' && u != u'\r' && u != u'\t') || (u >= 0x7F && u < 0xA0))
+            c = u'?';
+    }
+    return shown;
+}
+
 void writeError(const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = printable(text).toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
@@ -115,6 +128,10 @@ std::optional<QString> TerminalPrompts::chooseFile(const FileDialogRequest& requ
     }
     if (!path || path->isEmpty())
         return std::nullopt;
+    if (QFileInfo(*path).isDir()) {
+        writeError(QStringLiteral("%1 is a folder: give a file name.\n").arg(*path));
+        return std::nullopt;
+    }
     // As a file dialog does: a name without an extension gets the default one.
     if (QFileInfo(*path).suffix().isEmpty() && !request.defaultExtension.isEmpty())
         *path += u'.' + request.defaultExtension;

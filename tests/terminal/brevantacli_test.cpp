@@ -88,7 +88,17 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     EXPECT_EQ(cli({"--demo", "set", "volume", "11"}).exitCode, 2);
     // A queued write runs as a transfer inside a tick of the document.
     EXPECT_EQ(cli({"--demo", "--quiet", "set", "frequency", "41"}).exitCode, 0);
-    EXPECT_EQ(cli({"--port", "/nonexistent/tty", "identify"}).exitCode, 3);
+    EXPECT_EQ(cli({"--port", "/dev/nonexistent-tty", "identify"}).exitCode, 3);
+    EXPECT_EQ(cli({"--port", "0", "identify"}).exitCode, 2);
+
+    // A folder given as the archive is refused, not turned into a file beside it.
+    ASSERT_TRUE(QDir(home.path()).mkdir("cartella"));
+    const CliRun folder = cli({"--demo", "--quiet", "download", "cartella"});
+    EXPECT_EQ(folder.exitCode, 2) << folder.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file("cartella.icp")));
+    // A workbook that cannot be written is a failed store, however many sessions went in.
+    ASSERT_EQ(cli({"--demo", "--quiet", "download", "memoria.icp"}).exitCode, 0);
+    EXPECT_EQ(cli({"store", "memoria.icp", "--xlsx", "occupato.icp/x.xlsx"}).exitCode, 3);
     const CliRun help = cli({"store", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--db")) << help.out.toStdString();

@@ -47,6 +47,12 @@ TEST(CliArgumentsTest, UsageErrorsAndHelp)
         {"--yes", "--no", "erase"},
         {"measure", "start", "--count", "many"},
         {"identify", "--db", "x.lpb"},  // an option of another command
+        {"--port", "0", "identify"},
+        {"--port", "300", "identify"},
+        {"--port", "abc", "identify"},
+        {"--port", "/dev/../etc/passwd", "identify"},
+        {"--tcp", "10.0.0.1", "identify"},
+        {"--tcp", "10.0.0.1:70000", "identify"},
     };
     for (const QStringList& words : errors) {
         SCOPED_TRACE(words.join(' ').toStdString());
@@ -74,4 +80,13 @@ TEST(TerminalPromptsTest, ProgressBarFollowsTheLastPercentage)
     const QString line = TerminalPrompts::progressLine("Download", "50%", 78);
     EXPECT_TRUE(line.startsWith("Download [" + QString(15, '#') + QString(15, '.') + "]")) << line.toStdString();
     EXPECT_LE(TerminalPrompts::progressLine("x", QString(200, 'y'), 78).size(), 78);
+}
+
+TEST(TerminalPromptsTest, ControlCharactersOfAMessageAreNotPassedToTheTerminal)
+{
+    TerminalPrompts prompts;
+    testing::internal::CaptureStderr();
+    prompts.showMessage({}, QStringLiteral("nome \x1b]0;x\x07 \x9b fine\ta"), MessageFlags::Ok);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, "nome ?]0;x? ? fine\ta\n");
 }
