@@ -135,3 +135,17 @@ TEST(ChannelNamingTest, ModelTextSerialNumberAndLabels)
     const QString byTime = ChannelNaming::GetChannelLabel(config, 0, entry, true, {}, false);
     EXPECT_FALSE(byTime.endsWith(" ")) << byTime.toStdString();
 }
+
+TEST(InstDocCommandsTest, RefusedWhileAResultIsPendingWithNothingAsked)
+{
+    CInstDoc doc;
+    doc.Configuration().bResultPending = true;
+    EXPECT_EQ(doc.EraseInstrumentMemory(), 2);
+    EXPECT_EQ(doc.SetInstrumentClock(), 2);
+    EXPECT_FALSE(doc.MayDownload());
+    EXPECT_EQ(scriptedPrompts().messageTexts(), (QStringList{text(2146), text(2145), text(2147)}));
+    for (const auto& message : scriptedPrompts().messages)
+        EXPECT_EQ(message.flags, MessageFlags::IconError);
+    EXPECT_TRUE(scriptedPrompts().dateTimeRequests.isEmpty());
+    EXPECT_EQ(doc.Reader().QueuedCount(), 0);
+}
