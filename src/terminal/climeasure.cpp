@@ -34,9 +34,14 @@ void printResult(CInstDoc& doc, int point, QTextStream& out)
     out.flush();
 }
 
+struct Watched {
+    int printed = 0;
+    bool sawMeasurement = false;
+};
+
 // Prints the results as they come until count results, the time limit, or the end of the
-// measurement; the number printed.
-int watch(CliSession& session, int count, double seconds, QTextStream& out)
+// measurement; a tester that runs none within startTimeoutMs ends the watch too.
+Watched watch(CliSession& session, int count, double seconds, QTextStream& out)
 {
     CInstDoc& doc = session.document();
     CRealTimeData& live = doc.LiveData();
@@ -56,10 +61,12 @@ int watch(CliSession& session, int count, double seconds, QTextStream& out)
                 return true;
             const bool running = doc.IsMeasuring() || reader.IsStartRequested() || reader.IsSweepRunning();
             seenRunning = seenRunning || running;
-            return seenRunning && !running;
+            if (!seenRunning)
+                return elapsed.elapsed() >= startTimeoutMs;
+            return !running;
         },
         0);
-    return printed;
+    return {printed, seenRunning};
 }
 
 // Starts (a measurement or a sweep); with a count or a time limit watches and stops it.
@@ -89,8 +96,14 @@ int measure(const CliArguments& arguments, CliSession& session, QTextStream& out
         return startAndWatch(arguments, session, out);
     }
     if (action == QLatin1String("watch") && arguments.words.size() == 1) {
-        watch(session, arguments.count, arguments.seconds, out);
-        return doc.Reader().IsOpen() ? exitDone : exitFailed;
+        const Watched watched = watch(session, arguments.count, arguments.seconds, out);
+        if (!doc.Reader().IsOpen())
+            return exitFailed;
+        if (!watched.sawMeasurement && watched.printed == 0) {
+            ShowMessage(QStringLiteral("No measurement is running."));
+            return exitRefused;
+        }
+        return exitDone;
     }
     if (action == QLatin1String("stop") && arguments.words.size() == 1)
         return exitCodeFor(doc.StopMeasurement());

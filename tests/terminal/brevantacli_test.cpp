@@ -90,6 +90,8 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     EXPECT_EQ(cli({"--demo", "--quiet", "set", "frequency", "41"}).exitCode, 0);
     EXPECT_EQ(cli({"--port", "/dev/nonexistent-tty", "identify"}).exitCode, 3);
     EXPECT_EQ(cli({"--port", "0", "identify"}).exitCode, 2);
+    // Watching while the tester runs no measurement ends instead of waiting for ever.
+    EXPECT_EQ(cli({"--demo", "--quiet", "measure", "watch"}).exitCode, 2);
 
     // A folder given as the archive is refused, not turned into a file beside it.
     ASSERT_TRUE(QDir(home.path()).mkdir("cartella"));
