@@ -2,8 +2,10 @@
 
 #include "dialogbuttons.h"
 
+#include "common/distribution.h"
 #include "common/messages.h"
 #include "common/stringtable.h"
+#include "document/channelnaming.h"
 #include "link/baudrates.h"
 #include "link/devicelist.h"
 #include "link/porttable.h"
@@ -83,7 +85,9 @@ void ConnectionDialog::fillPorts()
     for (const structUSBType& device : devices_) {
         if (device.isPlainLink() || !PortTable::isValidPortNumber(device.comNumber))
             continue;
-        QString label = device.productText.isEmpty() ? loadString(usbId) : device.productText;
+        QString label = device.model == 0 ? device.productText : ChannelNaming::FormatModelText(device.model, distributionFlag());
+        if (label.isEmpty())
+            label = loadString(usbId);
         if (!device.instrumentSerial.isEmpty())
             label += u' ' + loadString(serialId) + u' ' + device.instrumentSerial;
         ports_->addItem(label, device.comNumber);

@@ -1,8 +1,13 @@
 // The desktop dialogs the core's questions open: the transfer, the connection and the clock.
 #include "app/connectiondialog.h"
 #include "app/datetimedialog.h"
+#include "app/sessiondetailsdialog.h"
 #include "app/transferdialog.h"
+#include "app/widgetprompts.h"
+#include "common/distribution.h"
+#include "common/settingsstore.h"
 #include "common/stringtable.h"
+#include "document/channelnaming.h"
 #include "link/devicelist.h"
 #include "link/porttable.h"
 #include "scriptedprompts.h"
@@ -163,6 +168,36 @@ TEST_F(ConnectionDialogTest, ATypedDevicePathGetsItsPortNumberAndCancelKeepsOnly
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(1109)});
 }
 
+TEST_F(ConnectionDialogTest, ARecognisedDeviceIsPreferredAndItsFixedSpeedTakesOverTheSpeedList)
+{
+    DeviceList::setIdentifier([](unsigned) {
+        const QString section = DeviceList::deviceSection(0);
+        SettingsStore::writeText(DeviceList::devicesSection(), QStringLiteral("NumFound"), QStringLiteral("1"));
+        SettingsStore::writeText(section, QStringLiteral("ComPort"), QStringLiteral("COM12"));
+        SettingsStore::writeText(section, QStringLiteral("Model"), QStringLiteral("5712"));
+        SettingsStore::writeText(section, QStringLiteral("InstSerNum"), QStringLiteral("23456789"));
+        SettingsStore::writeText(section, QStringLiteral("BpsRate"), QStringLiteral("19200"));
+        SettingsStore::writeText(section, QStringLiteral("DevType"), QStringLiteral("1"));
+    });
+    ConnectionRequest request;
+    request.port = firstPort;
+    request.preferFoundDevice = true;
+    ConnectionDialog dialog(request);
+    ASSERT_EQ(dialog.portList()->count(), 3);
+    EXPECT_EQ(dialog.portList()->currentData().toInt(), 12);
+    EXPECT_EQ(dialog.portList()->currentText(),
+              ChannelNaming::FormatModelText(5712, distributionFlag()) + u' ' + loadString(977) + QStringLiteral(" 23456789"));
+    EXPECT_TRUE(dialog.speedList()->isHidden());
+
+    QTimer::singleShot(0, &dialog, &ConnectionDialog::accept);
+    ASSERT_TRUE(dialog.ask());
+    EXPECT_EQ(request.port, 12);
+    EXPECT_EQ(request.baud, 19200u);
+
+    dialog.portList()->setCurrentIndex(dialog.portList()->findData(firstPort));  // a plain port: speed offered
+    EXPECT_FALSE(dialog.speedList()->isHidden());
+}
+
 TEST(DateTimeDialogTest, ATimeOutsideTheRangeIsAdjustedOnlyWhenTheUserAgrees)
 {
     const qint64 lower = QDateTime(QDate(2004, 1, 2), QTime(0, 0)).toSecsSinceEpoch();
@@ -214,4 +249,40 @@ TEST(DateTimeDialogTest, OkAnswersThePresetShownAndFromPcTakesTheStartOfTheNextS
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(*taken, pressedMs / 1000 + 1);
     EXPECT_LT(returnedMs - *taken * 1000, 200);  // handed over at the start of that second
+}
+
+TEST(SessionDetailsTest, TheEnteredTextsComeBackAndPrefillTheNextStoredEdit)
+{
+    WidgetPrompts prompts;
+    QStringList texts(SessionDetailsDialog::detailCount, QString());
+    texts[20] = QStringLiteral("prima");
+    const auto answerWith = [](const std::function<void(SessionDetailsDialog&)>& act) {
+        QTimer::singleShot(0, [act] {
+            auto* dialog = qobject_cast<SessionDetailsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            act(*dialog);
+        });
+    };
+    answerWith([](SessionDetailsDialog& dialog) {
+        EXPECT_EQ(dialog.fields()[20]->text(), QStringLiteral("prima"));
+        dialog.fields()[10]->setText(QStringLiteral("Cabina 1"));
+        dialog.accept();
+    });
+    ASSERT_EQ(prompts.editSessionDetails(texts, true, false), AnswerOk);
+    EXPECT_EQ(texts.size(), SessionDetailsDialog::detailCount);
+    EXPECT_EQ(texts[10], QStringLiteral("Cabina 1"));
+
+    QStringList other(SessionDetailsDialog::detailCount, QString());
+    answerWith([](SessionDetailsDialog& dialog) {
+        EXPECT_EQ(dialog.fields()[10]->text(), QStringLiteral("Cabina 1"));  // the stored texts
+        dialog.reject();
+    });
+    EXPECT_EQ(prompts.editSessionDetails(other, true, true), AnswerCancel);
+    EXPECT_TRUE(other[10].isEmpty());
+
+    answerWith([](SessionDetailsDialog& dialog) {
+        EXPECT_TRUE(dialog.fields()[0]->isReadOnly());
+        dialog.accept();
+    });
+    EXPECT_EQ(prompts.editSessionDetails(other, false, false), AnswerOk);
 }
