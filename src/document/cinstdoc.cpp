@@ -38,7 +38,7 @@ CInstDoc::CInstDoc(QObject* parent)
     configuration_.attach(this);
     reader_.AttachHost(this);
     reader_.SetRecordingDownload(&downloadSteps_);
-    lists_.setConfiguration(&configuration_);
+    lists_.attach(this, &configuration_);
     SetReader(&reader_);
 }
 
@@ -47,6 +47,7 @@ CInstDoc::~CInstDoc()
     // The reader closes its port as it goes; nothing of the document is told any more.
     reader_.AttachHost(nullptr);
     configuration_.attach(nullptr);
+    lists_.attach(nullptr, &configuration_);
     liveData_.setDocument(nullptr);
     SetReader(nullptr);
 }
@@ -248,8 +249,28 @@ bool CInstDoc::handArchiveToRecordingList(const QString& path, bool bound)
 
 void CInstDoc::showSession(CSavedDownloadData* session)
 {
+    showSessionWindow(session);
+}
+
+QList<CSavedDownloadData*> CInstDoc::sessionsInWindows() const
+{
+    return frame() ? frame()->SessionsInWindows() : QList<CSavedDownloadData*>();
+}
+
+bool CInstDoc::activateWindowOf(CSavedDownloadData* session)
+{
+    return frame() && frame()->ActivateWindowOf(session);
+}
+
+bool CInstDoc::showSessionWindow(CSavedDownloadData* session)
+{
+    return frame() && frame()->ShowSession(session);
+}
+
+void CInstDoc::closeWindowOf(CSavedDownloadData* session)
+{
     if (frame())
-        frame()->ShowSession(session);
+        frame()->CloseWindowOf(session);
 }
 
 QString CInstDoc::makeSessionTitle(const CBaseInstConfig& configuration) const

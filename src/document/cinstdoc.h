@@ -28,7 +28,8 @@ class CInstDoc : public CBaseInstDoc,
                  public RealTimeDataListener,
                  public ArchiveStorageHost,
                  public StoreHost,
-                 public SessionStoreHost {
+                 public SessionStoreHost,
+                 public RecordingListHost {
     Q_OBJECT
 
 public:
@@ -148,6 +149,19 @@ public:
                             bool plainOnly) const override;
     int getFaultCurrentKA() const override { return faultCurrentKA_; }
     bool storePairedChannel(const SessionChannel& channel) override;
+
+    // RecordingListHost: the recorded-data windows are the main frame's, so live sweep and
+    // profile results are gathered into sessions whichever front end runs the document.
+    QList<CSavedDownloadData*> sessionsInWindows() const override;
+    bool activateWindowOf(CSavedDownloadData* session) override;
+    bool showSessionWindow(CSavedDownloadData* session) override;
+    void closeWindowOf(CSavedDownloadData* session) override;
+    int buildSessionForEntry(const structRecordIndexType& entry,
+                             std::unique_ptr<CSavedDownloadData>& session) override
+    {
+        return archives_.sessionForEntry(entry, session);
+    }
+    void sessionsChanged() override { UpdateViews(UpdateHint::Sessions); }
 
 protected:
     bool HaveReadBaseRegs() const override { return configuration_.haveReadBaseRegs(); }

@@ -2,12 +2,14 @@
 
 #include "document/documentframe.h"
 
+#include <QList>
 #include <QString>
 
 class CSavedDownloadData;
 
 // What the earth-tester document asks of the main frame beyond the tick pump's needs: the
-// windows it opens or raises and the countdown after the clock was set. A frame without those
+// windows it opens or raises (the recorded-data windows for the recording lists) and the
+// countdown after the clock was set. A frame without those
 // windows (the terminal front end) keeps the defaults, which do nothing.
 class InstDocFrame : public DocumentFrame {
 public:
@@ -17,8 +19,14 @@ public:
     virtual void ShowTrendView() {}
     // The active view is a graph view that wants the link kept open when a step is given up.
     virtual bool ActiveGraphKeepsRunning() const { return false; }
-    // A recorded-data view shows the session.
-    virtual void ShowSession(CSavedDownloadData*) {}
+    // A recorded-data window shows the session (registered with the window list); false when
+    // none can.
+    virtual bool ShowSession(CSavedDownloadData*) { return false; }
+    // The sessions the recorded-data windows show, in window order.
+    virtual QList<CSavedDownloadData*> SessionsInWindows() const { return {}; }
+    // Brings the window showing the session to the top; false when none does.
+    virtual bool ActivateWindowOf(CSavedDownloadData*) { return false; }
+    virtual void CloseWindowOf(CSavedDownloadData*) {}
     // The recording list view shows the memory image at path.
     virtual void ShowRecordingList(const QString&) {}
     // The report viewer is started on (or handed) the database.

@@ -12,12 +12,26 @@ namespace testersim {
 class TesterSimulator;
 }
 
-// The main frame of the terminal front end: no windows, never closing.
+// The main frame of the terminal front end: never closing, and without windows. The sessions
+// it is asked to show stand in for recorded-data windows, so that the results of a live sweep
+// or profile are gathered into one session as a window would gather them.
 class CliFrame : public InstDocFrame {
 public:
     bool IsClosing() const override { return false; }
     ViewNeeds ActiveViewNeeds() const override { return {}; }
     void UpdateModeBar(int) override {}
+    bool ShowSession(CSavedDownloadData* session) override
+    {
+        if (!shown_.contains(session))
+            shown_.append(session);
+        return true;
+    }
+    QList<CSavedDownloadData*> SessionsInWindows() const override { return shown_; }
+    bool ActivateWindowOf(CSavedDownloadData* session) override { return shown_.contains(session); }
+    void CloseWindowOf(CSavedDownloadData* session) override { shown_.removeAll(session); }
+
+private:
+    QList<CSavedDownloadData*> shown_;
 };
 
 // One run of the terminal front end: the document with its frame, the tester simulator of

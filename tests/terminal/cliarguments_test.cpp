@@ -1,4 +1,5 @@
 #include "terminal/cliarguments.h"
+#include "terminal/clisession.h"
 #include "terminal/terminalprompts.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,31 @@ TEST(TerminalPromptsTest, ControlCharactersOfAMessageAreNotPassedToTheTerminal)
     prompts.showMessage({}, QStringLiteral("nome \x1b]0;x\x07 \x9b fine\ta"), MessageFlags::Ok);
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_EQ(shown, "nome ?]0;x? ? fine\ta\n");
+}
+
+TEST(CliFrameTest, LiveProfileResultsAreGatheredIntoOneSession)
+{
+    CInstDoc doc;
+    CliFrame frame;
+    doc.SetMainFrame(&frame);
+    auto result = [](quint16 recordId, double distanceD) {
+        structRecordIndexType entry;
+        entry.nRecordId = recordId;
+        entry.nFunction = 12;
+        for (int channel : {0, 15, 17}) {
+            entry.nValueStatus[size_t(channel)] = 1;
+            entry.fValue[size_t(channel)] = channel == 15 ? distanceD : 2.5;
+        }
+        return entry;
+    };
+    doc.addResultToSeries(result(1, 4), CSavedDownloadData::DistanceProfile);
+    doc.addResultToSeries(result(2, 2), CSavedDownloadData::DistanceProfile);
+    ASSERT_EQ(doc.Lists().sessionCount(), 1);
+    EXPECT_EQ(doc.Lists().sessionAt(0)->recordCount(), 2);
+    EXPECT_EQ(frame.SessionsInWindows().size(), 1);
+    // The same distance again starts a second session.
+    doc.addResultToSeries(result(3, 4), CSavedDownloadData::DistanceProfile);
+    EXPECT_EQ(doc.Lists().sessionCount(), 2);
+    doc.Lists().closeAllSessionWindows();
+    EXPECT_TRUE(frame.SessionsInWindows().isEmpty());
 }
