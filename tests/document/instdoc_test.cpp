@@ -377,3 +377,51 @@ TEST_F(InstDocTest, MeasurementStartsSendsTheDistancesAndStopsOnToggle)
     EXPECT_EQ(stops.back().values, std::vector<uint16_t>{2});
     EXPECT_FALSE(rig.simulator.state().measuring);
 }
+
+TEST_F(InstDocTest, AutoModeMovesWithinTheDcPairsOrSendsTheModeCommand)
+{
+    startAndConnect();
+    struct Case {
+        int function;
+        bool automatic;
+        int functionAfter;
+        std::vector<uint16_t> commands;     // register 1024
+        std::vector<uint16_t> frequencies;  // register 1026, before the command
+    };
+    const int twoClampFrequency = doc().Configuration().nDefaultFreqAC2Clamp;
+    const Case cases[] = {
+        {16, true, 16, {64}, {uint16_t(twoClampFrequency)}},
+        {12, true, 12, {64}, {128}},
+        {9, true, 9, {64}, {}},
+        {1, true, 2, {}, {}},
+        {5, false, 4, {}, {}},
+        {3, false, 3, {32}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        doc().Setters().SelectFunction(c.function);
+        ASSERT_TRUE(rig.drainQueue());
+        ASSERT_EQ(doc().Configuration().effectiveFunction(), c.function);
+        rig.simulator.clearRequestLog();
+        doc().Setters().SetAutoMode(c.automatic);
+        ASSERT_TRUE(rig.drainQueue());
+        EXPECT_EQ(doc().Configuration().effectiveFunction(), c.functionAfter);
+        std::vector<uint16_t> commands, frequencies;
+        for (const auto& write : rig.writesTo(1024))
+            commands.insert(commands.end(), write.values.begin(), write.values.end());
+        for (const auto& write : rig.writesTo(1026))
+            frequencies.insert(frequencies.end(), write.values.begin(), write.values.end());
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(frequencies, c.frequencies);
+        if (!c.frequencies.empty() && !c.commands.empty()) {
+            EXPECT_LE(rig.writesTo(1026).front().timeMs, rig.writesTo(1024).front().timeMs);
+        }
+    }
+
+    // Four-pole moves only within the DC pairs.
+    doc().Setters().SelectFunction(3);
+    ASSERT_TRUE(rig.drainQueue());
+    doc().Setters().SetFourPole(true);
+    EXPECT_EQ(doc().Reader().QueuedCount(), 0);
+    EXPECT_EQ(doc().Configuration().effectiveFunction(), 3);
+}
