@@ -20,6 +20,8 @@ inline constexpr unsigned IconQuestion = 0x20;
 inline constexpr unsigned IconWarning = 0x30;
 inline constexpr unsigned IconInformation = 0x40;
 inline constexpr unsigned IconMask = 0xF0;
+// The second button (Cancel, No) is the default one, for questions about irreversible steps.
+inline constexpr unsigned DefaultButton2 = 0x100;
 } // namespace MessageFlags
 
 enum MessageAnswer : int {

@@ -125,7 +125,8 @@ int CInstDoc::EraseInstrumentMemory()
         ShowMessageId(textCannotErase, MessageFlags::IconError);
         return 2;
     }
-    if (ShowMessageId(textEraseQuestion, MessageFlags::OkCancel | MessageFlags::IconWarning) != AnswerOk)
+    constexpr unsigned eraseQuestion = MessageFlags::OkCancel | MessageFlags::IconWarning | MessageFlags::DefaultButton2;
+    if (ShowMessageId(textEraseQuestion, eraseQuestion) != AnswerOk)
         return 2;
     const int erased = reader_.ResetSystemWord();
     if (erased != CInstReader::ResultDone)

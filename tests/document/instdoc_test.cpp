@@ -242,7 +242,8 @@ TEST_F(InstDocTest, EraseAsksFirstAndResetsTheMemory)
     EXPECT_TRUE(rig.writesTo(256).empty());
     ASSERT_EQ(scriptedPrompts().messages.size(), 1);
     EXPECT_EQ(scriptedPrompts().messages[0].text, text(1147));
-    EXPECT_EQ(scriptedPrompts().messages[0].flags, MessageFlags::OkCancel | MessageFlags::IconWarning);
+    EXPECT_EQ(scriptedPrompts().messages[0].flags,
+              MessageFlags::OkCancel | MessageFlags::IconWarning | MessageFlags::DefaultButton2);
 
     scriptedPrompts().messageAnswers = {AnswerOk};
     EXPECT_EQ(doc().EraseInstrumentMemory(), 1);
