@@ -119,7 +119,9 @@ int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out)
     if (!arguments.frequencies.isEmpty()) {
         masks = {};
         for (const QString& part : arguments.frequencies.split(u',', Qt::SkipEmptyParts)) {
-            const int index = c.nearestFrequencyIndex(c.efs, part.trimmed().toInt());
+            bool isNumber = false;
+            const int hz = part.trimmed().toInt(&isNumber);
+            const int index = isNumber && hz > 0 ? c.nearestFrequencyIndex(c.efs, hz) : -1;
             if (index < 0) {
                 ShowMessage(QStringLiteral("sweep: %1 Hz is not in the tester's list for this function.").arg(part));
                 return exitRefused;

@@ -86,6 +86,7 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     EXPECT_EQ(cli({"store", "manca.icp", "--csv", "x.csv"}).exitCode, 3);
     EXPECT_EQ(cli({"store", "manca.icp", "--db", "x.csv"}).exitCode, 2);
     EXPECT_EQ(cli({"--demo", "set", "volume", "11"}).exitCode, 2);
+    EXPECT_EQ(cli({"--demo", "--quiet", "sweep", "--frequencies", "128,abc"}).exitCode, 2);
     // A queued write runs as a transfer inside a tick of the document.
     EXPECT_EQ(cli({"--demo", "--quiet", "set", "frequency", "41"}).exitCode, 0);
     EXPECT_EQ(cli({"--port", "/dev/nonexistent-tty", "identify"}).exitCode, 3);
