@@ -96,6 +96,11 @@ bool TerminalPrompts::confirm(const QString& question)
         return true;
     if (policy_ == Policy::No)
         return false;
+    if (!interactive()) {
+        // Said, so that a script run without a terminal learns why nothing was done.
+        writeError(question + QStringLiteral(" No (no terminal to ask; --yes answers yes).\n"));
+        return false;
+    }
     const std::optional<QString> line = readLine(question + QStringLiteral(" [y/N] "));
     return line && (line->startsWith(u's', Qt::CaseInsensitive) || line->startsWith(u'y', Qt::CaseInsensitive));
 }

@@ -91,6 +91,10 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     EXPECT_EQ(cli({"--demo", "--quiet", "set", "frequency", "41"}).exitCode, 0);
     EXPECT_EQ(cli({"--port", "/dev/nonexistent-tty", "identify"}).exitCode, 3);
     EXPECT_EQ(cli({"--port", "0", "identify"}).exitCode, 2);
+    // Without a terminal to ask, the erase question is shown with its answer.
+    const CliRun erase = cli({"--demo", "--quiet", "erase"});
+    EXPECT_EQ(erase.exitCode, 2);
+    EXPECT_TRUE(erase.err.contains("--yes")) << erase.err.toStdString();
     // Watching while the tester runs no measurement ends instead of waiting for ever.
     EXPECT_EQ(cli({"--demo", "--quiet", "measure", "watch"}).exitCode, 2);
 
