@@ -149,3 +149,26 @@ TEST(InstDocCommandsTest, RefusedWhileAResultIsPendingWithNothingAsked)
     EXPECT_TRUE(scriptedPrompts().dateTimeRequests.isEmpty());
     EXPECT_EQ(doc.Reader().QueuedCount(), 0);
 }
+
+TEST(ConnectionLifecycleTest, DialogWithoutAPortGivesTheFirstPortOnConnectButNoneOnAChangeOfSpeed)
+{
+    CInstDoc doc;
+    ConnectionRequest noPort;
+    noPort.port = 0;
+    noPort.baud = 19200;
+    noPort.address = 1;
+    scriptedPrompts().connectionAnswers = {noPort, noPort};
+
+    doc.ConnectCommand();
+    EXPECT_EQ(doc.Ports().portIndex, 0);
+    EXPECT_EQ(SettingsKeys::PreferredPort.read(), 0);  // kept although the port did not open
+    EXPECT_FALSE(doc.Reader().IsOpen());
+    EXPECT_EQ(scriptedPrompts().statusTexts[1].last(), text(949));
+
+    doc.ChangeBaudRate();
+    ASSERT_EQ(scriptedPrompts().connectionRequests.size(), 2);
+    EXPECT_FALSE(scriptedPrompts().connectionRequests[1].preferFoundDevice);
+    EXPECT_EQ(doc.Ports().portIndex, -1);
+    EXPECT_EQ(SettingsKeys::PreferredPort.read(), -1);
+    EXPECT_EQ(SettingsKeys::PreferredRate.read(), 19200);
+}
