@@ -172,3 +172,36 @@ TEST(ConnectionLifecycleTest, DialogWithoutAPortGivesTheFirstPortOnConnectButNon
     EXPECT_EQ(SettingsKeys::PreferredPort.read(), -1);
     EXPECT_EQ(SettingsKeys::PreferredRate.read(), 19200);
 }
+
+TEST(StatusLinesTest, ConditionLinesFollowTheLinkLinesInOrderAndVanishWhenCleared)
+{
+    CInstDoc doc;
+    CInstConfig& c = doc.Configuration();
+    c.setHaveReadBaseRegs(true);
+    c.bHeaderFlag5 = true;
+    c.bCalibrationError = true;
+    c.bMeasurementInProgress = true;
+    c.bAlarmActive = true;
+    c.bFlexWordFlags[1] = true;
+    c.nInstrumentError = 129;
+    c.bConnectorFault[0] = true;
+    doc.RefreshAll();
+
+    const QStringList lines = doc.GetStatusLines();
+    ASSERT_EQ(lines.size(), 10) << lines.join(" | ").toStdString();
+    EXPECT_EQ(lines[0], text(949) + " " + text(955));  // never connected in this run
+    EXPECT_TRUE(lines[1].startsWith(text(1090) + " ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(text(1714) + " ")) << lines[2].toStdString();
+    EXPECT_EQ(lines.mid(3, 6), (QStringList{"***" + text(2086) + "***", text(2155), text(1707), text(1711), text(2151),
+                                            text(3929)}));
+    EXPECT_TRUE(lines[9].startsWith(text(2156))) << lines[9].toStdString();
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(doc.GetStatusStyle(i), i == 6 ? CBaseInstDoc::statusStyleAlarm : CBaseInstDoc::statusStyleOrdinary);
+
+    c.bHeaderFlag5 = c.bCalibrationError = c.bMeasurementInProgress = c.bAlarmActive = false;
+    c.bFlexWordFlags = {};
+    c.nInstrumentError = CInstConfig::noInstrumentError;
+    c.bConnectorFault = {};
+    doc.RefreshAll();
+    EXPECT_EQ(doc.GetStatusLines().size(), 3);
+}
