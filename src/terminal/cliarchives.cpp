@@ -116,7 +116,8 @@ int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
         return exitFailed;
     }
     if (TerminalPrompts* prompts = terminalPrompts())
-        prompts->queueFileAnswer(destination->file);
+        // The option names the kind: a name without an extension gets that kind's, not the file dialog's default.
+        prompts->queueFileAnswer(suffix.isEmpty() ? destination->file + u'.' + destination->extension : destination->file);
 
     const int first = arguments.session > 0 ? arguments.session - 1 : 0;
     const int last = arguments.session > 0 ? arguments.session : lists.sessionCount();

@@ -106,6 +106,10 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     // A workbook that cannot be written is a failed store, however many sessions went in.
     ASSERT_EQ(cli({"--demo", "--quiet", "download", "memoria.icp"}).exitCode, 0);
     EXPECT_EQ(cli({"store", "memoria.icp", "--xlsx", "occupato.icp/x.xlsx"}).exitCode, 3);
+    // A name without an extension gets the one of the kind asked for.
+    ASSERT_EQ(cli({"store", "memoria.icp", "--csv", "tabella"}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(file("tabella.csv")));
+    EXPECT_FALSE(QFile::exists(file("tabella.xlsx")));
     const CliRun help = cli({"store", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("--db")) << help.out.toStdString();
