@@ -32,7 +32,9 @@ const std::vector<CommandInfo>& commands()
          "Start a measurement (and watch it with --count or --seconds), watch live values, or stop.",
          {"count", "seconds"}},
         {"sweep", "sweep [--frequencies <hz,hz,...>] [--initial <hz>] [--count <n>] [--seconds <s>]",
-         "Run a frequency sweep and print its results.", {"frequencies", "initial", "count", "seconds"}},
+         "Run a frequency sweep and print its results, four at each frequency; --count stops after that "
+         "many frequencies.",
+         {"frequencies", "initial", "count", "seconds"}},
         {"download", "download <archive>", "Download every recording of the tester into a session archive.", {}},
         {"sessions", "sessions <archive>", "List the sessions of a session archive.", {}},
         {"store", "store <archive> --db <file> | --xlsx <file> | --csv <file> [--session <n>]",

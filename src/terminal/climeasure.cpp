@@ -3,6 +3,7 @@
 #include "common/messages.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
+#include "reader/cinstreader.h"
 #include "terminal/cliarguments.h"
 #include "terminal/clisession.h"
 
@@ -69,17 +70,17 @@ Watched watch(CliSession& session, int count, double seconds, QTextStream& out)
     return {printed, seenRunning};
 }
 
-// Starts (a measurement or a sweep); with a count or a time limit watches and stops it.
-int startAndWatch(const CliArguments& arguments, CliSession& session, QTextStream& out)
+// Starts (a measurement or a sweep); with a result limit or a time limit watches and stops it.
+int startAndWatch(const CliArguments& arguments, int resultLimit, CliSession& session, QTextStream& out)
 {
     CInstDoc& doc = session.document();
     const int answer = doc.StartMeasurement();
     if (answer != 1)
         return exitCodeFor(answer);
-    if (arguments.count == 0 && arguments.seconds == 0 && !doc.Configuration().bUseSweep)
+    if (resultLimit == 0 && arguments.seconds == 0 && !doc.Configuration().bUseSweep)
         return exitDone;
     session.runUntil([&] { return doc.IsMeasuring() || !doc.Reader().IsOpen(); }, startTimeoutMs);
-    watch(session, arguments.count, arguments.seconds, out);
+    watch(session, resultLimit, arguments.seconds, out);
     if (doc.IsMeasuring())
         doc.StopMeasurement();
     return doc.Reader().IsOpen() ? exitDone : exitFailed;
@@ -93,7 +94,7 @@ int measure(const CliArguments& arguments, CliSession& session, QTextStream& out
     CInstDoc& doc = session.document();
     if (action == QLatin1String("start") && arguments.words.size() == 1) {
         doc.Configuration().bUseSweep = false;
-        return startAndWatch(arguments, session, out);
+        return startAndWatch(arguments, arguments.count, session, out);
     }
     if (action == QLatin1String("watch") && arguments.words.size() == 1) {
         const Watched watched = watch(session, arguments.count, arguments.seconds, out);
@@ -136,7 +137,9 @@ int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out)
     if (written != 1)
         return exitCodeFor(written);
     c.bUseSweep = true;
-    return startAndWatch(arguments, session, out);
+    // A sweep's count is of frequencies: the tester takes several results at each before stepping on.
+    const int resultLimit = arguments.count * static_cast<int>(CInstReader::resultsPerSweepPoint);
+    return startAndWatch(arguments, resultLimit, session, out);
 }
 
 } // namespace CliCommands

@@ -124,3 +124,13 @@ TEST_F(BrevantaCli, MeasureStartPrintsTheLiveResults)
     for (const QString& line : results)
         EXPECT_TRUE(line.contains(" Ohm")) << line.toStdString();
 }
+
+TEST_F(BrevantaCli, SweepCountsFrequenciesAndStepsAfterFourResults)
+{
+    const CliRun sweep = cli({"--demo", "--quiet", "sweep", "--frequencies", "128,256", "--count", "2"});
+    ASSERT_EQ(sweep.exitCode, 0) << sweep.err.toStdString();
+    const QStringList results = sweep.out.trimmed().split('\n');
+    ASSERT_EQ(results.size(), 8) << sweep.out.toStdString();
+    for (int i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(results[i].contains(i < 4 ? "=128 Hz" : "=256 Hz")) << i << ": " << results[i].toStdString();
+}
