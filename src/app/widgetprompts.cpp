@@ -32,6 +32,23 @@ QMessageBox::StandardButtons buttonsFor(unsigned flags)
     }
 }
 
+// The second button of each set, in the order the buttons are listed; none for a lone Ok.
+QMessageBox::StandardButton secondButtonFor(unsigned flags)
+{
+    switch (flags & MessageFlags::ButtonMask) {
+    case MessageFlags::OkCancel:
+    case MessageFlags::RetryCancel:
+        return QMessageBox::Cancel;
+    case MessageFlags::AbortRetryIgnore:
+        return QMessageBox::Retry;
+    case MessageFlags::YesNoCancel:
+    case MessageFlags::YesNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::NoButton;
+    }
+}
+
 QMessageBox::Icon iconFor(unsigned flags)
 {
     switch (flags & MessageFlags::IconMask) {
@@ -59,6 +76,8 @@ std::unique_ptr<QMessageBox> WidgetPrompts::makeMessageBox(const QString& title,
 {
     auto box = std::make_unique<QMessageBox>(iconFor(flags), title, text, buttonsFor(flags));
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    if ((flags & MessageFlags::DefaultButton2) && secondButtonFor(flags) != QMessageBox::NoButton)
+        box->setDefaultButton(secondButtonFor(flags));
     return box;
 }
 

@@ -144,6 +144,23 @@ TEST(WidgetPrompts, MessageBoxesAreTopmostOwnerlessAndMapTheirFlags)
         EXPECT_EQ(box->parent(), nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Brevanta"));
     }
+    const std::pair<unsigned, QMessageBox::StandardButton> secondDefaults[] = {
+        {MessageFlags::OkCancel, QMessageBox::Cancel},
+        {MessageFlags::YesNo, QMessageBox::No},
+        {MessageFlags::YesNoCancel, QMessageBox::No},
+        {MessageFlags::AbortRetryIgnore, QMessageBox::Retry},
+        {MessageFlags::RetryCancel, QMessageBox::Cancel},
+    };
+    for (const auto& [buttons, second] : secondDefaults) {
+        const auto box = WidgetPrompts::makeMessageBox(QStringLiteral("Brevanta"), QStringLiteral("t"),
+                                                       buttons | MessageFlags::DefaultButton2 | MessageFlags::IconWarning);
+        ASSERT_NE(box->defaultButton(), nullptr) << buttons;
+        EXPECT_EQ(box->standardButton(box->defaultButton()), second) << buttons;
+    }
+    EXPECT_EQ(WidgetPrompts::makeMessageBox(QStringLiteral("Brevanta"), QStringLiteral("t"),
+                                            MessageFlags::Ok | MessageFlags::DefaultButton2)->standardButtons(),
+              QMessageBox::Ok);
+
     EXPECT_EQ(WidgetPrompts::answerFor(QMessageBox::Yes), AnswerYes);
     EXPECT_EQ(WidgetPrompts::answerFor(QMessageBox::No), AnswerNo);
     EXPECT_EQ(WidgetPrompts::answerFor(QMessageBox::Retry), AnswerRetry);
