@@ -23,6 +23,7 @@ namespace {
 
 constexpr int textCannotRead = 921;
 constexpr int textUnusable = 922;
+constexpr int textCannotWrite = 923;
 constexpr int textOtherProgram = 1945;
 constexpr int textDecodingFailed = 1070;
 constexpr int textCannotSave = 1077;
@@ -97,9 +98,10 @@ int CArchiveStorage::downloadAllToArchive(bool interactive)
         QString path;
         QFile claimed;
         if (interactive) {
-            path = askArchivePath();
+            bool unwritable = false;
+            path = askArchivePath(unwritable);
             if (path.isEmpty())
-                return 2;
+                return unwritable ? 3 : 2;
         } else {
             const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
             path = target.isEmpty() ? QString() : StoreFiles::claimUniqueFile(target, claimed);
@@ -134,9 +136,10 @@ int CArchiveStorage::downloadAllBase(bool interactive)
     QString path;
     std::unique_ptr<QFileDevice> file;
     if (interactive) {
-        path = askArchivePath();
+        bool unwritable = false;
+        path = askArchivePath(unwritable);
         if (path.isEmpty())
-            return 2;
+            return unwritable ? 3 : 2;
         auto save = std::make_unique<QSaveFile>(path);
         if (save->open(QIODevice::WriteOnly))
             file = std::move(save);
@@ -177,17 +180,18 @@ int CArchiveStorage::downloadAllBase(bool interactive)
     return host_.handArchiveToRecordingList(path, true) ? 1 : 3;
 }
 
-QString CArchiveStorage::askArchivePath()
+QString CArchiveStorage::askArchivePath(bool& unwritable)
 {
     const QString folder = StoreFiles::databaseDirectory(true);
     const QString name = StoreFiles::cleanName(ArchiveFiles::downloadName(configuration_));
     const QString proposed =
         StoreFiles::uniquePath(QDir(folder).filePath(name + QLatin1Char('.') + loadString(archiveExtensionId)));
-    return askArchiveSavePath(proposed.isEmpty() ? name : QFileInfo(proposed).completeBaseName());
+    return askArchiveSavePath(proposed.isEmpty() ? name : QFileInfo(proposed).completeBaseName(), unwritable);
 }
 
-QString CArchiveStorage::askArchiveSavePath(const QString& defaultName)
+QString CArchiveStorage::askArchiveSavePath(const QString& defaultName, bool& unwritable)
 {
+    unwritable = false;
     const std::optional<StoreFiles::ChosenFile> chosen =
         StoreFiles::askSaveFile(archiveDialog(StoreFiles::databaseDirectory(true), defaultName));
     if (!chosen)
@@ -195,8 +199,11 @@ QString CArchiveStorage::askArchiveSavePath(const QString& defaultName)
     if (!chosen->existed) {
         // The archive itself is written later, complete or not at all: only test here.
         QFile probe(chosen->path);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            ShowMessage(fillText(textCannotWrite, {chosen->path}), MessageFlags::IconError);
+            unwritable = true;
             return {};
+        }
         probe.remove();
     }
     return chosen->path;

@@ -42,10 +42,11 @@ public:
     // within one connection a second call copies the remembered archive instead.
     int downloadAllToArchive(bool interactive);
 
-    // A path for a memory archive, proposed in the database folder; empty when cancelled.
-    QString askArchivePath();
-    // The save dialog for an archive; empty when cancelled or the file cannot be written.
-    QString askArchiveSavePath(const QString& defaultName);
+    // A path for a memory archive, proposed in the database folder; empty when cancelled or
+    // when the chosen file cannot be written (then unwritable is set and the user was told).
+    QString askArchivePath(bool& unwritable);
+    // The save dialog for an archive; empty as for askArchivePath.
+    QString askArchiveSavePath(const QString& defaultName, bool& unwritable);
 
     // Opens an archive: a memory image goes to the list view, a single session to its own view
     // (and with addToLists into the lists too). False when nothing was opened.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,24 @@ TEST_F(ArchiveStorageTest, OverwritingAChosenFileKeepsItUntilTheNewArchiveIsComp
     ASSERT_EQ(scriptedPrompts().saveRequests.size(), 2);
     EXPECT_EQ(scriptedPrompts().saveRequests[0].defaultExtension, "icp");
     EXPECT_TRUE(scriptedPrompts().saveRequests[0].initialName.startsWith("5711_12345_"));
+}
+
+TEST_F(ArchiveStorageTest, AChosenFileThatCannotBeCreatedFailsAndSaysSo)
+{
+    const QString unwritable = folder.filePath("missing/x.icp");
+    const QString told = StoreFiles::fillText(923, {unwritable});
+    scriptedPrompts().saveAnswers.push_back(unwritable);
+    EXPECT_EQ(storage.downloadAllToArchive(true), 3);
+    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{told});
+    EXPECT_EQ(host.downloads, 0);
+
+    // The copy of the download remembered for the connection fails the same way.
+    ASSERT_EQ(storage.downloadAllToArchive(false), 1);
+    scriptedPrompts().clear();
+    scriptedPrompts().saveAnswers.push_back(unwritable);
+    EXPECT_EQ(storage.downloadAllToArchive(true), 3);
+    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{told});
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
 }
 
 TEST_F(ArchiveStorageTest, RefusalsBeforeReading)
