@@ -311,12 +311,12 @@ QString COutputDestinations::appendVersionInfo(const CBaseInstConfig* configurat
                       .arg(host_.viewerVersionText(), messageBoxTitle(), loadString(2097), source.downloadVersionText());
 }
 
-void COutputDestinations::finishCsvStore(bool ask, bool open)
+bool COutputDestinations::finishCsvStore(bool ask, bool open)
 {
     StoringScope scope(storing_);
     if (!outputFile_.isOpen()) {
         writers_.csvText().clear();
-        return;
+        return true;
     }
     const bool written = flushCsvText();
     const QString path = outputFile_.fileName();
@@ -329,6 +329,7 @@ void COutputDestinations::finishCsvStore(bool ask, bool open)
             openWithShell(path, QString(), QString(), true);
     }
     writers_.csvText().clear();
+    return written;
 }
 
 void COutputDestinations::finishSpreadsheetStore(bool ask)

@@ -69,7 +69,8 @@ public:
     // Ends a store into the destination of that kind.
     void finish(int kind, const CBaseInstConfig* sessionConfiguration);
     void finishDatabaseStore(const CBaseInstConfig* sessionConfiguration);
-    void finishCsvStore(bool ask, bool open);
+    // False when the collected text could not be written (the user was told).
+    bool finishCsvStore(bool ask, bool open);
     void finishSpreadsheetStore(bool ask);
 
     void beginBatch();

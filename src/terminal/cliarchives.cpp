@@ -145,7 +145,8 @@ int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
         if (outputs.writers().spreadsheet().finish(false, false) != CXLSData::FinishOutcome::Saved)
             return exitFailed;
     } else if (kind == OutputKind::CommaSeparated) {
-        outputs.finishCsvStore(false, false);
+        if (!outputs.finishCsvStore(false, false))
+            return exitFailed;
     } else {
         outputs.finish(kind, &lastStored->configuration());
     }

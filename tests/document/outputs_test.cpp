@@ -328,4 +328,19 @@ TEST_F(OutputDestinationsTest, SavedFileOpensWithItsFolderAsFallback)
     EXPECT_TRUE(scriptedPrompts().shellOpened.isEmpty());
 }
 
+TEST_F(OutputDestinationsTest, CommaSeparatedTextThatCannotBeWrittenFailsTheFinish)
+{
+    // The device accepts the open but refuses every byte, as a full disk does.
+    scriptedPrompts().saveAnswers = {QStringLiteral("/dev/full")};
+    scriptedPrompts().fileExistsAnswers = {FileExistsOverwrite};
+    ASSERT_TRUE(outputs.chooseCsvFile("x", true));
+    outputs.writers().writeText(OutputKind::CommaSeparated, "v");
+    EXPECT_FALSE(outputs.finishCsvStore(true, false));
+    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{StoreFiles::fillText(923, {"/dev/full"})});
+    EXPECT_TRUE(scriptedPrompts().shellOpened.isEmpty());
+    EXPECT_FALSE(outputs.isCsvOpen());
+
+    EXPECT_TRUE(outputs.finishCsvStore(false, false));  // nothing open, nothing lost
+}
+
 } // namespace

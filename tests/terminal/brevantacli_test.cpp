@@ -103,6 +103,10 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     const CliRun folder = cli({"--demo", "--quiet", "download", "cartella"});
     EXPECT_EQ(folder.exitCode, 2) << folder.err.toStdString();
     EXPECT_FALSE(QFile::exists(file("cartella.icp")));
+    // An archive that cannot be created is a failed download with its message.
+    const CliRun uncreatable = cli({"--demo", "--quiet", "download", "manca/x.icp"});
+    EXPECT_EQ(uncreatable.exitCode, 3);
+    EXPECT_TRUE(uncreatable.err.contains("manca/x.icp")) << uncreatable.err.toStdString();
     // A workbook that cannot be written is a failed store, however many sessions went in.
     ASSERT_EQ(cli({"--demo", "--quiet", "download", "memoria.icp"}).exitCode, 0);
     EXPECT_EQ(cli({"store", "memoria.icp", "--xlsx", "occupato.icp/x.xlsx"}).exitCode, 3);
