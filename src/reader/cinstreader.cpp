@@ -339,12 +339,11 @@ void CInstReader::StepVerify(const CModBusCommand* reply)
         Finish(ResultFailed);
         return;
     }
-    if (getBaud() == 9600) {
-        changeBaudRate(GetMaxBaud());
+    const bool atSlowest = getBaud() == 9600;
+    changeBaudRate(atSlowest ? GetMaxBaud() : 9600);
+    // A link whose speed cannot change (the socket) never reaches 9600, so each attempt counts.
+    if (atSlowest || isSocketMode())
         ++verifyAttempts_;
-    } else {
-        changeBaudRate(9600);
-    }
     StartStep(9);
 }
 
