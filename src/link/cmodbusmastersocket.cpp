@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+namespace {
+
+int receiveWait = CModBusMasterSocket::receiveWaitMs;
+
+} // namespace
+
 CModBusMasterSocket::CModBusMasterSocket() = default;
 
 CModBusMasterSocket::~CModBusMasterSocket()
@@ -63,10 +69,15 @@ qint32 CModBusMasterSocket::receiveWithTimeout(quint8* buffer, quint32 length)
 {
     if (socket_.state() != QAbstractSocket::ConnectedState && socket_.bytesAvailable() == 0)
         return -1;
-    if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(receiveWaitMs))
+    if (socket_.bytesAvailable() == 0 && !socket_.waitForReadyRead(receiveWait))
         return socket_.error() == QAbstractSocket::SocketTimeoutError ? 0 : -1;
     const qint64 count = socket_.read(reinterpret_cast<char*>(buffer), length);
     return count < 0 ? -1 : qint32(count);
+}
+
+void CModBusMasterSocket::setReceiveWait(int ms)
+{
+    receiveWait = ms > 0 ? ms : receiveWaitMs;
 }
 
 qint32 CModBusMasterSocket::readRaw(quint8* buffer, quint32 length, bool& error)

@@ -25,6 +25,8 @@ public:
     void close();
     // Count read, 0 when nothing arrived within half a second, -1 on failure.
     qint32 receiveWithTimeout(quint8* buffer, quint32 length);
+    // Tests shorten the receive wait so a silent peer costs milliseconds; 0 restores half a second.
+    static void setReceiveWait(int ms);
 
 private:
     QTcpSocket socket_;
