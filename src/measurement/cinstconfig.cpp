@@ -5,15 +5,9 @@
 #include "common/messages.h"
 #include "common/settingskeys.h"
 #include "common/stringtable.h"
+#include "common/updatehints.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int hintConfiguration = 3;
-constexpr int hintFunctionAboutToChange = 4;
-
-} // namespace
 
 bool sweepBit(quint64 part1, quint64 part2, int index)
 {
@@ -62,7 +56,7 @@ void CInstConfig::applyFirmwareCapabilities(bool rebuild)
         return;  // the instrument's own lists follow
     // The lists go in before the views are told, so that no view draws the old ones.
     installBuiltInFrequencyLists();
-    listener().updateViews(hintConfiguration);
+    listener().updateViews(UpdateHint::Configuration);
     listener().modeChanged();
 }
 
@@ -138,7 +132,7 @@ void CInstConfig::setFunction(int code, bool notify)
     code = MeasurementFunction::clamp(code);
     if (code == efs)
         return;
-    listener().updateViews(hintFunctionAboutToChange);
+    listener().updateViews(UpdateHint::Clock);
     bUseSweep = false;
 
     const int previousCode = efs;
@@ -162,7 +156,7 @@ void CInstConfig::setFunction(int code, bool notify)
             nFunctionRequested = previousEffective;
         }
     }
-    listener().updateViews(hintConfiguration);
+    listener().updateViews(UpdateHint::Configuration);
     listener().modeChanged();
 }
 
@@ -179,7 +173,7 @@ void CInstConfig::takeMeasurementResult()
         return;
     bResultPending = false;
     bSuppressNotify = true;
-    listener().updateViews(hintConfiguration);
+    listener().updateViews(UpdateHint::Configuration);
     bSuppressNotify = false;
     if (effectiveFunction() == MeasurementFunction::DcTwoWireCompensation)
         setFunction(bAutoMode ? MeasurementFunction::DcTwoWireAuto : MeasurementFunction::DcTwoWireManual, true);
@@ -203,7 +197,7 @@ void CInstConfig::setUnitsAreMetric(bool metric)
     if (!changed)
         return;
     listener().displayUnitsChanged();
-    listener().updateViews(hintConfiguration);
+    listener().updateViews(UpdateHint::Configuration);
 }
 
 void CInstConfig::setRhoUnits(int units)
@@ -213,7 +207,7 @@ void CInstConfig::setRhoUnits(int units)
     RhoUnitsM_Ft_Cm = units;
     SettingsKeys::RhoUnitsM_Ft_Cm.write(units);
     listener().displayUnitsChanged();
-    listener().updateViews(hintConfiguration);
+    listener().updateViews(UpdateHint::Configuration);
 }
 
 void CInstConfig::setUseESNames(bool esNames)
@@ -222,7 +216,7 @@ void CInstConfig::setUseESNames(bool esNames)
         return;
     bUseESNames = esNames;
     SettingsKeys::UsesESNames.write(esNames ? 1 : 0);
-    listener().updateViews(hintConfiguration);
+    listener().updateViews(UpdateHint::Configuration);
 }
 
 void CInstConfig::copyDisplayUnitsFrom(const CInstConfig& other)

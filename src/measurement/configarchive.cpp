@@ -7,6 +7,7 @@
 
 #include "common/messages.h"
 #include "common/stringtable.h"
+#include "common/updatehints.h"
 
 #include <QBuffer>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int hintConfiguration = 3;
 const char* const sectionName = "Configuration";
 const char* const seriesKey = "InstrumentSeries";
 const char* const series = "BV";
@@ -114,7 +114,7 @@ bool CInstConfig::loadFromArchive(QIODevice& file, bool full)
         return true;
     }
     listener().writeConfiguration();
-    listener().updateViews(hintConfiguration);
+    listener().updateViews(UpdateHint::Configuration);
     return true;
 }
 

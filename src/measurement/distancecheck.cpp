@@ -7,6 +7,7 @@
 #include "common/formatting.h"
 #include "common/messages.h"
 #include "common/stringtable.h"
+#include "common/updatehints.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int hintConfiguration = 3;
 constexpr double roundingTolerance = 0.05;
 constexpr int maxRatioPercent = 200;
 constexpr int warningRatioPercent = 40;
@@ -116,7 +116,7 @@ bool CInstConfig::checkDistance(bool isD)
         ShowMessage(text, MessageFlags::IconInformation);
     }
     (isD ? fDistanceDMeters : fDistanceAMeters) = fromDisplayUnits(corrected);
-    listener().updateViews(hintConfiguration);
+    listener().updateViews(UpdateHint::Configuration);
     return proceed;
 }
 

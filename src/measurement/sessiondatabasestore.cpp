@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double feetPerMetre = 3.280839895013124;
-
 struct DatabaseStore {
     const CSavedDownloadData& session;
     SessionStoreHost& host;
@@ -59,7 +57,7 @@ struct DatabaseStore {
         for (const auto& [key, step] : session.stepVoltagePoints()) {
             double distance = key / 1000.0;
             if (!session.configuration().UnitsAreMetric)
-                distance *= feetPerMetre;
+                distance *= CInstConfig::feetPerMetre;
             channel.values << step * faultCurrent;
             channel.xs << distance;
             lowest = std::min(lowest.value_or(distance), distance);

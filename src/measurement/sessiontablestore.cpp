@@ -17,8 +17,6 @@ using namespace ParameterCatalogue;
 
 namespace {
 
-constexpr double feetPerMetre = 3.280839895013124;
-
 struct TableWriter {
     const CSavedDownloadData& session;
     COutputWriters& out;
@@ -85,7 +83,7 @@ struct TableWriter {
         for (const auto& [key, step] : session.stepVoltagePoints()) {
             double distance = key / 1000.0;
             if (!session.configuration().UnitsAreMetric)
-                distance *= feetPerMetre;
+                distance *= CInstConfig::feetPerMetre;
             out.writeDouble(kind, distance);
             out.writeDouble(kind, step * faultCurrent);
             out.newLine(kind);
