@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when they are missing.
+# Installs the Debian packages the build and the tests need, when they are missing, then checks
+# that every program and Python module the tests call is really there, so a missing one stops the
+# run here with its name instead of failing a test later.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang clang-format
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools
   libxlsxwriter-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   socat sqlite3 xvfb xauth
-  python3 python3-pymodbus python3-serial python3-openpyxl poppler-utils
+  python3 python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl poppler-utils
 )
 
 missing=()
@@ -16,12 +18,28 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The tests run Debian's own interpreter, which is the one that sees Debian's Python modules.
+failed=0
+for program in cmake ninja clang++ clang-format socat sqlite3 pdftoppm xvfb-run /usr/bin/python3; do
+  if ! command -v "$program" >/dev/null 2>&1; then
+    echo "deps: the program '$program' is missing" >&2
+    failed=1
+  fi
+done
+for module in pymodbus pymodbus.server serial serial_asyncio openpyxl; do
+  if ! /usr/bin/python3 -c "import $module" >/dev/null 2>&1; then
+    echo "deps: the Python module '$module' cannot be imported by /usr/bin/python3" >&2
+    failed=1
+  fi
+done
+exit $failed
