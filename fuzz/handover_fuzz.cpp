@@ -9,8 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray received(reinterpret_cast<const char*>(data), qsizetype(size));
     const HandoverProtocol::Request request = HandoverProtocol::decodeRequest(received);
-    if (request.state == HandoverProtocol::State::Complete
-        && HandoverProtocol::encodeRequest(request.path) != received)
+    if (request.state == HandoverProtocol::State::Complete && HandoverProtocol::encodeRequest(request.path) != received)
         __builtin_trap();
     return 0;
 }

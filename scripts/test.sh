@@ -7,6 +7,10 @@ scripts/deps.sh
 jobs=$(nproc)
 fuzz_seconds=${BV_FUZZ_SECONDS:-60}
 
+echo "== source layout"
+# Every C++ file is kept in the layout of .clang-format.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 echo "== build (warnings are errors)"
 # No optimisation and no debug information: this build is for warnings and tests, and compiles fastest.
 cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=None -DBV_WERROR=ON >/dev/null

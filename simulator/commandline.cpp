@@ -10,7 +10,7 @@ namespace testersim {
 
 namespace {
 
-template <typename Number>
+template<typename Number>
 std::optional<Number> number(const std::string& text)
 {
     Number value{};

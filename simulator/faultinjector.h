@@ -15,7 +15,7 @@ struct FaultSettings {
     double wrongLrcShare = 0.0; // the request is carried out, the reply's check byte is wrong
     double splitShare = 0.0;    // the reply leaves in two pieces, splitGapMs apart
     int splitGapMs = 20;
-    int replyDelayMs = 0;       // every reply leaves this much later
+    int replyDelayMs = 0; // every reply leaves this much later
     uint32_t seed = 1;
 };
 

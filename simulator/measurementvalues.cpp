@@ -59,7 +59,10 @@ static_assert([] {
 constexpr double testCurrentAmperes = 0.02;
 constexpr double probeOhms = 1500.0;
 
-bool isDcFunction(int function) { return function >= 1 && function <= 5; }
+bool isDcFunction(int function)
+{
+    return function >= 1 && function <= 5;
+}
 
 char channelKind(const MeasurementSetting& setting, int channel)
 {
@@ -114,11 +117,23 @@ std::array<ChannelReading, liveChannelCount> measureChannels(const MeasurementSe
             value = setting.leadOhms;
             present = setting.leadOhms > 0.0;
             break;
-        case 'V': value = testCurrentAmperes * ohms; acChannel = ac; break;
-        case 'u': value = 0.12 * spread(random); acChannel = ac; break;
+        case 'V':
+            value = testCurrentAmperes * ohms;
+            acChannel = ac;
+            break;
+        case 'u':
+            value = 0.12 * spread(random);
+            acChannel = ac;
+            break;
         case 'L': value = setting.testVoltage; break;
-        case 'I': value = testCurrentAmperes * spread(random); acChannel = ac; break;
-        case 'i': value = 0.0012 * spread(random); acChannel = ac; break;
+        case 'I':
+            value = testCurrentAmperes * spread(random);
+            acChannel = ac;
+            break;
+        case 'i':
+            value = 0.0012 * spread(random);
+            acChannel = ac;
+            break;
         case 'F':
             value = setting.frequencyHz;
             present = ac;

@@ -32,7 +32,8 @@ RecordTime addMinutes(const RecordTime& time, int minutes)
     const std::time_t seconds = timegm(&fields);
     std::tm carried{};
     gmtime_r(&seconds, &carried);
-    return {carried.tm_year + 1900, carried.tm_mon + 1, carried.tm_mday, carried.tm_hour, carried.tm_min, carried.tm_sec};
+    return {carried.tm_year + 1900, carried.tm_mon + 1, carried.tm_mday,
+            carried.tm_hour,        carried.tm_min,     carried.tm_sec};
 }
 
 MemoryRecord buildMemoryRecord(const RecordContent& content)

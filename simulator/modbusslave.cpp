@@ -90,9 +90,7 @@ ModbusSlave::Outcome ModbusSlave::execute(const ModbusRequest& request, int64_t 
 
 ModbusSlave::Outcome ModbusSlave::readRegisters(const ModbusRequest& request)
 {
-    auto refuse = [&](uint8_t code) {
-        return Outcome{exceptionReply(request.address, request.function, code), code};
-    };
+    auto refuse = [&](uint8_t code) { return Outcome{exceptionReply(request.address, request.function, code), code}; };
     if (request.count == 0 || request.count > maxReadCount)
         return refuse(exceptionIllegalValue);
     if (request.start + request.count > 65536)

@@ -54,7 +54,8 @@ std::unique_ptr<PtyEndpoint> PtyEndpoint::open(int baud, std::string& error)
     return endpoint;
 }
 
-PtyEndpoint::PtyEndpoint(int master, int slave, std::string path) : master_(master), slave_(slave), path_(std::move(path))
+PtyEndpoint::PtyEndpoint(int master, int slave, std::string path)
+    : master_(master), slave_(slave), path_(std::move(path))
 {
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -8,10 +8,7 @@ namespace {
 constexpr size_t bankWords = static_cast<size_t>(RecordingMemory::slotsPerBank) * RecordingMemory::slotWords;
 }
 
-RecordingMemory::RecordingMemory(int banks)
-    : banks_(std::clamp(banks, 1, 2)), words_(bankWords * banks_, 0xFFFF)
-{
-}
+RecordingMemory::RecordingMemory(int banks) : banks_(std::clamp(banks, 1, 2)), words_(bankWords * banks_, 0xFFFF) {}
 
 void RecordingMemory::load(const std::vector<MemoryRecord>& records)
 {

@@ -25,8 +25,8 @@ std::unique_ptr<TcpEndpoint> TcpEndpoint::listen(uint16_t port, std::string& err
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     local.sin_port = htons(port);
     socklen_t length = sizeof local;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(listener, 4) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || ::listen(listener, 4) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
         error = "127.0.0.1:" + std::to_string(port) + ": " + std::strerror(errno);
         ::close(listener);
         return nullptr;

@@ -28,14 +28,17 @@ constexpr uint16_t eraseBit = 0x8000;
 
 // The test frequencies of the larger models; the others stop at 513 Hz (the first 48).
 constexpr int fullFrequencyList[frequencyListSlots] = {
-    41, 43, 46, 49, 50, 55, 60, 61, 64, 67, 69, 73, 79, 82, 85, 92, 98, 101, 110, 119, 122, 128, 134,
-    137, 146, 159, 165, 171, 183, 195, 201, 220, 238, 244, 256, 269, 275, 293, 317, 330, 342, 366, 391,
-    403, 439, 476, 488, 513, 537, 549, 586, 635, 659, 684, 732, 781, 806, 879, 952, 977, 1025, 1074,
-    1099, 1172, 1270, 1318, 1367, 1465, 1563, 1611, 1758, 1904, 1953, 2051, 2148, 2197, 2344, 2539,
-    2637, 2734, 2930, 3125, 3223, 3516, 3809, 3906, 4102, 4297, 4395, 4688, 5078};
+    41,   43,   46,   49,   50,   55,   60,   61,   64,   67,   69,   73,   79,   82,   85,   92,   98,   101,  110,
+    119,  122,  128,  134,  137,  146,  159,  165,  171,  183,  195,  201,  220,  238,  244,  256,  269,  275,  293,
+    317,  330,  342,  366,  391,  403,  439,  476,  488,  513,  537,  549,  586,  635,  659,  684,  732,  781,  806,
+    879,  952,  977,  1025, 1074, 1099, 1172, 1270, 1318, 1367, 1465, 1563, 1611, 1758, 1904, 1953, 2051, 2148, 2197,
+    2344, 2539, 2637, 2734, 2930, 3125, 3223, 3516, 3809, 3906, 4102, 4297, 4395, 4688, 5078};
 constexpr int shortListLength = 48;
 
-bool hasFullFrequencyList(uint16_t model) { return model == 5712 || model == 0; }
+bool hasFullFrequencyList(uint16_t model)
+{
+    return model == 5712 || model == 0;
+}
 
 // The tester's own sweep table at delivery: the initial frequency, then the swept ones.
 std::vector<int> deliverySweep(uint16_t model)
@@ -142,8 +145,7 @@ uint16_t TesterModel::read(uint16_t address) const
             return distanceDTenths_;
         return address == 1028 ? distanceATenths_ : flexWord_;
     case Area::Sweep: return sweepTable_[address - sweepStart];
-    case Area::FrequencyCount:
-        return address == frequencyCountStart ? 0 : static_cast<uint16_t>(frequencies_.size());
+    case Area::FrequencyCount: return address == frequencyCountStart ? 0 : static_cast<uint16_t>(frequencies_.size());
     case Area::FrequencyList: return frequencyListWord(address - frequencyListStart);
     case Area::Bank: return bankRegister_;
     case Area::Memory: return memory_.word((bankRegister_ & 2) ? 1 : 0, static_cast<uint16_t>(address - memoryStart));
@@ -223,8 +225,8 @@ int64_t TesterModel::clockSeconds() const
 
 bool TesterModel::writable(uint16_t address) const
 {
-    if (address == speedRegister || address == clockRegister || address == clockRegister + 1 ||
-        address == controlRegister || address == systemWordRegister)
+    if (address == speedRegister || address == clockRegister || address == clockRegister + 1
+        || address == controlRegister || address == systemWordRegister)
         return true;
     if (oldFirmware() && address >= 769 && address <= 771)
         return true;
@@ -278,8 +280,8 @@ void TesterModel::writeOne(uint16_t address, uint16_t value)
     } else if (address == clockRegister || address == clockRegister + 1) {
         // The clock is an unsigned 32-bit count of seconds, high word in register 15.
         const auto now = static_cast<uint32_t>(clockSeconds());
-        const uint32_t set = address == clockRegister ? (uint32_t{value} << 16 | (now & 0xFFFF))
-                                                      : ((now & 0xFFFF0000u) | value);
+        const uint32_t set =
+            address == clockRegister ? (uint32_t{value} << 16 | (now & 0xFFFF)) : ((now & 0xFFFF0000u) | value);
         clockBaseSeconds_ = set;
         clockBaseMs_ = nowMs_;
     } else if (address == controlRegister) {
@@ -343,9 +345,9 @@ void TesterModel::setFunction(int function)
     const uint16_t model = options_.model == 5709 ? 5710 : options_.model;
     const bool known = model != 0;
     // The tester keeps its function when it lacks the one asked for.
-    if ((function == 3 && oldFirmware()) || (function == 14 && model == 5710 && major < 2) ||
-        ((function == 15 || function == 17) && known && model < 5712) ||
-        ((function == 16 || function == 18) && known && model < 5711))
+    if ((function == 3 && oldFirmware()) || (function == 14 && model == 5710 && major < 2)
+        || ((function == 15 || function == 17) && known && model < 5712)
+        || ((function == 16 || function == 18) && known && model < 5711))
         return;
     if (function == function_)
         return;
@@ -387,7 +389,8 @@ void TesterModel::observe(uint16_t start, uint16_t count)
 {
     const uint32_t end = uint32_t{start} + count;
     const uint32_t statusEnd = statusStart + (oldFirmware() ? 5u : 4u);
-    const bool seesResult = (start < liveStart + liveWords && end > liveStart) || (start < statusEnd && end > statusStart);
+    const bool seesResult =
+        (start < liveStart + liveWords && end > liveStart) || (start < statusEnd && end > statusStart);
     if (seesResult && measuring_ && !resultReady_ && nowMs_ - nextResultBaseMs_ >= options_.resultIntervalMs)
         produceResult();
 }
@@ -421,7 +424,8 @@ void TesterModel::produceResult()
     const bool alarmBelow = systemWord_ & 0x0400;
     const double threshold = systemWord_ & 0x03FF;
     const double ohms = channels[0].value;
-    alarmActive_ = alarmEnabled && function_ >= 1 && function_ <= 3 && (alarmBelow ? ohms < threshold : ohms > threshold);
+    alarmActive_ =
+        alarmEnabled && function_ >= 1 && function_ <= 3 && (alarmBelow ? ohms < threshold : ohms > threshold);
 
     // A compensation run measures once, and its result becomes the lead compensation.
     if (function_ == 3) {

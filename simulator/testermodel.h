@@ -77,8 +77,20 @@ public:
     uint8_t slaveAddress() const { return options_.slaveAddress; }
 
 private:
-    enum class Area { None, Header, SystemWord, Live, Status, Commands, Distances, Sweep, FrequencyCount,
-                      FrequencyList, Bank, Memory };
+    enum class Area {
+        None,
+        Header,
+        SystemWord,
+        Live,
+        Status,
+        Commands,
+        Distances,
+        Sweep,
+        FrequencyCount,
+        FrequencyList,
+        Bank,
+        Memory
+    };
     Area areaOf(uint16_t address) const;
     bool writable(uint16_t address) const;
     uint8_t checkValue(uint16_t address, uint16_t value) const;

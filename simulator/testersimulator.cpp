@@ -154,8 +154,7 @@ void TesterSimulator::run()
         ::poll(set.data(), set.size(), timeout);
         if (set.back().revents & POLLIN) {
             char drain[64];
-            while (::read(wakeRead_, drain, sizeof drain) > 0) {
-            }
+            while (::read(wakeRead_, drain, sizeof drain) > 0) {}
         }
         set.pop_back();
 
@@ -219,7 +218,8 @@ void TesterSimulator::handleFrame(const std::vector<uint8_t>& frame, std::vector
     if (fault == Fault::Busy) {
         entry.exception = exceptionBusy;
         if (!broadcast)
-            outgoing_.push_back({due, encodeAsciiFrame(exceptionReply(request.address, request.function, exceptionBusy)),
+            outgoing_.push_back({due,
+                                 encodeAsciiFrame(exceptionReply(request.address, request.function, exceptionBusy)),
                                  std::nullopt});
     } else if (fault == Fault::None) {
         const ModbusSlave::Outcome outcome = slave_->execute(request, now);

@@ -53,8 +53,8 @@ struct LoggedRequest {
 
 struct LinkStatistics {
     size_t framesDecoded = 0;
-    size_t framesRejected = 0;      // malformed or with a wrong check byte
-    size_t bytesAtWrongSpeed = 0;   // arrived while the client's line was set to another speed
+    size_t framesRejected = 0;    // malformed or with a wrong check byte
+    size_t bytesAtWrongSpeed = 0; // arrived while the client's line was set to another speed
     size_t repliesSent = 0;
 };
 

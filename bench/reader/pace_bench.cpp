@@ -1,8 +1,8 @@
 // The reader's pace against the tester simulator in real time: a read of 4096 registers must take
 // no more ticks than its chunks (elapsed / (chunks x tick period) at most 1.05), and background
 // polling must cost well under 1 % of one core.
-#include "measurement/cinstconfig.h"
 #include "link/porttable.h"
+#include "measurement/cinstconfig.h"
 #include "reader/cinstreader.h"
 #include "reader/readerhost.h"
 #include "simulator/testersimulator.h"
@@ -118,7 +118,7 @@ struct Connection {
         setUserPrompts(&prompts);
         const int number = started.ok ? PortTable::assignPortNumber(QString::fromStdString(started.address)) : 0;
         ready = number > 0 && reader.Open(number - 1, static_cast<quint32>(baud), false)
-                && reader.Identify(true) == CBaseInstReader::ResultDone;
+            && reader.Identify(true) == CBaseInstReader::ResultDone;
     }
 
     ~Connection()
@@ -153,7 +153,8 @@ void BM_Read4096Registers(benchmark::State& state)
         return;
     }
     constexpr quint32 registers = 4096;
-    const quint32 chunks = (registers + CBaseInstReader::defaultRegistersPerRead - 1) / CBaseInstReader::defaultRegistersPerRead;
+    const quint32 chunks =
+        (registers + CBaseInstReader::defaultRegistersPerRead - 1) / CBaseInstReader::defaultRegistersPerRead;
     for (auto _ : state) {
         const int result = link.reader.ReadRegisters(CInstReader::sweepTableRegister, registers);
         const double elapsedMs =
@@ -169,7 +170,8 @@ void BM_Read4096Registers(benchmark::State& state)
         state.counters["ratio"] = elapsedMs / paceMs;
         state.counters["resends"] = link.reader.GetTotalResends();
         std::printf("%d baud: %u registers in %u chunks, %.0f ms elapsed, pace %.0f ms (%u x %u ms), ratio %.3f\n",
-                    baud, registers, chunks, elapsedMs, paceMs, chunks, link.reader.GetTickPeriod(), elapsedMs / paceMs);
+                    baud, registers, chunks, elapsedMs, paceMs, chunks, link.reader.GetTickPeriod(),
+                    elapsedMs / paceMs);
         if (elapsedMs / paceMs > maxPaceRatio)
             state.SkipWithError("ticks were wasted: the read took more than 1.05 times its pace");
     }

@@ -33,7 +33,8 @@ public:
     int getFaultCurrentKA() const override { return 50; }
     bool storePairedChannel(const SessionChannel& channel) override
     {
-        return SessionStore::storeSessionChannel(destinations, channel, QStringLiteral("canale"), QStringLiteral("Ohm"));
+        return SessionStore::storeSessionChannel(destinations, channel, QStringLiteral("canale"),
+                                                 QStringLiteral("Ohm"));
     }
 
     CInstConfig configuration;
@@ -70,7 +71,8 @@ void storeThousandSessions(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         Host host;
-        host.destinations.ensureDatabaseOpen(folder.filePath(QStringLiteral("store%1.lpb").arg(round++)), host.configuration);
+        host.destinations.ensureDatabaseOpen(folder.filePath(QStringLiteral("store%1.lpb").arg(round++)),
+                                             host.configuration);
         for (int i = 0; i < sessionCount; ++i)
             SessionStore::writeTo(*session, host, 0);
         rows += host.destinations.databaseSession().channelsAdded();

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (sink == 0xFFFFFFFFu)
             return 0;
         if (port.getCount() >= port.getRingSize())
-            __builtin_trap();  // the ring never holds more than its size allows
+            __builtin_trap(); // the ring never holds more than its size allows
     }
     return 0;
 }

@@ -34,14 +34,9 @@ constexpr quint32 proposedBaud = 38400;
 } // namespace
 
 ConnectionDialog::ConnectionDialog(ConnectionRequest& request, QWidget* parent)
-    : QDialog(parent),
-      request_(request),
-      ports_(new QComboBox(this)),
-      devicePath_(new QLineEdit(this)),
-      speedLabel_(new QLabel(loadString(speedLabelId), this)),
-      speeds_(new QComboBox(this)),
-      address_(new QSpinBox(this)),
-      autoConnect_(new QCheckBox(loadString(autoConnectId), this))
+    : QDialog(parent), request_(request), ports_(new QComboBox(this)), devicePath_(new QLineEdit(this)),
+      speedLabel_(new QLabel(loadString(speedLabelId), this)), speeds_(new QComboBox(this)),
+      address_(new QSpinBox(this)), autoConnect_(new QCheckBox(loadString(autoConnectId), this))
 {
     setWindowTitle(loadString(titleId));
     if (request_.port <= 0) {
@@ -85,7 +80,8 @@ void ConnectionDialog::fillPorts()
     for (const structUSBType& device : devices_) {
         if (device.isPlainLink() || !PortTable::isValidPortNumber(device.comNumber))
             continue;
-        QString label = device.model == 0 ? device.productText : ChannelNaming::FormatModelText(device.model, distributionFlag());
+        QString label =
+            device.model == 0 ? device.productText : ChannelNaming::FormatModelText(device.model, distributionFlag());
         if (label.isEmpty())
             label = loadString(usbId);
         if (!device.instrumentSerial.isEmpty())
@@ -97,9 +93,9 @@ void ConnectionDialog::fillPorts()
     }
     for (const int number : PortTable::assignedPortNumbers()) {
         if (deviceOf(number))
-            continue;  // a recognised device is offered once, by its own label
+            continue; // a recognised device is offered once, by its own label
         if (!QFileInfo::exists(PortTable::devicePath(number)))
-            continue;  // a numbered device that is gone (an old pseudo-terminal)
+            continue; // a numbered device that is gone (an old pseudo-terminal)
         ports_->addItem(PortTable::displayName(number), number);
         if (number == request_.port)
             selection = ports_->count() - 1;

@@ -36,7 +36,8 @@ qint64 pcNowMs()
 } // namespace
 
 DateTimeDialog::DateTimeDialog(qint64 lowerBound, QWidget* parent)
-    : QDialog(parent), lowerBound_(lowerBound), editor_(new QDateTimeEdit(this)), fromPc_(new QPushButton(loadString(fromPcId), this))
+    : QDialog(parent), lowerBound_(lowerBound), editor_(new QDateTimeEdit(this)),
+      fromPc_(new QPushButton(loadString(fromPcId), this))
 {
     setWindowTitle(loadString(titleId));
     editor_->setCalendarPopup(true);
@@ -89,7 +90,7 @@ void DateTimeDialog::accept()
 {
     const std::optional<qint64> checked = checkRange(shownTime());
     if (!checked)
-        return;  // the user declined the adjustment: the dialog stays open
+        return; // the user declined the adjustment: the dialog stays open
     show(*checked);
     QDialog::accept();
 }

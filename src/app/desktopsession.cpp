@@ -17,8 +17,10 @@ constexpr int recordingListFunction = 2;
 DesktopSession::DesktopSession(CInstApp& app, QObject* parent) : QObject(parent)
 {
     connect(&app, &CInstApp::startUp, this, [this](bool allow) { later([this, allow] { startUp(allow); }); });
-    connect(&app, &CInstApp::openArchive, this, [this](const QString& path) { later([this, path] { openArchive(path); }); });
-    connect(&app, &CInstApp::functionRequest, this, [this](int function) { later([this, function] { runFunction(function); }); });
+    connect(&app, &CInstApp::openArchive, this,
+            [this](const QString& path) { later([this, path] { openArchive(path); }); });
+    connect(&app, &CInstApp::functionRequest, this,
+            [this](int function) { later([this, function] { runFunction(function); }); });
 }
 
 DesktopSession::~DesktopSession()
@@ -48,7 +50,13 @@ void DesktopSession::attach(CMainFrame& frame)
 
 void DesktopSession::later(std::function<void()> request)
 {
-    QMetaObject::invokeMethod(this, [this, request] { if (document_) request(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, request] {
+            if (document_)
+                request();
+        },
+        Qt::QueuedConnection);
 }
 
 void DesktopSession::startUp(bool allowAutoConnect)

@@ -44,12 +44,9 @@ FileExistsDialog::FileExistsDialog(const QString& path, QWidget* parent) : QDial
 FileExistsAnswer FileExistsDialog::answer() const
 {
     switch (result()) {
-    case FileExistsOverwrite:
-        return FileExistsOverwrite;
-    case FileExistsChooseOther:
-        return FileExistsChooseOther;
-    default:
-        return FileExistsCancel;
+    case FileExistsOverwrite: return FileExistsOverwrite;
+    case FileExistsChooseOther: return FileExistsChooseOther;
+    default: return FileExistsCancel;
     }
 }
 

@@ -14,11 +14,28 @@ namespace {
 constexpr int titleId = 32022;
 
 // The fields in the order of the session header's detail columns.
-const char* const labels[SessionDetailsDialog::detailCount] = {
-    "Company", "Operator address 1", "Operator address 2", "Operator city", "Operator e-mail",
-    "Operator fax", "Operator name", "Operator phone", "Operator state", "Operator postcode",
-    "Site name", "Contact name", "Site address 1", "Site address 2", "Site city", "Site e-mail",
-    "Site fax", "Site phone", "Site state", "Site postcode", "Comments", "Custom"};
+const char* const labels[SessionDetailsDialog::detailCount] = {"Company",
+                                                               "Operator address 1",
+                                                               "Operator address 2",
+                                                               "Operator city",
+                                                               "Operator e-mail",
+                                                               "Operator fax",
+                                                               "Operator name",
+                                                               "Operator phone",
+                                                               "Operator state",
+                                                               "Operator postcode",
+                                                               "Site name",
+                                                               "Contact name",
+                                                               "Site address 1",
+                                                               "Site address 2",
+                                                               "Site city",
+                                                               "Site e-mail",
+                                                               "Site fax",
+                                                               "Site phone",
+                                                               "Site state",
+                                                               "Site postcode",
+                                                               "Comments",
+                                                               "Custom"};
 } // namespace
 
 SessionDetailsDialog::SessionDetailsDialog(const QStringList& texts, bool edit, QWidget* parent) : QDialog(parent)

@@ -58,7 +58,7 @@ void TransferDialog::refresh()
     status_->setText(text);
     const int percent = transferPercent(text);
     if (percent < 0) {
-        bar_->setRange(0, 0);  // no percentage yet: a busy bar
+        bar_->setRange(0, 0); // no percentage yet: a busy bar
     } else {
         bar_->setRange(0, 100);
         bar_->setValue(percent);

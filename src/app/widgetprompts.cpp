@@ -17,18 +17,12 @@ namespace {
 QMessageBox::StandardButtons buttonsFor(unsigned flags)
 {
     switch (flags & MessageFlags::ButtonMask) {
-    case MessageFlags::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageFlags::AbortRetryIgnore:
-        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    case MessageFlags::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MessageFlags::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    case MessageFlags::RetryCancel:
-        return QMessageBox::Retry | QMessageBox::Cancel;
-    default:
-        return QMessageBox::Ok;
+    case MessageFlags::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageFlags::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case MessageFlags::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageFlags::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageFlags::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
     }
 }
 
@@ -37,31 +31,22 @@ QMessageBox::StandardButton secondButtonFor(unsigned flags)
 {
     switch (flags & MessageFlags::ButtonMask) {
     case MessageFlags::OkCancel:
-    case MessageFlags::RetryCancel:
-        return QMessageBox::Cancel;
-    case MessageFlags::AbortRetryIgnore:
-        return QMessageBox::Retry;
+    case MessageFlags::RetryCancel: return QMessageBox::Cancel;
+    case MessageFlags::AbortRetryIgnore: return QMessageBox::Retry;
     case MessageFlags::YesNoCancel:
-    case MessageFlags::YesNo:
-        return QMessageBox::No;
-    default:
-        return QMessageBox::NoButton;
+    case MessageFlags::YesNo: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
     }
 }
 
 QMessageBox::Icon iconFor(unsigned flags)
 {
     switch (flags & MessageFlags::IconMask) {
-    case MessageFlags::IconError:
-        return QMessageBox::Critical;
-    case MessageFlags::IconQuestion:
-        return QMessageBox::Question;
-    case MessageFlags::IconWarning:
-        return QMessageBox::Warning;
-    case MessageFlags::IconInformation:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+    case MessageFlags::IconError: return QMessageBox::Critical;
+    case MessageFlags::IconQuestion: return QMessageBox::Question;
+    case MessageFlags::IconWarning: return QMessageBox::Warning;
+    case MessageFlags::IconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
     }
 }
 
@@ -84,20 +69,13 @@ std::unique_ptr<QMessageBox> WidgetPrompts::makeMessageBox(const QString& title,
 int WidgetPrompts::answerFor(QMessageBox::StandardButton button)
 {
     switch (button) {
-    case QMessageBox::Ok:
-        return AnswerOk;
-    case QMessageBox::Abort:
-        return AnswerAbort;
-    case QMessageBox::Retry:
-        return AnswerRetry;
-    case QMessageBox::Ignore:
-        return AnswerIgnore;
-    case QMessageBox::Yes:
-        return AnswerYes;
-    case QMessageBox::No:
-        return AnswerNo;
-    default:
-        return AnswerCancel;
+    case QMessageBox::Ok: return AnswerOk;
+    case QMessageBox::Abort: return AnswerAbort;
+    case QMessageBox::Retry: return AnswerRetry;
+    case QMessageBox::Ignore: return AnswerIgnore;
+    case QMessageBox::Yes: return AnswerYes;
+    case QMessageBox::No: return AnswerNo;
+    default: return AnswerCancel;
     }
 }
 
@@ -130,7 +108,7 @@ std::optional<QString> WidgetPrompts::askFile(const FileDialogRequest& request, 
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultExtension);
     if (save)
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the program asks itself (AskFileExists)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite); // the program asks itself (AskFileExists)
     if (!request.initialName.isEmpty())
         dialog.selectFile(request.initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -152,7 +130,8 @@ int WidgetPrompts::runTransfer(TransferProgress& transfer)
 
 int WidgetPrompts::editSessionDetails(QStringList& texts, bool edit, bool useStored)
 {
-    SessionDetailsDialog dialog(useStored && !lastSessionDetails_.isEmpty() ? lastSessionDetails_ : texts, edit, frame_);
+    SessionDetailsDialog dialog(useStored && !lastSessionDetails_.isEmpty() ? lastSessionDetails_ : texts, edit,
+                                frame_);
     if (dialog.exec() != QDialog::Accepted)
         return AnswerCancel;
     texts = dialog.texts();

@@ -36,37 +36,26 @@ quint32 CDisplayColors::defaultColor(int slot)
 {
     switch (slot) {
     case 0:
-    case 3:
-        return black;
+    case 3: return black;
     case 5:
     case 6:
     case 9:
-    case 10:
-        return blue;
-    case 17:
-        return green;
-    case backgroundSlot:
-        return white;
-    default:
-        return validSlot(slot) ? grey : black;
+    case 10: return blue;
+    case 17: return green;
+    case backgroundSlot: return white;
+    default: return validSlot(slot) ? grey : black;
     }
 }
 
 int CDisplayColors::labelId(int slot)
 {
     switch (slot) {
-    case resistanceSlot:
-        return 1319;
-    case voltageSlot:
-        return distributionFlag() ? 3400 : 3401;
-    case currentSlot:
-        return 2247;
-    case resistivitySlot:
-        return 2245;
-    case backgroundSlot:
-        return 1163;
-    default:
-        return 0;
+    case resistanceSlot: return 1319;
+    case voltageSlot: return distributionFlag() ? 3400 : 3401;
+    case currentSlot: return 2247;
+    case resistivitySlot: return 2245;
+    case backgroundSlot: return 1163;
+    default: return 0;
     }
 }
 
@@ -101,8 +90,8 @@ void CDisplayColors::loadFromProfile()
 {
     const QString section = SettingsStore::programSection();
     for (const EditableSlot& entry : editable) {
-        const int stored = SettingsStore::readInt(section, QString::fromLatin1(entry.profileKey),
-                                                  int(defaultColor(entry.slot)));
+        const int stored =
+            SettingsStore::readInt(section, QString::fromLatin1(entry.profileKey), int(defaultColor(entry.slot)));
         setSlot(entry.slot, quint32(stored));
     }
 }

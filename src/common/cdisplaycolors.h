@@ -28,13 +28,13 @@ public:
     {
         return quint32(red & 0xFF) | (quint32(green & 0xFF) << 8) | (quint32(blue & 0xFF) << 16);
     }
-    static quint32 defaultColor(int slot);  // 0 (black) outside the slots
+    static quint32 defaultColor(int slot); // 0 (black) outside the slots
     // Label id of an editable slot in the colours dialog; 0 for any other slot.
     static int labelId(int slot);
 
     CDisplayColors();
 
-    quint32 color(int slot) const;  // 0 outside the slots
+    quint32 color(int slot) const; // 0 outside the slots
     // Sets the current and the saved copy; refused (false) for a slot outside 0..28.
     bool setSlot(int slot, quint32 value);
     // Sets only the current colour, as the colours dialog does; the change shows as unsaved.

@@ -7,7 +7,7 @@
 // --quit-after <ms> that ends the program on its own (for scripted runs).
 struct CommandLine {
     QString fileArgument;
-    int quitAfterMs = -1;  // -1: runs until closed
+    int quitAfterMs = -1; // -1: runs until closed
 
     // Exact, case-sensitive: only this word connects at start instead of naming a file.
     bool isAutoConnect() const { return fileArgument == QLatin1String("AutoConnect"); }

@@ -41,7 +41,7 @@ double powerOfTen(int exponent)
     return std::pow(10.0, exponent);
 }
 
-template <typename Int>
+template<typename Int>
 Int roundSaturating(double value)
 {
     if (std::isnan(value))

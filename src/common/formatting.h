@@ -20,8 +20,8 @@ qint64 RoundToInt64(double value);
 double RoundToStep(double value, int stepsPerUnit);
 
 struct UnitPrefix {
-    QString text;       // put before the unit
-    double multiplier;  // applied to the values
+    QString text;      // put before the unit
+    double multiplier; // applied to the values
 };
 
 // The prefix for values of the given magnitude: upward steps at 3 x 10^k, downward at powers of ten.

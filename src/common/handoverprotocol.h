@@ -11,7 +11,7 @@ namespace HandoverProtocol {
 inline constexpr char tag[] = "BVH1";
 inline constexpr int tagSize = 4;
 inline constexpr int headerSize = tagSize + 4;
-inline constexpr int maxPathUnits = 32767;  // the longest path the platforms allow
+inline constexpr int maxPathUnits = 32767; // the longest path the platforms allow
 
 enum class State { NeedMore, Complete, Invalid };
 

@@ -24,7 +24,8 @@ ViewerRelease readViewerRelease(const QString& programDirectory)
 bool checkInstallation(const QString& programDirectory)
 {
     const ViewerRelease installed = readViewerRelease(programDirectory);
-    if (installed.version == SettingsKeys::InstalledVersion.read() && installed.date == SettingsKeys::InstallDate.read())
+    if (installed.version == SettingsKeys::InstalledVersion.read()
+        && installed.date == SettingsKeys::InstallDate.read())
         return false;
     const QString yes = QStringLiteral("Yes");
     SettingsKeys::ResetRegistry.write(yes);

@@ -4,8 +4,8 @@
 
 // The report viewer's installation as its "Lumaplot.ini" (section Lumaplot) tells it.
 struct ViewerRelease {
-    QString version;  // "%d.%02d.%04d" of Major, Minor, Build; "0.00.0000" without the file
-    QString date;     // InstallDate, at most 64 characters
+    QString version; // "%d.%02d.%04d" of Major, Minor, Build; "0.00.0000" without the file
+    QString date;    // InstallDate, at most 64 characters
 };
 
 ViewerRelease readViewerRelease(const QString& programDirectory);

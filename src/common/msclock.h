@@ -8,5 +8,5 @@
 // that time-outs run without waiting.
 namespace MsClock {
 quint32 now();
-void setSource(std::function<quint32()> source);  // empty function restores the real clock
+void setSource(std::function<quint32()> source); // empty function restores the real clock
 } // namespace MsClock

@@ -6,7 +6,7 @@ namespace NumberFormat {
 inline constexpr int scientific = 0;
 inline constexpr int multiplier = 1;
 
-int clamp(int stored);  // above 1 reads as 1, below 0 as 0
+int clamp(int stored); // above 1 reads as 1, below 0 as 0
 int read();
-void write(int format);  // stored clamped
+void write(int format); // stored clamped
 } // namespace NumberFormat

@@ -39,10 +39,8 @@ protected:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
         case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
+        case QEvent::TabletRelease: return true;
+        default: return false;
         }
     }
 };

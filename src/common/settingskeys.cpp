@@ -8,12 +8,9 @@ namespace SettingsKeys {
 QString sectionName(Section section)
 {
     switch (section) {
-    case Section::Settings:
-        return QString::fromLatin1(SettingsStore::settingsSection);
-    case Section::Instrument:
-        return QString::fromLatin1(SettingsStore::instrumentSection);
-    case Section::Program:
-        break;
+    case Section::Settings: return QString::fromLatin1(SettingsStore::settingsSection);
+    case Section::Instrument: return QString::fromLatin1(SettingsStore::instrumentSection);
+    case Section::Program: break;
     }
     return SettingsStore::programSection();
 }

@@ -8,9 +8,9 @@
 namespace SettingsKeys {
 
 enum class Section {
-    Settings,    // shared with the family's other programs
-    Instrument,  // shared with the family's other programs
-    Program,     // the program's own section (string 935)
+    Settings,   // shared with the family's other programs
+    Instrument, // shared with the family's other programs
+    Program,    // the program's own section (string 935)
 };
 
 QString sectionName(Section section);
@@ -24,8 +24,8 @@ struct IntSetting {
 
     QString keyName() const { return QString::fromLatin1(key); }
     int defaultFor(int distributionFlag) const;
-    int read() const;                    // with the default of the process's distribution flag
-    int read(int otherDefault) const;    // with a default that depends on the caller's state
+    int read() const;                 // with the default of the process's distribution flag
+    int read(int otherDefault) const; // with a default that depends on the caller's state
     void write(int value) const;
 };
 
@@ -100,8 +100,8 @@ QString databaseNameKey(unsigned number);
 // Readers with the value rules of their owners (`NumFormat`: numberformat.h).
 bool readUsesESNames(int distributionFlag);
 bool readUnitsAreMetric(int distributionFlag);
-int readRhoUnits(int distributionFlag);             // anything but 0 or 2 gives the default
-int readStepVCurrentKA(int fallback);               // outside 1..999 gives fallback
+int readRhoUnits(int distributionFlag); // anything but 0 or 2 gives the default
+int readStepVCurrentKA(int fallback);   // outside 1..999 gives fallback
 inline constexpr int stepVCurrentMin = 1;
 inline constexpr int stepVCurrentMax = 999;
 

@@ -16,8 +16,7 @@
 namespace {
 
 constexpr char registeredMessageName[] = "Vortelle_BV_5710Series_Lumaplot_2323323";
-constexpr qsizetype largestRequest =
-    HandoverProtocol::headerSize + 2 * qsizetype(HandoverProtocol::maxPathUnits) + 1;
+constexpr qsizetype largestRequest = HandoverProtocol::headerSize + 2 * qsizetype(HandoverProtocol::maxPathUnits) + 1;
 
 QString userTag()
 {
@@ -127,8 +126,8 @@ void SingleInstanceServer::acceptConnections()
             socket->flush();
             socket->disconnectFromServer();
             // The receiver may open dialogs: let the socket's handler finish first.
-            QMetaObject::invokeMethod(this, [this, path = request.path] { emit pathReceived(path); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, path = request.path] { emit pathReceived(path); }, Qt::QueuedConnection);
         });
     }
 }

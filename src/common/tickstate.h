@@ -7,6 +7,6 @@
 namespace TickState {
 inline constexpr quint32 wrap = 1000;
 quint32 index();
-void startTimer();   // the next tick carries 0
+void startTimer(); // the next tick carries 0
 void advance();
 } // namespace TickState

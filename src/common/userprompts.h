@@ -43,8 +43,8 @@ enum FileExistsAnswer : int {
 
 struct FileDialogRequest {
     QString title;
-    QString filter;            // "Description (*.ext)" entries separated by ";;"
-    QString defaultExtension;  // without the dot
+    QString filter;           // "Description (*.ext)" entries separated by ";;"
+    QString defaultExtension; // without the dot
     QString initialFolder;
     QString initialName;
 };

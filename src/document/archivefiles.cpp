@@ -43,8 +43,7 @@ QString archivePath(const QString& name)
 
 bool copyReplacing(const QString& source, const QString& target)
 {
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath()
-        && QFileInfo::exists(target))
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath() && QFileInfo::exists(target))
         return true;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))

@@ -49,8 +49,7 @@ FileDialogRequest archiveDialog(const QString& folder, const QString& name = {})
 
 } // namespace
 
-CArchiveStorage::CArchiveStorage(CInstConfig& configuration, CListsOfRecordedData& lists,
-                                 ArchiveStorageHost& host)
+CArchiveStorage::CArchiveStorage(CInstConfig& configuration, CListsOfRecordedData& lists, ArchiveStorageHost& host)
     : configuration_(configuration), lists_(lists), host_(host)
 {
 }
@@ -242,8 +241,7 @@ bool CArchiveStorage::openArchive(const QString& path, bool addToLists)
     if (header->memoryImage)
         return false;
     bool blockRead = false;
-    std::unique_ptr<CSavedDownloadData> session =
-        readArchiveSession(file, path, *header, configuration_, blockRead);
+    std::unique_ptr<CSavedDownloadData> session = readArchiveSession(file, path, *header, configuration_, blockRead);
     if (!session) {
         ShowMessageId(textDecodingFailed, MessageFlags::IconError);
         return false;
@@ -326,9 +324,8 @@ bool CArchiveStorage::writeSessionArchive(const CSavedDownloadData& session, con
     }
     QByteArray out = IcpArchive::singleSessionHeader(fileHeader);
     if (session.recordCount() == 0) {
-        const std::optional<IcpBlock> block = source.seek(session.sourcePosition())
-                                                  ? IcpArchive::readBlock(source)
-                                                  : std::nullopt;
+        const std::optional<IcpBlock> block =
+            source.seek(session.sourcePosition()) ? IcpArchive::readBlock(source) : std::nullopt;
         if (!block) {
             ShowMessage(fillText(textUnusable, {session.sourcePath()}), MessageFlags::IconError);
             return false;
@@ -372,8 +369,7 @@ std::unique_ptr<CSavedDownloadData> CArchiveStorage::readArchiveSession(QIODevic
     auto session = std::make_unique<CSavedDownloadData>(configuration);
     session->setSource(1, header.identification, path, position);
     if (!session->decode(words.constData(), words.size(), clampToInt(block->firstRecordIndex),
-                         clampToInt(block->recordCount), header.versionMajor, header.versionMinor,
-                         header.versionBuild))
+                         clampToInt(block->recordCount), header.versionMajor, header.versionMinor, header.versionBuild))
         return nullptr;
     return session;
 }
@@ -388,8 +384,7 @@ int CArchiveStorage::readMemoryImage(QIODevice& file, const QString& path, CList
     bool undecodable = false;
     while (file.size() - file.pos() > IcpArchive::blockHeaderSize) {
         bool blockRead = false;
-        std::unique_ptr<CSavedDownloadData> session =
-            readArchiveSession(file, path, *header, configuration, blockRead);
+        std::unique_ptr<CSavedDownloadData> session = readArchiveSession(file, path, *header, configuration, blockRead);
         if (!blockRead)
             break;
         if (!session) {

@@ -73,8 +73,7 @@ public:
     // Reads the session of the next block; blockRead tells whether a block was there at all.
     static std::unique_ptr<CSavedDownloadData> readArchiveSession(QIODevice& file, const QString& path,
                                                                   const IcpFileHeader& header,
-                                                                  const CInstConfig& configuration,
-                                                                  bool& blockRead);
+                                                                  const CInstConfig& configuration, bool& blockRead);
     // Every session of a memory image (file header first) into `lists` with its index entry;
     // the number added, -1 when the header was refused.
     static int readMemoryImage(QIODevice& file, const QString& path, CListsOfRecordedData& lists,

@@ -50,7 +50,7 @@ public:
     bool CreateTimer();
     void SetTickPeriod(quint32 ms);
     bool IsTimerRunning() const { return timer_.isActive(); }
-    int GetTimerId() const { return timer_.timerId(); }  // -1 while no timer runs
+    int GetTimerId() const { return timer_.timerId(); } // -1 while no timer runs
     quint32 GetTickPeriodMs() const { return tickPeriodMs_; }
     // The timer's callback: advances the tick index and, unless the document is busy or a tick
     // is still waiting, posts one tick to the event loop.
@@ -89,10 +89,10 @@ signals:
 
 protected:
     // What the earth-tester document knows and the base does not.
-    virtual bool HaveReadBaseRegs() const = 0;         // the instrument's identification has been read
-    virtual bool LiveDataChanged() const = 0;          // any of the live data's four change flags
+    virtual bool HaveReadBaseRegs() const = 0; // the instrument's identification has been read
+    virtual bool LiveDataChanged() const = 0;  // any of the live data's four change flags
     virtual void ClearLiveDataChanges() = 0;
-    virtual const void* LiveDataObject() const = 0;    // the object of hint 2
+    virtual const void* LiveDataObject() const = 0; // the object of hint 2
     // Every tick while the link is open: take the reader's port and rate, keep the profile in step.
     virtual void SyncPortSettings() = 0;
     virtual void BuildStatusLines() = 0;

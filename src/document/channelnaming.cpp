@@ -43,15 +43,15 @@ ChannelDescription DescribeChannel(const CInstConfig& configuration, int channel
     if (testNumber == 0) {
         description.name = loadString(kind == distanceProfileKind ? textDistanceProfile : textLiveMeasurement);
     } else {
-        description.name = loadString(textObject) + QStringLiteral(":%1 ").arg(uint(objectNumber)) + loadString(textTest)
-                           + QStringLiteral(":%1").arg(uint(testNumber));
+        description.name = loadString(textObject) + QStringLiteral(":%1 ").arg(uint(objectNumber))
+            + loadString(textTest) + QStringLiteral(":%1").arg(uint(testNumber));
     }
     description.name += blank;
     if (SessionStoreParts::isCouplingFunction(function)) {
         description.name += loadString(ParameterCatalogue::couplingTitleId(options));
     } else if (kind == stepVoltageKind) {
         description.name += blank + loadString(textStepVoltage)
-                            + QStringLiteral(" %1 %2").arg(uint(faultCurrentKA)).arg(loadString(textKiloAmpere));
+            + QStringLiteral(" %1 %2").arg(uint(faultCurrentKA)).arg(loadString(textKiloAmpere));
     } else {
         description.name += loadString(ParameterCatalogue::functionNameId(function, options));
     }
@@ -59,7 +59,8 @@ ChannelDescription DescribeChannel(const CInstConfig& configuration, int channel
     if (kind == stepVoltageKind) {
         description.unit = loadString(textVolt);
     } else {
-        const int unitId = ParameterCatalogue::channelUnitId(function, SessionStoreParts::mainChannel(function), options);
+        const int unitId =
+            ParameterCatalogue::channelUnitId(function, SessionStoreParts::mainChannel(function), options);
         description.unit = unitId != 0 ? loadString(unitId) : QString();
     }
     return description;
@@ -70,7 +71,8 @@ QString GetChannelLabel(const CInstConfig& configuration, int sessionKind, const
 {
     const CatalogueOptions options = CatalogueOptions::of(configuration);
     QString text = loadString(ParameterCatalogue::functionTitleId(sessionKind, entry.nFunction, options));
-    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 255; });
+    const bool plain =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 32 && c.unicode() <= 255; });
     if (plainOnly && !plain)
         text.clear();
     else

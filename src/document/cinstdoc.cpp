@@ -26,14 +26,10 @@ bool validFaultCurrent(int kA)
 } // namespace
 
 CInstDoc::CInstDoc(QObject* parent)
-    : CBaseInstDoc(parent),
-      reader_(&configuration_),
-      liveData_(&configuration_, this),
-      archives_(configuration_, lists_, *this),
-      outputs_(*this),
+    : CBaseInstDoc(parent), reader_(&configuration_), liveData_(&configuration_, this),
+      archives_(configuration_, lists_, *this), outputs_(*this),
       lifecycle_(*this, reader_, configuration_, [this] { ForgetRememberedDownload(); }),
-      status_(*this, reader_, configuration_, liveData_),
-      setters_(*this, reader_, configuration_)
+      status_(*this, reader_, configuration_, liveData_), setters_(*this, reader_, configuration_)
 {
     configuration_.attach(this);
     reader_.AttachHost(this);
@@ -125,7 +121,8 @@ int CInstDoc::EraseInstrumentMemory()
         ShowMessageId(textCannotErase, MessageFlags::IconError);
         return 2;
     }
-    constexpr unsigned eraseQuestion = MessageFlags::OkCancel | MessageFlags::IconWarning | MessageFlags::DefaultButton2;
+    constexpr unsigned eraseQuestion =
+        MessageFlags::OkCancel | MessageFlags::IconWarning | MessageFlags::DefaultButton2;
     if (ShowMessageId(textEraseQuestion, eraseQuestion) != AnswerOk)
         return 2;
     const int erased = reader_.ResetSystemWord();

@@ -156,8 +156,7 @@ public:
     bool activateWindowOf(CSavedDownloadData* session) override;
     bool showSessionWindow(CSavedDownloadData* session) override;
     void closeWindowOf(CSavedDownloadData* session) override;
-    int buildSessionForEntry(const structRecordIndexType& entry,
-                             std::unique_ptr<CSavedDownloadData>& session) override
+    int buildSessionForEntry(const structRecordIndexType& entry, std::unique_ptr<CSavedDownloadData>& session) override
     {
         return archives_.sessionForEntry(entry, session);
     }

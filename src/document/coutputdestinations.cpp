@@ -113,8 +113,8 @@ bool COutputDestinations::chooseStoreDestination(int& kind, int mode, const CBas
         kind = OutputKind::Database;
         SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 1);
         const QString folder = StoreFiles::databaseDirectory(true);
-        const QString path = StoreFiles::uniquePath(QDir(folder.isEmpty() ? QDir::homePath() : folder)
-                                                        .filePath(name + QLatin1Char('.') + loadString(1095)));
+        const QString path = StoreFiles::uniquePath(
+            QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name + QLatin1Char('.') + loadString(1095)));
         if (!ensureDatabaseOpen(path, configuration)) {
             SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 0);
             return false;
@@ -307,8 +307,9 @@ bool COutputDestinations::recordDatabaseForViewer(bool show, const CBaseInstConf
 QString COutputDestinations::appendVersionInfo(const CBaseInstConfig* configuration, const QString& text) const
 {
     const CBaseInstConfig& source = configuration ? *configuration : host_.documentConfiguration();
-    return text + QStringLiteral("LumaplotVersion=%1;Driver=%2;DriverVersion=%3;DriverDownloadVersion=%4;")
-                      .arg(host_.viewerVersionText(), messageBoxTitle(), loadString(2097), source.downloadVersionText());
+    return text
+        + QStringLiteral("LumaplotVersion=%1;Driver=%2;DriverVersion=%3;DriverDownloadVersion=%4;")
+              .arg(host_.viewerVersionText(), messageBoxTitle(), loadString(2097), source.downloadVersionText());
 }
 
 bool COutputDestinations::finishCsvStore(bool ask, bool open)

@@ -21,9 +21,9 @@ struct PairedChannelRequest {
     qint64 startTime = 0;
     double offsetSeconds = 0;
     double durationSeconds = 0;
-    double valueFactor = 1;   // the value scale is 10^-valueDecimals x this factor
+    double valueFactor = 1; // the value scale is 10^-valueDecimals x this factor
     int valueDecimals = 3;
-    double xMultiplier = 1;   // the x scale (widened when the x values would not fit)
+    double xMultiplier = 1; // the x scale (widened when the x values would not fit)
     QList<double> values;
     QList<double> xs;
     QString description;

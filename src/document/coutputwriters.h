@@ -49,8 +49,8 @@ public:
 
     // The title row (which also names the spreadsheet's current sheet), the start and end labels
     // and their dates and times, then one empty row. Times before 1980 are left out.
-    void writeSessionRows(int kind, int titleId, const QString& subtitle, qint64 startTime,
-                          double startFraction, qint64 endTime, double endFraction);
+    void writeSessionRows(int kind, int titleId, const QString& subtitle, qint64 startTime, double startFraction,
+                          qint64 endTime, double endFraction);
 
 private:
     void writeNumber(int kind, double value, const QString& csvForm, int skip);

@@ -29,7 +29,7 @@ public:
     // Raised to the lowest rate the document stores.
     static quint32 atLeastMinimum(quint32 rate) { return qMax(rate, minBaud); }
 
-    int portIndex = -1;  // 0-based, -1 none chosen
+    int portIndex = -1; // 0-based, -1 none chosen
     bool autoConnect = true;
     quint32 linkBaud = defaultBaud;
     quint32 currentBaud = defaultBaud;

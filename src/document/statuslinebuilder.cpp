@@ -76,15 +76,16 @@ void StatusLineBuilder::BuildStatusLines()
         return;
     }
     if (reader_.IsOpen()) {
-        const bool clockStale = lastShownClock_ <= 0 || (!connectionAnnounced_ && c.tInstrumentClock == lastShownClock_);
+        const bool clockStale =
+            lastShownClock_ <= 0 || (!connectionAnnounced_ && c.tInstrumentClock == lastShownClock_);
         add(loadString(reader_.HasResent() || clockStale ? textVerifying : textConnected));
         add(linkLine(reader_));
         connectionAnnounced_ = true;
     } else {
         connectionAnnounced_ = false;
         const int cause = reader_.IsLinkLost() ? textTimedOut
-                          : reader_.IsOpenFailed() ? textPortUnavailable
-                                                   : textNotConnected;
+            : reader_.IsOpenFailed()           ? textPortUnavailable
+                                               : textNotConnected;
         add(loadString(cause) + blank + loadString(textPreviousReading));
     }
     lastShownClock_ = c.tInstrumentClock;

@@ -49,7 +49,7 @@ public:
     const quint8* getReadPointer() const;
     const quint8* getRingEnd() const;
     quint32 getReadIndex() const;
-    void setReadIndex(quint32 index);  // an index outside the ring is taken modulo its size
+    void setReadIndex(quint32 index); // an index outside the ring is taken modulo its size
     quint32 getWriteIndex() const;
     // The byte at a ring position (taken modulo the size); 0 for an empty allocation.
     quint8 byteAt(quint32 index) const;

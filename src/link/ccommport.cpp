@@ -21,12 +21,9 @@ namespace {
 QSerialPort::StopBits stopBitsOf(int code)
 {
     switch (code) {
-    case 1:
-        return QSerialPort::OneAndHalfStop;
-    case 2:
-        return QSerialPort::TwoStop;
-    default:
-        return QSerialPort::OneStop;
+    case 1: return QSerialPort::OneAndHalfStop;
+    case 2: return QSerialPort::TwoStop;
+    default: return QSerialPort::OneStop;
     }
 }
 
@@ -203,13 +200,11 @@ void CCommPort::fillSettings(SerialLineSettings& settings) const
 
 bool CCommPort::applySettings(const SerialLineSettings& settings)
 {
-    const bool applied = settings.baudRate > 0 && settings.baudRate <= quint32(INT32_MAX) &&
-                         port_.setBaudRate(qint32(settings.baudRate)) &&
-                         port_.setDataBits(QSerialPort::DataBits(settings.dataBits)) &&
-                         port_.setParity(settings.parity ? QSerialPort::EvenParity : QSerialPort::NoParity) &&
-                         port_.setStopBits(stopBitsOf(settings.stopBitsCode)) &&
-                         port_.setFlowControl(QSerialPort::NoFlowControl) &&
-                         applyOutputFlowControl(settings.outputXonXoff);
+    const bool applied = settings.baudRate > 0 && settings.baudRate <= quint32(INT32_MAX)
+        && port_.setBaudRate(qint32(settings.baudRate)) && port_.setDataBits(QSerialPort::DataBits(settings.dataBits))
+        && port_.setParity(settings.parity ? QSerialPort::EvenParity : QSerialPort::NoParity)
+        && port_.setStopBits(stopBitsOf(settings.stopBitsCode)) && port_.setFlowControl(QSerialPort::NoFlowControl)
+        && applyOutputFlowControl(settings.outputXonXoff);
     if (applied)
         settings_ = settings;
     return applied;

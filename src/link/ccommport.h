@@ -12,7 +12,7 @@ struct SerialLineSettings {
     quint32 baudRate = defaultBaudRate;
     int dataBits = 8;
     bool parity = false;
-    int stopBitsCode = 0;  // 0 one, 1 one and a half, 2 two
+    int stopBitsCode = 0; // 0 one, 1 one and a half, 2 two
     bool outputXonXoff = false;
 };
 

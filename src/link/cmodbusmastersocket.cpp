@@ -26,9 +26,8 @@ bool CModBusMasterSocket::open(const QHostAddress& address, quint16 port)
     connected_ = false;
     socket_.abort();
     peer_ = address;
-    const bool wildcard = address.isEqual(QHostAddress(QHostAddress::AnyIPv4)) ||
-                          address.isEqual(QHostAddress(QHostAddress::AnyIPv6)) ||
-                          address.isEqual(QHostAddress(QHostAddress::Any));
+    const bool wildcard = address.isEqual(QHostAddress(QHostAddress::AnyIPv4))
+        || address.isEqual(QHostAddress(QHostAddress::AnyIPv6)) || address.isEqual(QHostAddress(QHostAddress::Any));
     if (address.isNull() || wildcard || port == 0)
         return false;
     socket_.connectToHost(address, port);

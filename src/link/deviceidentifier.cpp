@@ -96,8 +96,8 @@ void storeDeviceList(const DeviceListType& devices, unsigned searchMask)
     for (int i = 0; i < count; ++i)
         writeEntry(i, devices[i]);
     // Entries of an earlier, longer list would otherwise linger behind the new count.
-    for (int i = count; i < DeviceList::maxEntries && SettingsStore::contains(DeviceList::deviceSection(i),
-                                                                               QStringLiteral("ComPort"));
+    for (int i = count;
+         i < DeviceList::maxEntries && SettingsStore::contains(DeviceList::deviceSection(i), QStringLiteral("ComPort"));
          ++i)
         SettingsStore::remove(QStringLiteral("Fennick"), QStringLiteral("Device%1").arg(i));
     SettingsStore::writeText(DeviceList::devicesSection(), QStringLiteral("SearchMask"), QString::number(searchMask));

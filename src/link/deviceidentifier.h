@@ -13,7 +13,7 @@ namespace DeviceIdentifier {
 
 // What the system tells about one serial port.
 struct PortFacts {
-    QString systemLocation;  // device path
+    QString systemLocation; // device path
     QString portName;
     QString description;
     QString manufacturer;

@@ -23,10 +23,8 @@ bool hasByteCount(quint8 function)
     case 3:
     case 4:
     case 20:
-    case 23:
-        return true;
-    default:
-        return false;
+    case 23: return true;
+    default: return false;
     }
 }
 
@@ -95,7 +93,7 @@ void ModbusReplyDecoder::readFrame(CBasePortCom& port)
         readPair(port, byteCount);
         frame_.expectedCount = byteCount;
     } else if (frame_.function == writeSingle || frame_.function == writeMultiple) {
-        frame_.expectedCount = 4;  // the echoed register and value or count
+        frame_.expectedCount = 4; // the echoed register and value or count
     } else if (frame_.function == memory) {
         readPair(port, frame_.subCode);
         readPair(port, byteCount);
@@ -178,12 +176,8 @@ bool ModbusReplyDecoder::isComplete(quint8 requestFunction, quint8 address, quin
         return false;
     if (reply.function == function) {
         switch (requestFunction) {
-        case readHolding:
-            mismatch = reply.payloadLength() != 2u * count;
-            return !mismatch;
-        case writeSingle:
-            retry = reply.payloadLength() < 2;
-            return !retry;
+        case readHolding: mismatch = reply.payloadLength() != 2u * count; return !mismatch;
+        case writeSingle: retry = reply.payloadLength() < 2; return !retry;
         case writeMultiple:
             if (reply.getRegister(0) != start)
                 return false;
@@ -194,13 +188,12 @@ bool ModbusReplyDecoder::isComplete(quint8 requestFunction, quint8 address, quin
                 return false;
             retry = reply.payloadLength() < reply.expectedCount;
             return !retry;
-        default:
-            return false;
+        default: return false;
         }
     }
     if (reply.function == function + exceptionFlag) {
-        exception = reply.subCode >= 1 && reply.subCode <= 4;  // illegal function, address, value, failure
-        retry = reply.subCode == 5 || reply.subCode == 6;      // acknowledge, busy
+        exception = reply.subCode >= 1 && reply.subCode <= 4; // illegal function, address, value, failure
+        retry = reply.subCode == 5 || reply.subCode == 6;     // acknowledge, busy
         return false;
     }
     mismatch = true;

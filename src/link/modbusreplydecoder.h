@@ -11,8 +11,8 @@ class CBasePortCom;
 class ModbusReplyDecoder {
 public:
     struct Statistics {
-        quint32 framesWithoutStart = 0;  // decodes that found no ':'
-        quint32 framesIncomplete = 0;    // decodes that found ':' but no line feed yet
+        quint32 framesWithoutStart = 0; // decodes that found no ':'
+        quint32 framesIncomplete = 0;   // decodes that found ':' but no line feed yet
         quint32 badFrames = 0;
         quint32 goodFrames = 0;
     };
@@ -23,8 +23,8 @@ public:
 
     // True when the last valid reply completes the request (requestFunction is the function
     // code that was sent); otherwise retry / exception / mismatch tell why not.
-    bool isComplete(quint8 requestFunction, quint8 address, quint8 function, quint16 start, quint16 count,
-                    bool& retry, bool& exception, bool& mismatch) const;
+    bool isComplete(quint8 requestFunction, quint8 address, quint8 function, quint16 start, quint16 count, bool& retry,
+                    bool& exception, bool& mismatch) const;
 
     void clearFlags();
     bool isReplyStarted() const;

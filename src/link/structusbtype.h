@@ -27,9 +27,9 @@ struct structUSBType {
     qint32 facility = 0;
     qint32 model = 0;
     QString instrumentSerial;
-    qint32 bpsRate = 0;  // 0: the port has no fixed speed
+    qint32 bpsRate = 0; // 0: the port has no fixed speed
     quint16 deviceType = 0;
-    qint32 comNumber = 0;  // from comPortText: the number at its first digit, 0 without one
+    qint32 comNumber = 0; // from comPortText: the number at its first digit, 0 without one
 
     bool isPlainLink() const { return deviceType == typePlainSerial || deviceType == typeBluetooth; }
 };

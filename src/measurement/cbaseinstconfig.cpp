@@ -83,8 +83,8 @@ bool CBaseInstConfig::setIdentification(const Identification& id, bool rebuild)
     const bool readBefore = HaveReadBaseRegs;
     HaveReadBaseRegs = true;
 
-    bool changed = id.subFab != RegSubFabID || id.regModel != RegModelNum
-        || (id.model != 0 && id.model != ModelNum) || id.serial != RegSerialNum || id.firmware != RegFirmwareVersion;
+    bool changed = id.subFab != RegSubFabID || id.regModel != RegModelNum || (id.model != 0 && id.model != ModelNum)
+        || id.serial != RegSerialNum || id.firmware != RegFirmwareVersion;
     if (HasCalibrationInfo
         && (id.calibrationSite != RegCalibrationSite || id.calibrationDate != RegCalibrationDate
             || id.nextCalibrationDate != RegCalibrationNextDate))
@@ -149,14 +149,14 @@ void CBaseInstConfig::rebuildIdentificationTexts()
     modelText_ = listener().formatModelText(ModelNum);
     serialText_ = serialUnknown_ ? loadString(1318) : QString::number(serialValue_);
     rebuildFirmwareText();
-    hardwareText_ = HasHardwareVersion ? QString::asprintf(qUtf8Printable(loadString(1087)),
-                                                           unsigned(RegHardwareVersion >> 8),
-                                                           unsigned(RegHardwareVersion & 0xFF))
-                                       : QString();
+    hardwareText_ = HasHardwareVersion
+        ? QString::asprintf(qUtf8Printable(loadString(1087)), unsigned(RegHardwareVersion >> 8),
+                            unsigned(RegHardwareVersion & 0xFF))
+        : QString();
 }
 
 void CBaseInstConfig::rebuildFirmwareText()
 {
-    firmwareText_ = QString::asprintf(qUtf8Printable(loadString(1083)), unsigned(firmwareMajor_),
-                                      unsigned(firmwareMinor_));
+    firmwareText_ =
+        QString::asprintf(qUtf8Printable(loadString(1083)), unsigned(firmwareMajor_), unsigned(firmwareMinor_));
 }

@@ -23,7 +23,7 @@ public:
         bool hasHardware = false;
         quint16 hardware = 0;
         quint16 regModel = 0;
-        quint16 model = 0;  // 0: follow EffectiveModel
+        quint16 model = 0; // 0: follow EffectiveModel
     };
 
     CBaseInstConfig() = default;

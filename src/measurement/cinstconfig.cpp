@@ -53,7 +53,7 @@ void CInstConfig::applyFirmwareCapabilities(bool rebuild)
     applyFirmwareFlags();
     rebuildFirmwareText();
     if (!rebuild && listener().isLinkOpen())
-        return;  // the instrument's own lists follow
+        return; // the instrument's own lists follow
     // The lists go in before the views are told, so that no view draws the old ones.
     installBuiltInFrequencyLists();
     listener().updateViews(UpdateHint::Configuration);
@@ -231,14 +231,10 @@ void CInstConfig::copyDisplayUnitsFrom(const CInstConfig& other)
 int CInstConfig::frequencyCount(int function) const
 {
     switch (measurementFunctionInfo(function).frequencyList) {
-    case FrequencyListKind::None:
-        return 0;
-    case FrequencyListKind::Resistivity:
-        return std::clamp(numFreqsResistivity, 0, maxFrequencies);
-    case FrequencyListKind::TwoClamp:
-        return std::clamp(numFreqsAC2Clamp, 0, maxTwoClampFrequencies);
-    case FrequencyListKind::Whole:
-        break;
+    case FrequencyListKind::None: return 0;
+    case FrequencyListKind::Resistivity: return std::clamp(numFreqsResistivity, 0, maxFrequencies);
+    case FrequencyListKind::TwoClamp: return std::clamp(numFreqsAC2Clamp, 0, maxTwoClampFrequencies);
+    case FrequencyListKind::Whole: break;
     }
     return std::clamp(numFreqsTotalForInstrument, 0, maxFrequencies);
 }

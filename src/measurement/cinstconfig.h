@@ -20,8 +20,8 @@ class QIODevice;
 class CInstConfig : public CBaseInstConfig, public InstConfigFields {
 public:
     struct SweepMasks {
-        quint64 part1 = 0;  // list indices 0..63
-        quint64 part2 = 0;  // list indices 64..127
+        quint64 part1 = 0; // list indices 0..63
+        quint64 part2 = 0; // list indices 64..127
     };
 
     struct DistanceNeeds {
@@ -69,8 +69,8 @@ public:
 
     // --- Frequency lists and sweep selection ---
     int frequencyCount(int function) const;
-    int frequencyAt(int index) const;       // 0 outside the list
-    int clampFrequencyAt(int index) const;  // 0 outside the two-clamp list
+    int frequencyAt(int index) const;      // 0 outside the list
+    int clampFrequencyAt(int index) const; // 0 outside the two-clamp list
     // Entry index of the list the function offers (the two-clamp list or the main list).
     int listFrequencyAt(int function, int index) const;
     // Index in the function's list of hz, with 1 Hz tolerance either way; -1 when none.

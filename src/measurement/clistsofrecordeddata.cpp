@@ -24,7 +24,7 @@ constexpr int parameterColumnIds[] = {3438, 3422, 3434, 3202, 3302, 3315, 3300};
 bool isCoupling(int function)
 {
     return function >= MeasurementFunction::AcCouplingThreePoleType1
-           && function <= MeasurementFunction::AcCouplingResults;
+        && function <= MeasurementFunction::AcCouplingResults;
 }
 
 size_t roundedCapacity(size_t needed)
@@ -35,8 +35,7 @@ size_t roundedCapacity(size_t needed)
 
 } // namespace
 
-QString recordedValueText(const structRecordIndexType& entry, int channel,
-                          const CatalogueOptions& options)
+QString recordedValueText(const structRecordIndexType& entry, int channel, const CatalogueOptions& options)
 {
     constexpr int channels = structRecordIndexType::channelCount;
     if (!MeasurementFunction::isValid(entry.nFunction) || channel < 0 || channel >= channels)
@@ -51,8 +50,8 @@ QString recordedValueText(const structRecordIndexType& entry, int channel,
     }
     const auto c = size_t(valueChannel);
     QString text = entry.nValueStatus[c] == 1
-                       ? FormatFixed(ParameterCatalogue::toDisplayUnits(entry, valueChannel, options), 6, false)
-                       : loadString(noValueId);
+        ? FormatFixed(ParameterCatalogue::toDisplayUnits(entry, valueChannel, options), 6, false)
+        : loadString(noValueId);
     switch (entry.nValueFlag[c]) {
     case 1: text += QLatin1Char(' ') + loadString(1285); break;
     case 2: text += QLatin1Char(' ') + loadString(1286); break;
@@ -75,8 +74,7 @@ CatalogueOptions CListsOfRecordedData::options() const
     return configuration_ ? CatalogueOptions::of(*configuration_) : CatalogueOptions{};
 }
 
-CSavedDownloadData* CListsOfRecordedData::addSession(std::unique_ptr<CSavedDownloadData> session,
-                                                     bool withIndexEntry)
+CSavedDownloadData* CListsOfRecordedData::addSession(std::unique_ptr<CSavedDownloadData> session, bool withIndexEntry)
 {
     if (!session)
         return nullptr;
@@ -97,8 +95,7 @@ CSavedDownloadData* CListsOfRecordedData::addSession(std::unique_ptr<CSavedDownl
 
 bool CListsOfRecordedData::containsSession(const CSavedDownloadData* session) const
 {
-    return std::any_of(sessions_.begin(), sessions_.end(),
-                       [&](const auto& s) { return s.get() == session; });
+    return std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& s) { return s.get() == session; });
 }
 
 CSavedDownloadData* CListsOfRecordedData::findSessionByEntry(const structRecordIndexType& entry) const
@@ -175,9 +172,7 @@ int CListsOfRecordedData::addEntry(const structRecordIndexType* entry)
     *slot = *entry;
     const auto begin = entries_.begin();
     const auto last = begin + std::ptrdiff_t(used_ - 1);
-    const auto position = std::find_if(begin, last, [&](const auto& e) {
-        return e->nRecordId > entry->nRecordId;
-    });
+    const auto position = std::find_if(begin, last, [&](const auto& e) { return e->nRecordId > entry->nRecordId; });
     std::rotate(position, last, last + 1);
     return int(position - begin);
 }
@@ -210,8 +205,7 @@ structRecordIndexType* CListsOfRecordedData::findEntry(const structRecordIndexTy
     return nullptr;
 }
 
-int CListsOfRecordedData::openEntry(CSavedDownloadData*& result, const structRecordIndexType& entry,
-                                    bool activate)
+int CListsOfRecordedData::openEntry(CSavedDownloadData*& result, const structRecordIndexType& entry, bool activate)
 {
     result = nullptr;
     if (CSavedDownloadData* session = findSessionByEntry(entry)) {

@@ -81,8 +81,7 @@ public:
     // Finds or builds the session of `entry`; activate opens its window. 1, 2 or 3.
     int openEntry(CSavedDownloadData*& result, const structRecordIndexType& entry, bool activate);
     bool activateWindowOfEntry(const structRecordIndexType& entry);
-    CSavedDownloadData* findOpenSessionForEntry(const structRecordIndexType& entry,
-                                                int* windowIndex = nullptr) const;
+    CSavedDownloadData* findOpenSessionForEntry(const structRecordIndexType& entry, int* windowIndex = nullptr) const;
     // 3 without an entry; 1 when a window shows it already; otherwise openEntry with activation.
     int viewEntry(const structRecordIndexType* entry);
     // Gathers `entry` into an open sweep (kind 1) or profile (kind 2) session, or a new one.
@@ -110,5 +109,4 @@ private:
 // The text of a channel value in the recording list: the value in display units with six
 // decimals or "- - -", followed by its range flag; empty when the function has no parameter
 // there. Only the entry's 18 channels are ever read.
-QString recordedValueText(const structRecordIndexType& entry, int channel,
-                          const CatalogueOptions& options);
+QString recordedValueText(const structRecordIndexType& entry, int channel, const CatalogueOptions& options);

@@ -41,16 +41,11 @@ const Order& orderRow(int function, bool oldFirmware)
         return rowD;
     switch (function) {
     case FourPoleWenner:
-    case FourPoleSchlumberger:
-        return rowC;
-    case SoilPotential:
-        return rowE;
-    case FlexLoop:
-        return rowF;
-    case FourPoleWithClamp:
-        return rowB;
-    default:
-        return rowA;
+    case FourPoleSchlumberger: return rowC;
+    case SoilPotential: return rowE;
+    case FlexLoop: return rowF;
+    case FourPoleWithClamp: return rowB;
+    default: return rowA;
     }
 }
 
@@ -60,13 +55,10 @@ int mainChannel(int function)
     switch (function) {
     case FourPoleWenner:
     case FourPoleSchlumberger:
-    case SoilPotential:
-        return 17;
+    case SoilPotential: return 17;
     case FlexLoop:
-    case FourPoleWithClamp:
-        return 3;
-    default:
-        return 0;
+    case FourPoleWithClamp: return 3;
+    default: return 0;
     }
 }
 
@@ -76,8 +68,8 @@ int keyChannel(int function, int sessionKind)
     using namespace MeasurementFunction;
     if (sessionKind != 1 && sessionKind != 2)
         return -1;
-    const bool byDistance = sessionKind == 2 || function == FourPoleWenner || function == FourPoleSchlumberger
-        || function == SoilPotential;
+    const bool byDistance =
+        sessionKind == 2 || function == FourPoleWenner || function == FourPoleSchlumberger || function == SoilPotential;
     return byDistance ? 15 : 14;
 }
 
@@ -86,18 +78,14 @@ bool isSecondary(int function, int channel, bool oldFirmware)
     switch (channel) {
     case 7:
     case 12:
-    case 13:
-        return true;
-    case 8:
-        return oldFirmware;
-    case 11:
-        return !oldFirmware;
+    case 13: return true;
+    case 8: return oldFirmware;
+    case 11: return !oldFirmware;
     case 15:
     case 16:
         return !oldFirmware
             && (function == MeasurementFunction::FlexLoop || function == MeasurementFunction::FourPoleWithClamp);
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -107,16 +95,11 @@ bool belongsToGroup(int group, int function, int channel, int sessionKind, bool 
     const bool key = channel == keyChannel(function, sessionKind);
     const bool secondary = isSecondary(function, channel, oldFirmware);
     switch (group) {
-    case ParameterCatalogue::MainGroup:
-        return main;
-    case ParameterCatalogue::KeyGroup:
-        return key;
-    case ParameterCatalogue::SecondaryGroup:
-        return secondary;
-    case ParameterCatalogue::OtherGroup:
-        return !main && !key && !secondary;
-    default:
-        return false;
+    case ParameterCatalogue::MainGroup: return main;
+    case ParameterCatalogue::KeyGroup: return key;
+    case ParameterCatalogue::SecondaryGroup: return secondary;
+    case ParameterCatalogue::OtherGroup: return !main && !key && !secondary;
+    default: return false;
     }
 }
 
@@ -137,8 +120,8 @@ bool identificationShown(int column, int sessionKind)
     return column != 5 || sessionKind < 1 || sessionKind > 3;
 }
 
-ParameterCatalogue::GroupColumn shownColumn(int group, int entry, const structRecordIndexType& record,
-                                            int sessionKind, const CatalogueOptions& options)
+ParameterCatalogue::GroupColumn shownColumn(int group, int entry, const structRecordIndexType& record, int sessionKind,
+                                            const CatalogueOptions& options)
 {
     using ParameterCatalogue::GroupColumn;
     if (entry >= firstIdentificationEntry) {
@@ -166,8 +149,7 @@ int columnOrderEntry(int function, bool oldFirmware, int position)
     return orderRow(function, oldFirmware)[position];
 }
 
-int groupColumnCount(int group, const structRecordIndexType& record, int sessionKind,
-                     const CatalogueOptions& options)
+int groupColumnCount(int group, const structRecordIndexType& record, int sessionKind, const CatalogueOptions& options)
 {
     int count = 0;
     if (group == IdentificationGroup) {
@@ -221,10 +203,8 @@ QString groupColumnText(const GroupColumn& column, const structRecordIndexType& 
     case GroupColumn::Identification:
         return column.index >= 0 && column.index < identificationColumns ? lists.cellText(record, column.index)
                                                                          : QString();
-    case GroupColumn::Channel:
-        return recordedValueText(record, column.index, options);
-    default:
-        return {};
+    case GroupColumn::Channel: return recordedValueText(record, column.index, options);
+    default: return {};
     }
 }
 

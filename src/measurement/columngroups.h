@@ -26,15 +26,14 @@ inline constexpr int orderPositions = 24;
 struct GroupColumn {
     enum Kind { None, Channel, Identification };
     Kind kind = None;
-    int index = 0;  // channel 0..17 or identification column 0..5
+    int index = 0; // channel 0..17 or identification column 0..5
 };
 
 // The entry at a position of the record's column order: 0..17 a channel, 18..23 identification
 // column entry - 18; -1 outside 0..23.
 int columnOrderEntry(int function, bool oldFirmware, int position);
 
-int groupColumnCount(int group, const structRecordIndexType& record, int sessionKind,
-                     const CatalogueOptions& options);
+int groupColumnCount(int group, const structRecordIndexType& record, int sessionKind, const CatalogueOptions& options);
 // The n-th (from 0) column of the group in the record's column order; kind None past the end.
 GroupColumn groupColumnAt(int group, int n, const structRecordIndexType& record, int sessionKind,
                           const CatalogueOptions& options);

@@ -354,8 +354,8 @@ bool CProjectArchive::readLong32(const QString& key, quint32& value)
     qint64 parsed = 0;
     if (!takeValue(key, raw) || !parseInteger(raw, parsed))
         return false;
-    value = quint32(quint64(std::clamp<qint64>(parsed, std::numeric_limits<qint32>::min(),
-                                               std::numeric_limits<quint32>::max())));
+    value = quint32(
+        quint64(std::clamp<qint64>(parsed, std::numeric_limits<qint32>::min(), std::numeric_limits<quint32>::max())));
     return true;
 }
 

@@ -14,7 +14,7 @@ struct CProjectEntryType {
     QByteArray key;
     QByteArray value;
     bool hasValue = false;
-    bool isBinary = false;  // given as hexadecimal pairs ("key==4142"): no escapes to undo
+    bool isBinary = false; // given as hexadecimal pairs ("key==4142"): no escapes to undo
 };
 
 // The key=value text archive of configuration files and configuration clones: single-byte text,
@@ -30,10 +30,10 @@ public:
     void writeSectionHeader(const QString& name);
     // Text with CR, LF and backslash escaped; an empty key writes the bare value.
     void writeText(const QString& key, const QString& value);
-    void writeInt(const QString& key, int value);             // "%d"
-    void writeUnsigned(const QString& key, unsigned value);   // "%u"
-    void writeLong(const QString& key, qint32 value);         // "%ld"
-    void writeUInt64(const QString& key, quint64 value);      // unsigned decimal
+    void writeInt(const QString& key, int value);           // "%d"
+    void writeUnsigned(const QString& key, unsigned value); // "%u"
+    void writeLong(const QString& key, qint32 value);       // "%ld"
+    void writeUInt64(const QString& key, quint64 value);    // unsigned decimal
     // "%lg" with the decimal separator of the user's locale.
     void writeDouble(const QString& key, double value);
     // "%u" for the first element, ",%u" for each further one.
@@ -48,8 +48,8 @@ public:
     bool readText(const QString& key, QString& value);
     bool readInt(const QString& key, int& value);
     bool readBool(const QString& key, bool& value);
-    bool readWord(const QString& key, quint16& value);     // limited to 0..65535
-    bool readLong32(const QString& key, quint32& value);   // "%ld" counterpart, two's complement
+    bool readWord(const QString& key, quint16& value);   // limited to 0..65535
+    bool readLong32(const QString& key, quint32& value); // "%ld" counterpart, two's complement
     bool readUInt64(const QString& key, quint64& value);
     // Accepts ".", "," and the user's locale separator; false (target unchanged) for non-numbers.
     bool readDouble(const QString& key, double& value);

@@ -99,8 +99,7 @@ void CBaseRealTimeData::clearChange(int flag)
     sticky_[flag] = 0;
 }
 
-CRealTimeData::CRealTimeData(CInstConfig* config, RealTimeDataListener* document)
-    : CBaseRealTimeData(config, document)
+CRealTimeData::CRealTimeData(CInstConfig* config, RealTimeDataListener* document) : CBaseRealTimeData(config, document)
 {
 }
 
@@ -118,8 +117,8 @@ void CRealTimeData::decodeChannels(std::span<const quint16> words, CTrendDataPoi
         if (parameter == 0) {
             record.setEmpty(i);
         } else if (distance && configuredDistances) {
-            const double metres = parameter == ParameterId::distanceD ? config().fDistanceDMeters
-                                                                       : config().fDistanceAMeters;
+            const double metres =
+                parameter == ParameterId::distanceD ? config().fDistanceDMeters : config().fDistanceAMeters;
             record.setEmpty(i);
             if (metres > 0)
                 record.setValue(i, metres);
@@ -146,8 +145,8 @@ void CRealTimeData::compensateLeads(CTrendDataPoint& record) const
     const int function = cfg.effectiveFunction();
     if (!cfg.bMeasurementInProgress || !isDcTwoWire(function))
         return;
-    const bool instrumentCompensated = !cfg.bOldFirmware && record.hasValue(compensationChannel)
-        && record.values[compensationChannel] > 0;
+    const bool instrumentCompensated =
+        !cfg.bOldFirmware && record.hasValue(compensationChannel) && record.values[compensationChannel] > 0;
     if (instrumentCompensated) {
         if (function == Fn::DcTwoWireCompensation)
             cfg.nLeadCompensationMilliOhms = RoundToInt(record.values[compensationChannel] * 1000);
@@ -195,8 +194,8 @@ void CRealTimeData::addResistivity(CTrendDataPoint& record, const CatalogueOptio
         record.values[resistivityChannel] = 0;
         return;
     }
-    record.values[resistivityChannel] = ParameterCatalogue::roundForDisplay(
-        function, resistivityChannel, false, record.values[resistivityChannel], options);
+    record.values[resistivityChannel] = ParameterCatalogue::roundForDisplay(function, resistivityChannel, false,
+                                                                            record.values[resistivityChannel], options);
 }
 
 void CRealTimeData::Decode(std::span<const quint16> words)
@@ -295,8 +294,8 @@ void CRealTimeData::TakeResult()
     const int function = cfg.effectiveFunction();
     const structRecordIndexType entry = resultEntry(trend_[size_t(resultIndex_)], function);
     resultIndex_ = -1;
-    const bool profile = (function == Fn::SoilPotential || function == Fn::ThreePoleWithDistances)
-        && cfg.fDistanceDMeters != 0;
+    const bool profile =
+        (function == Fn::SoilPotential || function == Fn::ThreePoleWithDistances) && cfg.fDistanceDMeters != 0;
     if (cfg.bUseSweep) {
         if (document())
             document()->addResultToSeries(entry, CSavedDownloadData::FrequencySeries);

@@ -37,10 +37,7 @@ public:
     static constexpr int changeFlags = 4;
     static constexpr int resultChange = 3;
 
-    CBaseRealTimeData(CInstConfig* config, RealTimeDataListener* document)
-        : config_(config), document_(document)
-    {
-    }
+    CBaseRealTimeData(CInstConfig* config, RealTimeDataListener* document) : config_(config), document_(document) {}
     virtual ~CBaseRealTimeData() = default;
 
     void setDocument(RealTimeDataListener* document) { document_ = document; }
@@ -69,7 +66,7 @@ private:
 class CRealTimeData : public CBaseRealTimeData {
 public:
     static constexpr int liveBlockWords = 70;
-    static constexpr int statusWord = 56;  // status bytes of the channels, two per word
+    static constexpr int statusWord = 56; // status bytes of the channels, two per word
     static constexpr double maxInputVoltage = 42.0;
 
     struct Statistics {
@@ -77,7 +74,7 @@ public:
         double maximum = 0;
         double average = 0;
         int count = 0;
-        bool presence3 = false;  // a point with presence code 3 was met
+        bool presence3 = false; // a point with presence code 3 was met
         bool presence4 = false;
     };
 
@@ -119,8 +116,7 @@ public:
 
 private:
     const CTrendDataPoint* point(int index) const;
-    void decodeChannels(std::span<const quint16> words, CTrendDataPoint& record,
-                        const CatalogueOptions& options) const;
+    void decodeChannels(std::span<const quint16> words, CTrendDataPoint& record, const CatalogueOptions& options) const;
     void compensateLeads(CTrendDataPoint& record) const;
     void addResistivity(CTrendDataPoint& record, const CatalogueOptions& options) const;
     bool isResult(const CTrendDataPoint& record) const;

@@ -34,8 +34,7 @@ bool isCoupling(int function)
 
 bool keyedByDistance(int function)
 {
-    return function == Fn::FourPoleWenner || function == Fn::FourPoleSchlumberger
-           || function == Fn::SoilPotential;
+    return function == Fn::FourPoleWenner || function == Fn::FourPoleSchlumberger || function == Fn::SoilPotential;
 }
 
 bool isDistanceUnit(int unitId)
@@ -58,8 +57,7 @@ QString functionText(const structRecordIndexType& entry, const CatalogueOptions&
     return text;
 }
 
-QString describedValue(const structRecordIndexType& entry, int channel,
-                       const CatalogueOptions& options)
+QString describedValue(const structRecordIndexType& entry, int channel, const CatalogueOptions& options)
 {
     const auto c = size_t(channel);
     if (entry.nValueStatus[c] != 1)
@@ -74,8 +72,7 @@ QString describedValue(const structRecordIndexType& entry, int channel,
 
 } // namespace
 
-CSavedDownloadData::CSavedDownloadData(const CInstConfig& configuration,
-                                       const structRecordIndexType* entry)
+CSavedDownloadData::CSavedDownloadData(const CInstConfig& configuration, const structRecordIndexType* entry)
     : CRealTimeData(clone.get(), nullptr)
 {
     clone->attach(configuration.document());
@@ -103,14 +100,12 @@ double CSavedDownloadData::entryChannelValue(int channel, int& status, int& flag
     flag = indexEntry_.nValueFlag[size_t(channel)];
     if (!Fn::isValid(indexEntry_.nFunction))
         return indexEntry_.fValue[size_t(channel)];
-    return ParameterCatalogue::toDisplayUnits(indexEntry_, channel,
-                                              CatalogueOptions::of(*clone));
+    return ParameterCatalogue::toDisplayUnits(indexEntry_, channel, CatalogueOptions::of(*clone));
 }
 
 int CSavedDownloadData::keyChannel() const
 {
-    return kind_ == DistanceProfile || keyedByDistance(indexEntry_.nFunction) ? distanceDChannel
-                                                                              : frequencyChannel;
+    return kind_ == DistanceProfile || keyedByDistance(indexEntry_.nFunction) ? distanceDChannel : frequencyChannel;
 }
 
 int CSavedDownloadData::valueChannel() const
@@ -125,9 +120,8 @@ int CSavedDownloadData::valueChannel() const
 
 std::optional<qint64> CSavedDownloadData::recordKey(int kind, const structRecordIndexType& entry) const
 {
-    const int channel = kind == DistanceProfile || keyedByDistance(entry.nFunction)
-                            ? distanceDChannel
-                            : frequencyChannel;
+    const int channel =
+        kind == DistanceProfile || keyedByDistance(entry.nFunction) ? distanceDChannel : frequencyChannel;
     const double value = entry.fValue[size_t(channel)];
     if (!std::isfinite(value))
         return std::nullopt;
@@ -185,8 +179,7 @@ void CSavedDownloadData::finishRecords()
     stepVoltage_ = stepVoltageProfile(points);
 }
 
-void CSavedDownloadData::setSource(quint8 sourceFlag,
-                                   const CBaseInstConfig::Identification& identification,
+void CSavedDownloadData::setSource(quint8 sourceFlag, const CBaseInstConfig::Identification& identification,
                                    const QString& path, qint64 position)
 {
     sourcePath_ = path;
@@ -220,8 +213,7 @@ void CSavedDownloadData::decodeValues(structRecordIndexType& entry) const
     }
 }
 
-int CSavedDownloadData::sessionKindOf(const structRecordIndexType& first,
-                                      const structRecordIndexType& next) const
+int CSavedDownloadData::sessionKindOf(const structRecordIndexType& first, const structRecordIndexType& next) const
 {
     if (isCoupling(first.nFunction) && isCoupling(next.nFunction))
         return CouplingSet;
@@ -233,20 +225,17 @@ int CSavedDownloadData::sessionKindOf(const structRecordIndexType& first,
         for (int channel = 0; channel < channels; ++channel) {
             const auto c = size_t(channel);
             if (isDistanceUnit(ParameterCatalogue::channelUnitId(first.nFunction, channel, options))
-                && first.hasValue(channel) && next.hasValue(channel)
-                && first.fValue[c] != next.fValue[c])
+                && first.hasValue(channel) && next.hasValue(channel) && first.fValue[c] != next.fValue[c])
                 return DistanceProfile;
         }
     }
     const int f = first.nFunction;
-    return f == Fn::ThreePole || (f >= Fn::FourPoleWenner && f <= Fn::ThreePoleWithDistances)
-               ? FrequencySeries
-               : SingleRecord;
+    return f == Fn::ThreePole || (f >= Fn::FourPoleWenner && f <= Fn::ThreePoleWithDistances) ? FrequencySeries
+                                                                                              : SingleRecord;
 }
 
-bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int firstMemoryIndex,
-                                int measurementCount, unsigned versionMajor,
-                                unsigned versionMinor, unsigned versionBuild)
+bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int firstMemoryIndex, int measurementCount,
+                                unsigned versionMajor, unsigned versionMinor, unsigned versionBuild)
 {
     constexpr int recordWords = structRecordIndexType::recordWords;
     if (words == nullptr || wordCount < recordWords)
@@ -282,8 +271,7 @@ bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int f
         }
         finishRecords();
     }
-    clone->setDownloadVersionText(
-        QString::asprintf("%u.%u.%u", versionMajor, versionMinor, versionBuild));
+    clone->setDownloadVersionText(QString::asprintf("%u.%u.%u", versionMajor, versionMinor, versionBuild));
     return true;
 }
 
@@ -311,8 +299,7 @@ double CSavedDownloadData::curveValueFactor() const
     if (!Fn::isValid(indexEntry_.nFunction))
         return 1;
     const CatalogueOptions options = CatalogueOptions::of(*clone);
-    if (ParameterCatalogue::channelLabelId(indexEntry_.nFunction, valueChannel(), options)
-        != ParameterId::rho)
+    if (ParameterCatalogue::channelLabelId(indexEntry_.nFunction, valueChannel(), options) != ParameterId::rho)
         return 1;
     switch (clone->RhoUnitsM_Ft_Cm) {
     case 1: return CInstConfig::feetPerMetre;
@@ -326,10 +313,8 @@ void CSavedDownloadData::storeDistancesInRawWords()
     for (int channel : {distanceDChannel, distanceAChannel}) {
         const quint8 flags = indexEntry_.channelFlagByte(channel);
         quint16& flagWord = indexEntry_.nRawWords[size_t(42 + channel / 2)];
-        flagWord = channel % 2 == 0 ? quint16((flagWord & 0x00FF) | flags << 8)
-                                    : quint16((flagWord & 0xFF00) | flags);
-        storeRecordFloat(float(indexEntry_.fValue[size_t(channel)]),
-                         indexEntry_.nRawWords[size_t(6 + 2 * channel)],
+        flagWord = channel % 2 == 0 ? quint16((flagWord & 0x00FF) | flags << 8) : quint16((flagWord & 0xFF00) | flags);
+        storeRecordFloat(float(indexEntry_.fValue[size_t(channel)]), indexEntry_.nRawWords[size_t(6 + 2 * channel)],
                          indexEntry_.nRawWords[size_t(7 + 2 * channel)]);
     }
 }
@@ -342,8 +327,7 @@ double CSavedDownloadData::typedMetres(double value) const
 void CSavedDownloadData::setDistanceD(double value)
 {
     const int f = indexEntry_.nFunction;
-    if (f != Fn::ThreePole && !(f >= Fn::FourPoleWenner && f <= Fn::SoilPotential)
-        && f != Fn::ThreePoleWithDistances)
+    if (f != Fn::ThreePole && !(f >= Fn::FourPoleWenner && f <= Fn::SoilPotential) && f != Fn::ThreePoleWithDistances)
         return;
     const double metres = typedMetres(value);
     indexEntry_.fValue[distanceDChannel] = metres;
@@ -405,7 +389,8 @@ void CSavedDownloadData::describe(QString& text, const structRecordIndexType& en
             if (parameter == 0)
                 continue;
             text.append(QLatin1String("iParm="));
-            text.append(ParameterCatalogue::parameterKey(ParameterCatalogue::exportLabelId(entry.nFunction, parameter)));
+            text.append(
+                ParameterCatalogue::parameterKey(ParameterCatalogue::exportLabelId(entry.nFunction, parameter)));
             text.append(QLatin1Char(','));
             text.append(loadString(ParameterCatalogue::displayLabelId(parameter, options)));
             if (const int unit = ParameterCatalogue::channelUnitId(entry.nFunction, channel, options); unit != 0)

@@ -26,7 +26,7 @@ struct SessionConfigurationClone {
 class CSavedDownloadData : private SessionConfigurationClone, public CRealTimeData {
 public:
     enum Kind : int {
-        SingleRecord = 0,  // or an unordered series
+        SingleRecord = 0, // or an unordered series
         FrequencySeries = 1,
         DistanceProfile = 2,
         CouplingSet = 3,
@@ -34,8 +34,7 @@ public:
 
     // The clone is made from `configuration` (full form); with an entry, its identification
     // fields start the index entry.
-    explicit CSavedDownloadData(const CInstConfig& configuration,
-                                const structRecordIndexType* entry = nullptr);
+    explicit CSavedDownloadData(const CInstConfig& configuration, const structRecordIndexType* entry = nullptr);
     CSavedDownloadData(const CSavedDownloadData&) = delete;
     CSavedDownloadData& operator=(const CSavedDownloadData&) = delete;
     ~CSavedDownloadData() override;
@@ -72,9 +71,8 @@ public:
 
     // Decodes a block of records (52 words each); false for fewer than 52 words or an empty
     // first record.
-    virtual bool decode(const quint16* words, qsizetype wordCount, int firstMemoryIndex,
-                        int measurementCount, unsigned versionMajor, unsigned versionMinor,
-                        unsigned versionBuild);
+    virtual bool decode(const quint16* words, qsizetype wordCount, int firstMemoryIndex, int measurementCount,
+                        unsigned versionMajor, unsigned versionMinor, unsigned versionBuild);
 
     // The display settings of another configuration (the document's or a list view's).
     virtual void applyDisplayUnits(const CInstConfig& configuration);

@@ -13,18 +13,18 @@ struct CTrendDataPoint {
     // Qualities of a value.
     enum Quality : qint32 {
         Plain = 0,
-        BelowRange = 1,  // "[<]"
+        BelowRange = 1, // "[<]"
         Overflow = 2,
         Noise = 3,
         RangeCondition4 = 4,
         RangeCondition5 = 5,
     };
 
-    qint64 time = 0;  // instrument clock, seconds since 1970 UTC
+    qint64 time = 0; // instrument clock, seconds since 1970 UTC
     std::array<double, channelCount> values{};
     std::array<qint32, channelCount> present = allWithout();
     std::array<qint32, channelCount> quality{};
-    std::array<quint8, channelCount> marked{};  // the instrument measured the channel in AC
+    std::array<quint8, channelCount> marked{}; // the instrument measured the channel in AC
 
     bool hasValue(int channel) const
     {

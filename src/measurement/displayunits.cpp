@@ -38,9 +38,8 @@ int ampereSteps(double magnitude)
 int ohmSteps(int function, int parameter, double value)
 {
     using namespace MeasurementFunction;
-    const bool coarse = function == DcTwoWireManual || function == DcTwoWireAuto
-        || function == DcTwoWireCompensation || function == TwoClamp
-        || ((function == ThreePole || function == ThreePoleWithDistances) && parameter == 3300);
+    const bool coarse = function == DcTwoWireManual || function == DcTwoWireAuto || function == DcTwoWireCompensation
+        || function == TwoClamp || ((function == ThreePole || function == ThreePoleWithDistances) && parameter == 3300);
     if (coarse)
         return value < 9.995 ? 100 : value < 99.95 ? 10 : 1;
     return value < 9.995 ? 1000 : value < 99.95 ? 100 : value < 999.5 ? 10 : 1;
@@ -56,26 +55,17 @@ int stepsPerUnit(int unit, int function, int parameter, bool isDistance, double 
 {
     const double magnitude = std::fabs(value);
     switch (unit) {
-    case UnitId::volt:
-        return voltSteps(parameter, magnitude);
-    case UnitId::ampere:
-        return ampereSteps(magnitude);
-    case UnitId::ohm:
-        return ohmSteps(function, parameter, value);
+    case UnitId::volt: return voltSteps(parameter, magnitude);
+    case UnitId::ampere: return ampereSteps(magnitude);
+    case UnitId::ohm: return ohmSteps(function, parameter, value);
     case UnitId::ohmMetre:
-    case UnitId::ohmFeet:
-        return 100;
-    case UnitId::ohmCm:
-        return 10000;
+    case UnitId::ohmFeet: return 100;
+    case UnitId::ohmCm: return 10000;
     case UnitId::metres:
-    case UnitId::feet:
-        return isDistance ? 10 : 100;
-    case UnitId::hertz:
-        return hertzSteps(parameter);
-    case UnitId::percent:
-        return 10;
-    default:
-        return 1;
+    case UnitId::feet: return isDistance ? 10 : 100;
+    case UnitId::hertz: return hertzSteps(parameter);
+    case UnitId::percent: return 10;
+    default: return 1;
     }
 }
 
@@ -94,14 +84,9 @@ double toDisplayUnits(int function, int channel, double value, const CatalogueOp
 {
     switch (channelUnitId(function, channel, options)) {
     case UnitId::feet:
-    case UnitId::ohmFeet:
-        value *= CInstConfig::feetPerMetre;
-        break;
-    case UnitId::ohmCm:
-        value *= 100;
-        break;
-    default:
-        break;
+    case UnitId::ohmFeet: value *= CInstConfig::feetPerMetre; break;
+    case UnitId::ohmCm: value *= 100; break;
+    default: break;
     }
     return roundForDisplay(function, channel, true, value, options);
 }

@@ -71,14 +71,11 @@ CInstConfig::DistanceNeeds CInstConfig::distancesNeeded(bool forValidation) cons
     if (function == MeasurementFunction::FourPoleEarth)
         return fourPoleEarth;
     switch (measurementFunctionInfo(function).distances) {
-    case DistanceNeed::D:
-        return {true, false};
-    case DistanceNeed::DAndA:
-        return {true, true};
+    case DistanceNeed::D: return {true, false};
+    case DistanceNeed::DAndA: return {true, true};
     case DistanceNeed::DAndAWithWireVocabulary:
         return listener().distributionFlag() == 0 ? DistanceNeeds{true, true} : fourPoleEarth;
-    case DistanceNeed::None:
-        break;
+    case DistanceNeed::None: break;
     }
     return {};
 }
@@ -91,7 +88,7 @@ bool CInstConfig::checkDistance(bool isD)
     const int roundedId = isD ? 2181 : 2182;
 
     double corrected = value;
-    int questionId = 0;  // a yes/no question instead of the rounding notice
+    int questionId = 0; // a yes/no question instead of the rounding notice
     if (value > maximum) {
         corrected = maximum;
         if (value - maximum > roundingTolerance)
@@ -103,7 +100,7 @@ bool CInstConfig::checkDistance(bool isD)
     } else {
         const double tenths = std::round(value * 10);
         if (tenths * 100 == std::round(value * 1000))
-            return true;  // already one decimal
+            return true; // already one decimal
         corrected = tenths / 10;
     }
 
@@ -112,7 +109,8 @@ bool CInstConfig::checkDistance(bool isD)
         const QString text = formatDistanceMessage(questionId, {oneDecimal(value), oneDecimal(corrected), unit});
         proceed = ShowMessage(text, MessageFlags::YesNo | MessageFlags::IconQuestion) == AnswerYes;
     } else {
-        const QString text = formatDistanceMessage(roundedId, {FormatFixed(value, 3, false), oneDecimal(corrected), unit});
+        const QString text =
+            formatDistanceMessage(roundedId, {FormatFixed(value, 3, false), oneDecimal(corrected), unit});
         ShowMessage(text, MessageFlags::IconInformation);
     }
     (isD ? fDistanceDMeters : fDistanceAMeters) = fromDisplayUnits(corrected);
@@ -153,7 +151,6 @@ bool CInstConfig::checkDistancesForMeasurement()
                 == AnswerYes;
         return true;
     }
-    default:
-        return true;
+    default: return true;
     }
 }

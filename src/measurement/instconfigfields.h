@@ -51,11 +51,11 @@ struct InstConfigFields {
     int nUVAR = 32;
     int nVariableFreqTable = 0;
     int nInstrumentError = noInstrumentError;
-    std::array<bool, connectorCount> bConnectorFault{};  // H, S, ES, E, clamp ES, clamp H
+    std::array<bool, connectorCount> bConnectorFault{}; // H, S, ES, E, clamp ES, clamp H
     int nFlexTurns = 1;
-    int nFlexSensitivity = 0;  // -1: x 0.1, 0: x 1, 1: x 10
+    int nFlexSensitivity = 0; // -1: x 0.1, 0: x 1, 1: x 10
     std::array<bool, flexInputCount> bFlexInputSelected{};
-    std::array<bool, 4> bFlexWordFlags{};  // bits 15, 12 inverted, 13, 14
+    std::array<bool, 4> bFlexWordFlags{}; // bits 15, 12 inverted, 13, 14
     bool bHeaderFlag5 = false;
     bool bCalibrationError = false;
     bool bUsesSmoothing = false;
@@ -86,5 +86,4 @@ struct InstConfigFields {
     quint64 n64InstrSweepPart2 = 0;
     int nInstrInitialSweepFreq = 0;
     bool bReaderFlag = false;
-
 };

@@ -78,7 +78,7 @@ void CInstConfig::decodeStatusBlock(std::span<const quint16> words, bool quiet)
         nInstrumentError = words[4] == 0 ? noInstrumentError : int(words[4]);
         bCalibrationError = isCalibrationError(nInstrumentError);
         std::fill(bConnectorFault.begin() + 1, bConnectorFault.end(), false);
-        nFunctionRequested = MeasurementFunction::none;  // confirmed, or dropped without a message
+        nFunctionRequested = MeasurementFunction::none; // confirmed, or dropped without a message
         if (reported == MeasurementFunction::NoFunction) {
             listener().disconnectForSwitchOff();
             ShowMessageId(2142);
@@ -115,7 +115,7 @@ void CInstConfig::decodeStatusBlock(std::span<const quint16> words, bool quiet)
             text += loadString(2151);
         ShowMessage(text);
     }
-    nFunctionRequested = MeasurementFunction::none;  // confirmed or refused: no request is open
+    nFunctionRequested = MeasurementFunction::none; // confirmed or refused: no request is open
 
     if (reported == MeasurementFunction::NoFunction) {
         listener().disconnectForSwitchOff();
@@ -154,8 +154,8 @@ void CInstConfig::decodeStatusFlagWord(quint16 word)
 void CInstConfig::updateAlarm(bool alarmBit)
 {
     const int function = effectiveFunction();
-    const bool dcTwoWire = function >= MeasurementFunction::DcTwoWireManual
-        && function <= MeasurementFunction::DcTwoWireCompensation;
+    const bool dcTwoWire =
+        function >= MeasurementFunction::DcTwoWireManual && function <= MeasurementFunction::DcTwoWireCompensation;
     const bool active = alarmBit && bAlarmEnabled && dcTwoWire;
     const bool wasActive = bAlarmActive;
     bAlarmActive = active;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int poleSensorNameId = 1398;  // the flexible sensor under the pole vocabulary
+constexpr int poleSensorNameId = 1398; // the flexible sensor under the pole vocabulary
 constexpr int wireSensorNameId = 1397;
 
 int inputSelectionId(const std::array<quint8, structRecordIndexType::flexInputs>& selected)
@@ -26,7 +26,7 @@ int inputSelectionId(const std::array<quint8, structRecordIndexType::flexInputs>
         if (selected[input])
             return 2170 + input;
     }
-    return 3509;  // no input: the adapter's channels or the sensor choice are wrong
+    return 3509; // no input: the adapter's channels or the sensor choice are wrong
 }
 
 int sensitivityId(int sensitivity)
@@ -45,17 +45,13 @@ int functionNameId(int code, const CatalogueOptions& options)
 
 int functionTitleId(int sessionKind, int code, const CatalogueOptions& options)
 {
-    const bool resistivity = code == MeasurementFunction::FourPoleWenner
-        || code == MeasurementFunction::FourPoleSchlumberger;
+    const bool resistivity =
+        code == MeasurementFunction::FourPoleWenner || code == MeasurementFunction::FourPoleSchlumberger;
     switch (sessionKind) {
-    case 1:
-        return resistivity ? 1896 : 1898;
-    case 2:
-        return resistivity ? 1897 : 1899;
-    case 3:
-        return couplingTitleId(options);
-    default:
-        return functionNameId(code, options);
+    case 1: return resistivity ? 1896 : 1898;
+    case 2: return resistivity ? 1897 : 1899;
+    case 3: return couplingTitleId(options);
+    default: return functionNameId(code, options);
     }
 }
 
@@ -67,21 +63,17 @@ int couplingTitleId(const CatalogueOptions& options)
 int couplingResultLabelId(int subFunction)
 {
     switch (subFunction) {
-    case MeasurementFunction::AcCouplingThreePoleType1:
-        return 2239;
-    case MeasurementFunction::AcCouplingThreePoleType2:
-        return 2241;
-    case MeasurementFunction::AcCouplingTwoPole:
-        return 2240;
-    default:
-        return ParameterId::couplingResistance;
+    case MeasurementFunction::AcCouplingThreePoleType1: return 2239;
+    case MeasurementFunction::AcCouplingThreePoleType2: return 2241;
+    case MeasurementFunction::AcCouplingTwoPole: return 2240;
+    default: return ParameterId::couplingResistance;
     }
 }
 
 int exportLabelId(int function, int parameterId)
 {
-    const bool coupling = function >= MeasurementFunction::AcCouplingThreePoleType1
-        && function <= MeasurementFunction::AcCouplingResults;
+    const bool coupling =
+        function >= MeasurementFunction::AcCouplingThreePoleType1 && function <= MeasurementFunction::AcCouplingResults;
     return coupling && parameterId == ParameterId::resistance ? couplingResultLabelId(function) : parameterId;
 }
 

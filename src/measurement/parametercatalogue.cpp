@@ -88,24 +88,18 @@ static_assert(std::is_sorted(parameters.begin(), parameters.end(),
                              [](const ParameterInfo& a, const ParameterInfo& b) { return a.id < b.id; }));
 
 // Texts outside the catalogue that also have an X/Xv/Y/Z form, always the next id.
-constexpr std::array<int, 22> otherTerminalTexts = {3000, 3002, 3402, 3406, 3420, 3424, 3428, 3432,
-                                                     3436, 3440, 3450, 3483, 3487, 3491, 3500, 3502,
-                                                     3600, 3602, 3604, 3606, 3608, 3610};
+constexpr std::array<int, 22> otherTerminalTexts = {3000, 3002, 3402, 3406, 3420, 3424, 3428, 3432, 3436, 3440, 3450,
+                                                    3483, 3487, 3491, 3500, 3502, 3600, 3602, 3604, 3606, 3608, 3610};
 
 // The input-plug rule: the input frequency and voltage read as S or H quantities by the plug.
 int inputPlugLabelId(int id, bool sPlugInUse)
 {
     switch (id) {
-    case 2248:
-        return sPlugInUse ? 3105 : 3103;
-    case 2249:
-        return sPlugInUse ? 3108 : 3103;
-    case 3456:
-        return sPlugInUse ? 3434 : 3452;
-    case 3460:
-        return sPlugInUse ? 3438 : 3452;
-    default:
-        return id;
+    case 2248: return sPlugInUse ? 3105 : 3103;
+    case 2249: return sPlugInUse ? 3108 : 3103;
+    case 3456: return sPlugInUse ? 3434 : 3452;
+    case 3460: return sPlugInUse ? 3438 : 3452;
+    default: return id;
     }
 }
 

@@ -21,23 +21,23 @@ inline constexpr int hertz = 1873;
 } // namespace UnitId
 
 namespace ParameterId {
-inline constexpr int resistance = 1319;          // "R"
+inline constexpr int resistance = 1319; // "R"
 inline constexpr int testFrequency = 1320;
-inline constexpr int couplingResistance = 1326;  // "Resistenza Accoppiamento"
+inline constexpr int couplingResistance = 1326; // "Resistenza Accoppiamento"
 inline constexpr int c1 = 2234;
 inline constexpr int c2 = 2235;
 inline constexpr int distanceD = 2236;
 inline constexpr int rho = 2245;
 inline constexpr int distanceA = 2246;
-inline constexpr int relativeVoltageS = 3442;    // "V S rel", delivered as a fraction
-inline constexpr int noText = 1318;              // "- - -"
+inline constexpr int relativeVoltageS = 3442; // "V S rel", delivered as a fraction
+inline constexpr int noText = 1318;           // "- - -"
 } // namespace ParameterId
 
 struct ParameterInfo {
     int id;
-    int xyzId;        // the X/Xv/Y/Z label, 0 when the label has no terminal letters
-    const char* key;  // machine key, "" when there is none
-    int unitId;       // 0: no unit
+    int xyzId;       // the X/Xv/Y/Z label, 0 when the label has no terminal letters
+    const char* key; // machine key, "" when there is none
+    int unitId;      // 0: no unit
 };
 
 namespace ParameterCatalogue {

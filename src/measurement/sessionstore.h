@@ -11,8 +11,8 @@ struct structRecordIndexType;
 // One database channel of a stored session before the document names it: the document gives
 // it its name and unit and stores it under channel number object x 100 + test.
 struct SessionChannel {
-    int code = 0;          // the measurement-function code the viewer groups by
-    int kind = 0;          // the session kind, 5 for the step-voltage channel
+    int code = 0; // the measurement-function code the viewer groups by
+    int kind = 0; // the session kind, 5 for the step-voltage channel
     const structRecordIndexType* record = nullptr;
     const CInstConfig* configuration = nullptr;
     int objectNumber = 0;
@@ -22,7 +22,7 @@ struct SessionChannel {
     double durationSeconds = 0;
     double valueFactor = 1;
     double xMultiplier = 1;
-    QList<double> values;  // one per pair
+    QList<double> values; // one per pair
     QList<double> xs;
     QString description;
 };

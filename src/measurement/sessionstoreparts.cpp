@@ -8,8 +8,9 @@ namespace SessionStoreParts {
 
 int keyChannel(int sessionKind, int function)
 {
-    return sessionKind == CSavedDownloadData::DistanceProfile || function == 12 || function == 13 || function == 15 ? 15
-                                                                                                                   : 14;
+    return sessionKind == CSavedDownloadData::DistanceProfile || function == 12 || function == 13 || function == 15
+        ? 15
+        : 14;
 }
 
 int mainChannel(int function)

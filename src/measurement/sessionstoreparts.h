@@ -24,7 +24,7 @@ QList<const structRecordIndexType*> records(const CSavedDownloadData& session);
 void storeInDatabase(const CSavedDownloadData& session, SessionStoreHost& host);
 
 // One table of values for the head record (with n records of the session when multi).
-void writeTable(const CSavedDownloadData& session, SessionStoreHost& host, int kind,
-                const structRecordIndexType& head, int n, bool multi);
+void writeTable(const CSavedDownloadData& session, SessionStoreHost& host, int kind, const structRecordIndexType& head,
+                int n, bool multi);
 
 } // namespace SessionStoreParts

@@ -20,7 +20,7 @@ namespace {
 struct TableWriter {
     const CSavedDownloadData& session;
     COutputWriters& out;
-    const CListsOfRecordedData& lists;  // for the identification cell texts
+    const CListsOfRecordedData& lists; // for the identification cell texts
     CatalogueOptions options;
     int kind;
     int sessionKind;
@@ -74,9 +74,9 @@ struct TableWriter {
         out.writeText(kind, loadString(2187) + QLatin1Char(' ') + loadString(2188));
         out.writeStringId(kind, 1608);
         out.newLine(kind);
-        const QString keyLabel = keyCount > 0 ? groupColumnLabel(groupColumnAt(KeyGroup, 0, head, sessionKind, options),
-                                                                 head, options)
-                                              : QString();
+        const QString keyLabel = keyCount > 0
+            ? groupColumnLabel(groupColumnAt(KeyGroup, 0, head, sessionKind, options), head, options)
+            : QString();
         out.writeText(kind, keyLabel, true);
         out.writeText(kind, QStringLiteral(" %1 %2").arg(faultCurrent).arg(loadString(2189)), true);
         out.newLine(kind);
@@ -95,14 +95,14 @@ struct TableWriter {
 
 namespace SessionStoreParts {
 
-void writeTable(const CSavedDownloadData& session, SessionStoreHost& host, int kind,
-                const structRecordIndexType& head, int n, bool multi)
+void writeTable(const CSavedDownloadData& session, SessionStoreHost& host, int kind, const structRecordIndexType& head,
+                int n, bool multi)
 {
     CListsOfRecordedData lists;
     lists.setConfiguration(const_cast<CInstConfig*>(&session.configuration()));
     const int sessionKind = session.sessionKind();
-    const TableWriter table{session, host.outputs().writers(), lists,
-                            CatalogueOptions::of(session.configuration()), kind, sessionKind};
+    const TableWriter table{
+        session, host.outputs().writers(), lists, CatalogueOptions::of(session.configuration()), kind, sessionKind};
     const CatalogueOptions& options = table.options;
     COutputWriters& out = table.out;
 

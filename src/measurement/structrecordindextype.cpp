@@ -68,8 +68,7 @@ void structRecordIndexType::decodeRawValues()
 {
     for (int channel = 0; channel < channelCount; ++channel) {
         const auto c = size_t(channel);
-        if (nFunction == threePoleFunction
-            && (channel == distanceDChannel || channel == distanceAChannel)) {
+        if (nFunction == threePoleFunction && (channel == distanceDChannel || channel == distanceAChannel)) {
             fValue[c] = 0;
             nValueStatus[c] = 2;
             nValueFlag[c] = 0;
@@ -77,15 +76,14 @@ void structRecordIndexType::decodeRawValues()
             continue;
         }
         const ChannelFlags flags = decodeChannelFlags(flagByteOf(nRawWords, channel));
-        const double value = recordFloat(nRawWords[size_t(valueWord0 + 2 * channel)],
-                                         nRawWords[size_t(valueWord0 + 2 * channel + 1)]);
+        const double value =
+            recordFloat(nRawWords[size_t(valueWord0 + 2 * channel)], nRawWords[size_t(valueWord0 + 2 * channel + 1)]);
         nValueFlag[c] = flags.flag;
         bValueIsAC[c] = flags.ac ? 1 : 0;
         if (flags.status == 1 && std::isfinite(value)) {
             nValueStatus[c] = 1;
-            fValue[c] = (nFunction == soilPotentialFunction && channel == relativeVoltageChannel)
-                            ? value * 100.0
-                            : value;
+            fValue[c] =
+                (nFunction == soilPotentialFunction && channel == relativeVoltageChannel) ? value * 100.0 : value;
         } else {
             nValueStatus[c] = 2;
             fValue[c] = std::isfinite(value) ? value : 0.0;
@@ -137,10 +135,9 @@ bool structRecordIndexType::hasValue(int channel) const
 
 bool isIdenticalEntry(const structRecordIndexType& a, const structRecordIndexType& b)
 {
-    return a.nRecordId == b.nRecordId && a.nMemoryIndex == b.nMemoryIndex
-           && a.nRecordWord1 == b.nRecordWord1 && a.nFunction == b.nFunction
-           && a.bWord2Bit0 == b.bWord2Bit0 && a.bWord2Bit1 == b.bWord2Bit1
-           && a.tRecorded == b.tRecorded;
+    return a.nRecordId == b.nRecordId && a.nMemoryIndex == b.nMemoryIndex && a.nRecordWord1 == b.nRecordWord1
+        && a.nFunction == b.nFunction && a.bWord2Bit0 == b.bWord2Bit0 && a.bWord2Bit1 == b.bWord2Bit1
+        && a.tRecorded == b.tRecorded;
 }
 
 bool recordTypesBelongTogether(int typeA, int typeB)

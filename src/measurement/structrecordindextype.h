@@ -20,18 +20,18 @@ struct structRecordIndexType {
         return status;
     }
 
-    quint16 nRecordId = 0;          // object number (high byte), test number (low byte)
-    int nMemoryIndex = 65535;       // position in the downloaded memory image
+    quint16 nRecordId = 0;    // object number (high byte), test number (low byte)
+    int nMemoryIndex = 65535; // position in the downloaded memory image
     int nRecordWord1 = 0;
     int nMeasurementCount = 1;
-    int nFunction = 1;              // high byte of word 2; may exceed the known function codes
+    int nFunction = 1; // high byte of word 2; may exceed the known function codes
     quint8 bWord2Bit0 = 0;
     quint8 bWord2Bit1 = 0;
-    qint64 tRecorded = 0;           // seconds since 1970 UTC, from the record's local date and time
+    qint64 tRecorded = 0; // seconds since 1970 UTC, from the record's local date and time
     int bDecoded = 0;
     std::array<double, channelCount> fValue{};
-    std::array<int, channelCount> nValueStatus = filledStatus();  // 1 value present, 2 no value
-    std::array<int, channelCount> nValueFlag{};    // 0 none, 1 below range, 2 overflow, 3 noise, 4, 5
+    std::array<int, channelCount> nValueStatus = filledStatus(); // 1 value present, 2 no value
+    std::array<int, channelCount> nValueFlag{};                  // 0 none, 1 below range, 2 overflow, 3 noise, 4, 5
     std::array<quint8, channelCount> bValueIsAC{};
     int nFlexTurns = 0;
     int nFlexSensitivity = 0;

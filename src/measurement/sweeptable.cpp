@@ -3,8 +3,8 @@
 #include "cinstconfig.h"
 
 #include "common/messages.h"
-#include "common/settingsstore.h"
 #include "common/settingskeys.h"
+#include "common/settingsstore.h"
 #include "common/stringtable.h"
 
 #include <QFile>

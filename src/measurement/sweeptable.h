@@ -19,8 +19,8 @@ public:
     static constexpr int defaultFirstFrequency = 128;
 
     struct Masks {
-        quint64 part1 = 0;  // indices 0..63
-        quint64 part2 = 0;  // indices 64..127
+        quint64 part1 = 0; // indices 0..63
+        quint64 part2 = 0; // indices 64..127
     };
 
     // Over the list of `function` in the configuration (at most 91 entries), nothing selected.
@@ -29,7 +29,7 @@ public:
     explicit SweepTable(std::span<const int> frequencies);
 
     int size() const { return size_; }
-    int frequencyAt(int index) const;  // 0 outside the list
+    int frequencyAt(int index) const; // 0 outside the list
     bool isSelected(int index) const;
     void setSelected(int index, bool selected);
     void selectAll();

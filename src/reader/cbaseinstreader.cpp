@@ -42,8 +42,7 @@ bool isBefore(quint32 now, quint32 deadline)
 } // namespace
 
 CBaseInstReader::CBaseInstReader(CBaseInstConfig* configuration)
-    : configuration_(configuration),
-      writeValues_(std::make_unique<std::array<quint16, maxRegisters>>()),
+    : configuration_(configuration), writeValues_(std::make_unique<std::array<quint16, maxRegisters>>()),
       readValues_(std::make_unique<std::array<quint16, maxRegisters>>()),
       resultValues_(std::make_unique<std::array<quint16, maxRegisters>>())
 {
@@ -214,8 +213,8 @@ void CBaseInstReader::RefreshAfterOperation()
 
 CBaseInstReader::TransferState CBaseInstReader::SaveTransferState() const
 {
-    return {operation_,     step_,          registerStart_,   registerCount_,     writeOffset_,
-            remaining_,     firstRegister_, receivedCount_,   transferRunning_, requestOutstanding_};
+    return {operation_, step_,          registerStart_, registerCount_,   writeOffset_,
+            remaining_, firstRegister_, receivedCount_, transferRunning_, requestOutstanding_};
 }
 
 void CBaseInstReader::RestoreTransferState(const TransferState& state)
@@ -437,8 +436,8 @@ void CBaseInstReader::Service()
 
 quint32 CBaseInstReader::CheckReply(bool& retry, bool& exception, bool& mismatch)
 {
-    const quint32 elapsed = checkReply(modbusAddress_, getLastFunction(), getLastStart(), getLastCount(), retry,
-                                       exception, mismatch);
+    const quint32 elapsed =
+        checkReply(modbusAddress_, getLastFunction(), getLastStart(), getLastCount(), retry, exception, mismatch);
     if (elapsed == 0) {
         requestOutstanding_ = false;
         lastReplyMs_ = elapsedSinceSend();
@@ -493,9 +492,7 @@ void CBaseInstReader::Process()
         if (!reply || ContinueRead(*reply))
             Complete(reply);
         break;
-    default:
-        Complete(reply);
-        break;
+    default: Complete(reply); break;
     }
 }
 
@@ -575,7 +572,8 @@ void CBaseInstReader::Resend(bool retry, bool exception)
         }
         if (step_ == 25)
             changeBaudRate(rememberedBaud_);
-        writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_),
+        writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_),
+                               static_cast<quint16>(registerCount_),
                                std::span<const quint16>(writeValues_->data() + writeOffset_, registerCount_));
         requestOutstanding_ = modbusAddress_ != 0;
         break;
@@ -585,8 +583,7 @@ void CBaseInstReader::Resend(bool retry, bool exception)
         else
             Complete(nullptr);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -604,20 +601,11 @@ bool CBaseInstReader::CompleteBase(const CModBusCommand* reply)
         else
             StepPollCycle(reply);
         return true;
-    case OpWriteRegisters:
-        StepWriteMany(reply);
-        return true;
-    case OpWriteRegister:
-        StepWriteOne(reply);
-        return true;
-    case OpReadRegisters:
-        StepRead(reply);
-        return true;
-    case OpVerifyConnection:
-        StepVerify(reply);
-        return true;
-    default:
-        return false;
+    case OpWriteRegisters: StepWriteMany(reply); return true;
+    case OpWriteRegister: StepWriteOne(reply); return true;
+    case OpReadRegisters: StepRead(reply); return true;
+    case OpVerifyConnection: StepVerify(reply); return true;
+    default: return false;
     }
 }
 

@@ -143,9 +143,7 @@ int CBaseSettableBaudInstReader::BaudSearch()
 void CBaseSettableBaudInstReader::StepBaudSearch(const CModBusCommand* reply)
 {
     switch (step_) {
-    case 2:
-        StartStep(37);
-        break;
+    case 2: StartStep(37); break;
     case 9:
         if (reply) {
             SetStatusId(textReady);
@@ -162,11 +160,8 @@ void CBaseSettableBaudInstReader::StepBaudSearch(const CModBusCommand* reply)
         else
             NextBaud();
         break;
-    case 37:
-        NextBaud();
-        break;
-    default:
-        break;
+    case 37: NextBaud(); break;
+    default: break;
     }
 }
 
@@ -203,8 +198,8 @@ bool CBaseSettableBaudInstReader::NextBaud()
                 searchIndex_ = 0;
             }
             const quint32 rate = searchIndex_ < static_cast<int>(searchRates.size())
-                                     ? searchRates[static_cast<size_t>(searchIndex_)]
-                                     : GetMaxBaud();
+                ? searchRates[static_cast<size_t>(searchIndex_)]
+                : GetMaxBaud();
             changeBaudRate(rate);
             SetLinkStatusText(formatStringId(textTryingSpeed, static_cast<int>(rate)));
             MarkLinkBad();

@@ -83,30 +83,20 @@ bool CInstReader::StartStep(qint32 step)
     case 2:
     case 8:
     case 9:
-    case 37:
-        return StartReadAt(step, registerStart_, registerCount_);
-    case 5:
-        return writeOne(systemWordRegister, config.encodeSystemWord() | systemWordReset);
-    case 7:
-        dataChanged_ = false;
-        return StartReadAt(step, headerRegister, headerWords);
-    case 10:
-        return StartReadAt(step, statusBlockRegister, static_cast<quint32>(config.statusBlockLength()));
-    case 11:
-        return StartReadAt(step, systemWordRegister, 1);
-    case 12:
-        return StartReadAt(step, liveBlockRegister, liveBlockWords);
-    case 13:
-        return StartReadAt(step, frequencyCountRegister, 2);
+    case 37: return StartReadAt(step, registerStart_, registerCount_);
+    case 5: return writeOne(systemWordRegister, config.encodeSystemWord() | systemWordReset);
+    case 7: dataChanged_ = false; return StartReadAt(step, headerRegister, headerWords);
+    case 10: return StartReadAt(step, statusBlockRegister, static_cast<quint32>(config.statusBlockLength()));
+    case 11: return StartReadAt(step, systemWordRegister, 1);
+    case 12: return StartReadAt(step, liveBlockRegister, liveBlockWords);
+    case 13: return StartReadAt(step, frequencyCountRegister, 2);
     case 14: {
         // Never more slots than the list can hold.
         const int slotCount = std::clamp(config.nFreqCountPending, 0, static_cast<int>(maxListFrequencies));
         return StartReadAt(step, frequencyListRegister, 2 * static_cast<quint32>(slotCount));
     }
-    case 15:
-        return StartReadAt(step, bankRegister, 1);
-    case 16:
-        return writeOne(systemWordRegister, config.encodeSystemWord());
+    case 15: return StartReadAt(step, bankRegister, 1);
+    case 16: return writeOne(systemWordRegister, config.encodeSystemWord());
     case 17:
         if (!writeCommand(commandTakeControl))
             return false;
@@ -117,31 +107,21 @@ bool CInstReader::StartStep(qint32 step)
             return false;
         Wait(commandSettleMs);
         return true;
-    case 19:
-        return writeCommand(commandTakeResult);
+    case 19: return writeCommand(commandTakeResult);
     case 20:
         if (config.bAutoMode)
             ClearWatch();
         else
             RequestStart();
         return writeOne(measurementControlRegister, controlStart);
-    case 21:
-        RequestStop();
-        return writeOne(measurementControlRegister, controlStop);
-    case 22:
-        return writeCommand(config.nUVAR == 32 ? commandHighVoltage : commandLowVoltage);
-    case 23:
-        return writeCommand(commandPrepareStart);
-    case 24:
-        return writeCommand(commandAutomatic);
-    case 25:
-        return writeOne(linkSpeedRegister, static_cast<quint16>(std::min<quint32>(GetMaxBaud() / 100, 0xFFFF)));
-    case 26:
-        return StartReadAt(step, recordAddress_, recordHeadWords);
-    case 27:
-        return StartReadAt(step, recordAddress_, recordWords);
-    case 28:
-        return StartReadAt(step, sweepTableRegister, sweepTableWords);
+    case 21: RequestStop(); return writeOne(measurementControlRegister, controlStop);
+    case 22: return writeCommand(config.nUVAR == 32 ? commandHighVoltage : commandLowVoltage);
+    case 23: return writeCommand(commandPrepareStart);
+    case 24: return writeCommand(commandAutomatic);
+    case 25: return writeOne(linkSpeedRegister, static_cast<quint16>(std::min<quint32>(GetMaxBaud() / 100, 0xFFFF)));
+    case 26: return StartReadAt(step, recordAddress_, recordHeadWords);
+    case 27: return StartReadAt(step, recordAddress_, recordWords);
+    case 28: return StartReadAt(step, sweepTableRegister, sweepTableWords);
     case 29: {
         std::vector<quint16> table(sweepTableWords);
         const int count = host_ ? host_->BuildSweepList(table.data(), sweepTableWords) : 0;
@@ -153,7 +133,8 @@ bool CInstReader::StartStep(qint32 step)
         int hz = sweepFrequency_;
         if (config.bOldFirmware && hz == 513)
             hz = 512;
-        if (!writeOne(static_cast<quint32>(config.frequencyRegister()), static_cast<quint16>(std::clamp(hz, 0, 0xFFFF))))
+        if (!writeOne(static_cast<quint32>(config.frequencyRegister()),
+                      static_cast<quint16>(std::clamp(hz, 0, 0xFFFF))))
             return false;
         config.nFreq = sweepFrequency_;
         return true;
@@ -186,8 +167,7 @@ bool CInstReader::StartStep(qint32 step)
         const quint16 bank = (step == 35 ? 2 : 0) | (config.bReaderFlag ? 1 : 0);
         return writeOne(bankRegister, bank);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -199,15 +179,9 @@ void CInstReader::Complete(const CModBusCommand* reply)
     if (CompleteBase(reply))
         return;
     switch (operation_) {
-    case OpBaudSearch:
-        StepBaudSearch(reply);
-        break;
-    case OpWriteConfiguration:
-        StepWriteConfiguration(reply);
-        break;
-    case OpIdentify:
-        StepIdentify(reply);
-        break;
+    case OpBaudSearch: StepBaudSearch(reply); break;
+    case OpWriteConfiguration: StepWriteConfiguration(reply); break;
+    case OpIdentify: StepIdentify(reply); break;
     case OpReadRecording:
     case OpReadRecordings:
         if (download_)
@@ -215,18 +189,10 @@ void CInstReader::Complete(const CModBusCommand* reply)
         else
             Finish(ResultFailed);
         break;
-    case OpReadSweepTable:
-        StepReadSweep(reply);
-        break;
-    case OpWriteSweepTable:
-        StepWriteSweep(reply);
-        break;
-    case OpStartMeasurement:
-        StepStartMeasurement(reply);
-        break;
-    default:
-        Finish(ResultFailed);
-        break;
+    case OpReadSweepTable: StepReadSweep(reply); break;
+    case OpWriteSweepTable: StepWriteSweep(reply); break;
+    case OpStartMeasurement: StepStartMeasurement(reply); break;
+    default: Finish(ResultFailed); break;
     }
 }
 
@@ -263,9 +229,7 @@ void CInstReader::StepIdentify(const CModBusCommand* reply)
     if (!reply && step_ != 1 && step_ != 2 && step_ != 7 && step_ != 17 && step_ != 37)
         return;
     switch (step_) {
-    case 1:
-        StartStep(7);
-        break;
+    case 1: StartStep(7); break;
     case 7:
         if (!reply) {
             Finish(ResultFailed);
@@ -285,12 +249,8 @@ void CInstReader::StepIdentify(const CModBusCommand* reply)
         else
             StartStep(config.bStatusBit2 ? 11 : 17);
         break;
-    case 18:
-        StartStep(17);
-        break;
-    case 17:
-        StartStep(11);
-        break;
+    case 18: StartStep(17); break;
+    case 17: StartStep(11); break;
     case 11:
         config.decodeSystemWord(ReadWords());
         if (quietIdentify_)
@@ -314,11 +274,8 @@ void CInstReader::StepIdentify(const CModBusCommand* reply)
         else
             Finish(ResultDone);
         break;
-    case 34:
-        Finish(ResultDone);
-        break;
-    default:
-        break;
+    case 34: Finish(ResultDone); break;
+    default: break;
     }
 }
 

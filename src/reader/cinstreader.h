@@ -128,7 +128,7 @@ private:
     // under control, else take control first.
     void StartControlOrSystemWord();
     bool NeedsDistanceStep() const;
-    bool KeepsFrequency() const;  // the two-clamp function on the model 5711
+    bool KeepsFrequency() const; // the two-clamp function on the model 5711
 
     void RequestStart();
     void RequestStop();

@@ -69,9 +69,7 @@ void CInstReader::StepPollCycle(const CModBusCommand* reply)
 {
     CInstConfig& config = *instConfig_;
     switch (step_) {
-    case 1:
-        StartStep(7);
-        break;
+    case 1: StartStep(7); break;
     case 7:
         if (!reply) {
             // The instrument stopped answering the cycle.
@@ -99,28 +97,16 @@ void CInstReader::StepPollCycle(const CModBusCommand* reply)
             StartControlOrSystemWord();
         break;
     case 32:
-    case 33:
-        StartControlOrSystemWord();
-        break;
-    case 17:
-        StartStep(11);
-        break;
+    case 33: StartControlOrSystemWord(); break;
+    case 17: StartStep(11); break;
     case 11:
         config.decodeSystemWord(ReadWords());
         StartStep(config.bSPlugMismatch ? 34 : 12);
         break;
-    case 34:
-        StartStep(12);
-        break;
-    case 12:
-        StepLiveBlock();
-        break;
-    case 19:
-        StepSweep();
-        break;
-    default:
-        Finish(ResultDone);
-        break;
+    case 34: StartStep(12); break;
+    case 12: StepLiveBlock(); break;
+    case 19: StepSweep(); break;
+    default: Finish(ResultDone); break;
     }
 }
 
@@ -231,30 +217,18 @@ void CInstReader::StepStartMeasurement(const CModBusCommand*)
             StartStep(NeedsDistanceStep() ? 31 : 22);
     };
     switch (step_) {
-    case 1:
-        StartStep(config.effectiveFunction() == MeasurementFunction::DcTwoWireCompensation ? 20 : 23);
-        break;
+    case 1: StartStep(config.effectiveFunction() == MeasurementFunction::DcTwoWireCompensation ? 20 : 23); break;
     case 23:
         if (KeepsFrequency())
             afterFrequency();
         else
             StartStep(30);
         break;
-    case 30:
-        afterFrequency();
-        break;
-    case 24:
-        StartStep(NeedsDistanceStep() ? 31 : 22);
-        break;
-    case 31:
-        StartStep(22);
-        break;
-    case 22:
-        StartStep(20);
-        break;
-    default:
-        Finish(ResultDone);
-        break;
+    case 30: afterFrequency(); break;
+    case 24: StartStep(NeedsDistanceStep() ? 31 : 22); break;
+    case 31: StartStep(22); break;
+    case 22: StartStep(20); break;
+    default: Finish(ResultDone); break;
     }
 }
 

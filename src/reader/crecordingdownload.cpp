@@ -29,9 +29,7 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
     CInstConfig& config = reader.Configuration();
     const bool twoBanks = config.bFirmwareAtLeast_2_05;
     switch (reader.GetStep()) {
-    case stepStart:
-        reader.StartStep(twoBanks ? stepReadBank : stepRecord);
-        return;
+    case stepStart: reader.StartStep(twoBanks ? stepReadBank : stepRecord); return;
     case stepReadBank: {
         const std::span<const quint16> words = reader.ReadWords();
         if (!reply || words.empty()) {
@@ -44,13 +42,9 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
         return;
     }
     case stepSecondBank:
-    case stepFirstBank:
-        reader.StartStep(stepRecord);
-        return;
-    case stepRecord:
-        break;
-    default:
-        return;
+    case stepFirstBank: reader.StartStep(stepRecord); return;
+    case stepRecord: break;
+    default: return;
     }
 
     const std::span<const quint16> words = reader.ReadWords();

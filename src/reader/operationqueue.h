@@ -28,5 +28,5 @@ public:
     void clear() { entries_.clear(); }
 
 private:
-    std::deque<QueuedOperation> entries_;  // oldest first
+    std::deque<QueuedOperation> entries_; // oldest first
 };

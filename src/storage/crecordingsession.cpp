@@ -4,10 +4,10 @@
 #include "common/messages.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
-#include "storage/storefiles.h"
 #include "measurement/measurementfunctions.h"
 #include "storage/samplepoints.h"
 #include "storage/sessiondatabaseschema.h"
+#include "storage/storefiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -144,11 +144,11 @@ int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
     fillDataTypes();
 
     QSqlQuery insert(connection_->database());
-    insert.prepare(QStringLiteral(
-        "INSERT INTO ChannelData (SessionNumber, ChannelNumber, ChannelName, ChannelType, StartTime,"
-        " OffsetTime, RecordDuration, SampleMultiplier, NumberOfSamples, SamplePoints, ChannelInfo,"
-        " TraceColor, ChannelUnits, ChannelCode, ChannelModifier, SampleSize)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO ChannelData (SessionNumber, ChannelNumber, ChannelName, ChannelType, StartTime,"
+                       " OffsetTime, RecordDuration, SampleMultiplier, NumberOfSamples, SamplePoints, ChannelInfo,"
+                       " TraceColor, ChannelUnits, ChannelCode, ChannelModifier, SampleSize)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     connection_->insertChannel = std::move(insert);
     return Opened;
 }
@@ -226,8 +226,8 @@ bool CRecordingSession::loadLastSession()
 void CRecordingSession::fillDataTypes()
 {
     // Row 0 names the product; codes 13 and 14 each take two rows, as the viewer's list expects.
-    static constexpr int codes[CSessionHeader::detailCount] = {
-        -1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 13, 14, 14, 15, 16, 17, 18, 19};
+    static constexpr int codes[CSessionHeader::detailCount] = {-1, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                               11, 12, 13, 13, 14, 14, 15, 16, 17, 18, 19};
     const bool wireVocabulary = distributionFlag() == 0;
     QSqlQuery insert(connection_->database());
     if (!insert.prepare(QStringLiteral(
@@ -240,7 +240,7 @@ void CRecordingSession::fillDataTypes()
         insert.addBindValue(name);
         insert.addBindValue(code);
         if (!insert.exec())
-            return;  // rows already there: the list is complete
+            return; // rows already there: the list is complete
     }
 }
 
@@ -307,8 +307,7 @@ void CRecordingSession::widenSessionSpan(const QDateTime& start, const ChannelRe
 bool CRecordingSession::writeSessionRow()
 {
     QStringList columns = {QStringLiteral("SessionNumber"), QStringLiteral("StartingChanRecord"),
-                           QStringLiteral("EndingChanRecord"), QStringLiteral("StartTime"),
-                           QStringLiteral("Duration")};
+                           QStringLiteral("EndingChanRecord"), QStringLiteral("StartTime"), QStringLiteral("Duration")};
     QVariantList values = {header_.SessionNumber, header_.StartingChanRecord, header_.EndingChanRecord,
                            dateTimeValue(header_.StartTime), header_.Duration};
     for (const SessionTextColumn& column : sessionTextColumns()) {
@@ -322,8 +321,8 @@ bool CRecordingSession::writeSessionRow()
                         .arg(columns.join(QLatin1String(", ")),
                              QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", ")));
     } else {
-        statement = QStringLiteral("UPDATE Sessions SET %1 = ? WHERE rowid = ?")
-                        .arg(columns.join(QLatin1String(" = ?, ")));
+        statement =
+            QStringLiteral("UPDATE Sessions SET %1 = ? WHERE rowid = ?").arg(columns.join(QLatin1String(" = ?, ")));
         values << editedRowId_;
     }
     QSqlQuery query(connection_->database());

@@ -14,12 +14,12 @@ struct ChannelRecordRequest {
     QString units;
     int code = 0;
     int modifier = 0;
-    int type = 0;              // 19 and 20: paired channels (value, x, value, x …)
+    int type = 0; // 19 and 20: paired channels (value, x, value, x …)
     QList<qint32> samples;
-    bool fullSpan = false;     // the record duration covers all samples, not the gaps between them
+    bool fullSpan = false; // the record duration covers all samples, not the gaps between them
     QString description;
     quint32 colour = 0;
-    qint64 startTime = 0;      // seconds since 1970
+    qint64 startTime = 0; // seconds since 1970
     double offsetSeconds = 0;
     double durationSeconds = 0;
     double scale = 1;
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<Connection> connection_;
     CSessionHeader header_;
     QString path_;
-    qint64 editedRowId_ = -1;   // the row continued; -1 for a row still to be added
+    qint64 editedRowId_ = -1; // the row continued; -1 for a row still to be added
     int channelsAdded_ = 0;
     bool startPending_ = true;
 };

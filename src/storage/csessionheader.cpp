@@ -6,12 +6,11 @@ using H = CSessionHeader;
 
 // Session-details text i goes into the column at position i.
 constexpr std::array<QString H::*, H::detailCount> detailFields = {
-    &H::CompanyName,      &H::OperatorAddress1,     &H::OperatorAddress2, &H::OperatorCity,
-    &H::OperatorEMailAddress, &H::OperatorFaxNumber, &H::OperatorName,    &H::OperatorPhoneNumber,
-    &H::OperatorState,    &H::OperatorZipCode,      &H::SiteName,         &H::ContactName,
-    &H::SiteAddress1,     &H::SiteAddress2,         &H::SiteCity,         &H::SiteEMailAddress,
-    &H::SiteFaxNumber,    &H::SitePhoneNumber,      &H::SiteState,        &H::SiteZipCode,
-    &H::Comments,         &H::Custom,
+    &H::CompanyName,       &H::OperatorAddress1, &H::OperatorAddress2,    &H::OperatorCity,  &H::OperatorEMailAddress,
+    &H::OperatorFaxNumber, &H::OperatorName,     &H::OperatorPhoneNumber, &H::OperatorState, &H::OperatorZipCode,
+    &H::SiteName,          &H::ContactName,      &H::SiteAddress1,        &H::SiteAddress2,  &H::SiteCity,
+    &H::SiteEMailAddress,  &H::SiteFaxNumber,    &H::SitePhoneNumber,     &H::SiteState,     &H::SiteZipCode,
+    &H::Comments,          &H::Custom,
 };
 
 } // namespace

@@ -15,7 +15,7 @@ struct CSessionHeader {
     qint32 SessionNumber = 0;
     qint32 StartingChanRecord = 0;
     qint32 EndingChanRecord = -1;
-    QDateTime StartTime;  // calendar date-time (wall clock, kept as UTC); invalid while unset
+    QDateTime StartTime; // calendar date-time (wall clock, kept as UTC); invalid while unset
     double Duration = 0;
     QString InstrumentID;
     QString CompanyName;

@@ -137,11 +137,26 @@ void CXLSData::writeNumber(double value, bool labelEmphasis)
     skipCells(1);
 }
 
-void CXLSData::writeInt16(qint16 value, bool labelEmphasis) { writeNumber(value, labelEmphasis); }
-void CXLSData::writeUInt16(quint16 value, bool labelEmphasis) { writeNumber(value, labelEmphasis); }
-void CXLSData::writeInt32(qint32 value, bool labelEmphasis) { writeNumber(value, labelEmphasis); }
-void CXLSData::writeUInt32(quint32 value, bool labelEmphasis) { writeNumber(value, labelEmphasis); }
-void CXLSData::writeDouble(double value, bool labelEmphasis) { writeNumber(value, labelEmphasis); }
+void CXLSData::writeInt16(qint16 value, bool labelEmphasis)
+{
+    writeNumber(value, labelEmphasis);
+}
+void CXLSData::writeUInt16(quint16 value, bool labelEmphasis)
+{
+    writeNumber(value, labelEmphasis);
+}
+void CXLSData::writeInt32(qint32 value, bool labelEmphasis)
+{
+    writeNumber(value, labelEmphasis);
+}
+void CXLSData::writeUInt32(quint32 value, bool labelEmphasis)
+{
+    writeNumber(value, labelEmphasis);
+}
+void CXLSData::writeDouble(double value, bool labelEmphasis)
+{
+    writeNumber(value, labelEmphasis);
+}
 
 void CXLSData::finishSheet()
 {

@@ -25,8 +25,8 @@ public:
 
     struct Sheet {
         QString name;
-        std::map<int, Cell> cells;       // key: (row << 8) | column, both from 1
-        QMap<int, double> columnWidths;  // set when the sheet was fitted
+        std::map<int, Cell> cells;      // key: (row << 8) | column, both from 1
+        QMap<int, double> columnWidths; // set when the sheet was fitted
         static int key(int row, int column) { return (row << 8) | column; }
     };
 

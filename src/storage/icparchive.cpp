@@ -109,8 +109,7 @@ quint16 parseModelDigits(const QByteArray& text)
 
 void warnNewerVersion(unsigned major, unsigned minor)
 {
-    ShowMessage(QString::asprintf(qPrintable(loadString(920)), major, minor),
-                MessageFlags::IconWarning);
+    ShowMessage(QString::asprintf(qPrintable(loadString(920)), major, minor), MessageFlags::IconWarning);
 }
 
 void decodeCurrentLayout(const QByteArray& bytes, IcpFileHeader& header)
@@ -125,8 +124,7 @@ void decodeCurrentLayout(const QByteArray& bytes, IcpFileHeader& header)
     id.nextCalibrationDate = big32(bytes, 55);
     id.hardware = big16(bytes, 59);
     id.model = big16(bytes, 61);
-    id.hasCalibration = id.calibrationSite != 0 || id.calibrationDate != 0
-                         || id.nextCalibrationDate != 0;
+    id.hasCalibration = id.calibrationSite != 0 || id.calibrationDate != 0 || id.nextCalibrationDate != 0;
     id.hasHardware = id.hardware != 0;
 }
 
@@ -193,8 +191,7 @@ qint64 beginBlock(QIODevice& file)
     return file.write(header) == blockHeaderSize ? position : -1;
 }
 
-bool endBlock(QIODevice& file, int kind, quint32 firstRecordIndex, quint32 recordCount,
-              qint64 position)
+bool endBlock(QIODevice& file, int kind, quint32 firstRecordIndex, quint32 recordCount, qint64 position)
 {
     const qint64 length = qMax<qint64>(0, file.size() - position - blockHeaderSize);
     QByteArray header(blockHeaderSize, '\0');
@@ -235,8 +232,7 @@ int writeRecordBlocks(QIODevice& file, const quint16* words, qsizetype wordCount
         const int type = words[r * recordWords + 2] >> 8;
         for (qsizetype s = r + 1; s < records; ++s) {
             if (written[size_t(s)] || !startsRecording(s)
-                || !recordsBelongTogether(id, type, words[s * recordWords],
-                                          words[s * recordWords + 2] >> 8))
+                || !recordsBelongTogether(id, type, words[s * recordWords], words[s * recordWords + 2] >> 8))
                 continue;
             if (file.write(recordBytesOf(s)) != recordBytes)
                 return -1;
@@ -302,8 +298,7 @@ std::optional<IcpFileHeader> readFileHeader(QIODevice& file, const QString& path
     header.versionMinor = fileVersion.minor;
     header.versionBuild = fileVersion.build;
     const VersionNumbers own = parseVersionText(loadString(ownVersionStringId).toLatin1());
-    if (own.major < fileVersion.major
-        || (own.major == fileVersion.major && own.minor < fileVersion.minor))
+    if (own.major < fileVersion.major || (own.major == fileVersion.major && own.minor < fileVersion.minor))
         warnNewerVersion(fileVersion.major, fileVersion.minor);
     return header;
 }

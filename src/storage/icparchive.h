@@ -61,8 +61,7 @@ bool writeFileHeader(QIODevice& file, const IcpIdentification& identification, b
 // A place-holder block header at the current position; the position, or -1 when it failed.
 qint64 beginBlock(QIODevice& file);
 // Rewrites the header at `position` with the data length written since and returns to the end.
-bool endBlock(QIODevice& file, int kind, quint32 firstRecordIndex, quint32 recordCount,
-              qint64 position);
+bool endBlock(QIODevice& file, int kind, quint32 firstRecordIndex, quint32 recordCount, qint64 position);
 
 // The memory image's records grouped into recordings, one block each. Answers the blocks written,
 // or -1 when writing failed.

@@ -79,16 +79,14 @@ QString claimUniqueFile(const QString& path, QFile& file, int limit)
         if (file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
             return candidate;
         if (!QFileInfo::exists(candidate))
-            return {};  // not taken, yet it cannot be created: the folder refuses
+            return {}; // not taken, yet it cannot be created: the folder refuses
     }
     return {};
 }
 
 QString resolveDataDirectory(const QString& base, bool create)
 {
-    const QString root = base.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                             : base;
+    const QString root = base.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : base;
     if (root.isEmpty())
         return {};
     const QString candidate = QDir(root).filePath(loadString(productFolderId));
@@ -133,12 +131,9 @@ std::optional<ChosenFile> askSaveFile(const FileDialogRequest& request)
         }
         probe.close();
         switch (AskFileExists(*chosen)) {
-        case FileExistsOverwrite:
-            return ChosenFile{*chosen, true};
-        case FileExistsChooseOther:
-            continue;
-        default:
-            return std::nullopt;
+        case FileExistsOverwrite: return ChosenFile{*chosen, true};
+        case FileExistsChooseOther: continue;
+        default: return std::nullopt;
         }
     }
 }

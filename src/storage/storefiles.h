@@ -48,7 +48,7 @@ QString dialogFilter(const QString& tableFilter);
 
 struct ChosenFile {
     QString path;
-    bool existed = false;  // the user chose to overwrite it
+    bool existed = false; // the user chose to overwrite it
 };
 
 // The save dialog until the user cancels, picks a new file or agrees to overwrite one that can be

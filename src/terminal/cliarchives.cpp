@@ -43,7 +43,7 @@ struct Destination {
 std::optional<Destination> destinationOf(const CliArguments& arguments)
 {
     const int given = int(!arguments.database.isEmpty()) + int(!arguments.spreadsheet.isEmpty())
-                      + int(!arguments.commaSeparated.isEmpty());
+        + int(!arguments.commaSeparated.isEmpty());
     if (given != 1)
         return std::nullopt;
     if (!arguments.database.isEmpty())
@@ -117,7 +117,8 @@ int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
     }
     if (TerminalPrompts* prompts = terminalPrompts())
         // The option names the kind: a name without an extension gets that kind's, not the file dialog's default.
-        prompts->queueFileAnswer(suffix.isEmpty() ? destination->file + u'.' + destination->extension : destination->file);
+        prompts->queueFileAnswer(suffix.isEmpty() ? destination->file + u'.' + destination->extension
+                                                  : destination->file);
 
     const int first = arguments.session > 0 ? arguments.session - 1 : 0;
     const int last = arguments.session > 0 ? arguments.session : lists.sessionCount();

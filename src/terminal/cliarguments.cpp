@@ -12,7 +12,7 @@ struct CommandInfo {
     const char* name;
     const char* usage;
     const char* summary;
-    std::vector<const char*> options;  // names of the subcommand's options
+    std::vector<const char*> options; // names of the subcommand's options
 };
 
 const std::vector<CommandInfo>& commands()
@@ -21,29 +21,37 @@ const std::vector<CommandInfo>& commands()
         {"ports", "ports", "List the serial ports and their numbers.", {}},
         {"identify", "identify", "Connect and show who the tester is.", {}},
         {"status", "status", "Connect and show the status lines.", {}},
-        {"config", "config show | load <file> | save <file>",
-         "Show the measurement configuration, load a configuration file into the tester, or save it.", {}},
-        {"set", "set <setting> <value>",
+        {"config",
+         "config show | load <file> | save <file>",
+         "Show the measurement configuration, load a configuration file into the tester, or save it.",
+         {}},
+        {"set",
+         "set <setting> <value>",
          "Change one setting; settings: function auto four-pole schlumberger frequency voltage long smoothing "
          "s-plug dc-plus distance-d distance-a metric beeper alarm alarm-limit alarm-above flex-turns "
          "flex-sensitivity flex-inputs fault-current auto-connect.",
          {}},
-        {"measure", "measure start | watch | stop [--count <n>] [--seconds <s>]",
+        {"measure",
+         "measure start | watch | stop [--count <n>] [--seconds <s>]",
          "Start a measurement (and watch it with --count or --seconds), watch live values, or stop.",
          {"count", "seconds"}},
-        {"sweep", "sweep [--frequencies <hz,hz,...>] [--initial <hz>] [--count <n>] [--seconds <s>]",
+        {"sweep",
+         "sweep [--frequencies <hz,hz,...>] [--initial <hz>] [--count <n>] [--seconds <s>]",
          "Run a frequency sweep and print its results, four at each frequency; --count stops after that "
          "many frequencies.",
          {"frequencies", "initial", "count", "seconds"}},
         {"download", "download <archive>", "Download every recording of the tester into a session archive.", {}},
         {"sessions", "sessions <archive>", "List the sessions of a session archive.", {}},
-        {"store", "store <archive> --db <file> | --xlsx <file> | --csv <file> [--session <n>]",
+        {"store",
+         "store <archive> --db <file> | --xlsx <file> | --csv <file> [--session <n>]",
          "Store the sessions of an archive into a session database, a spreadsheet or a comma-separated file.",
          {"db", "xlsx", "csv", "session"}},
         {"erase", "erase", "Erase the tester's recording memory.", {}},
         {"clock", "clock [--set <yyyy-mm-ddThh:mm:ss> | --now]", "Show or set the tester's clock.", {"set", "now"}},
-        {"registers", "registers read <first> [<count>] | write <first> <value>...",
-         "Read or write raw holding registers.", {}},
+        {"registers",
+         "registers read <first> [<count>] | write <first> <value>...",
+         "Read or write raw holding registers.",
+         {}},
     };
     return list;
 }
@@ -63,7 +71,8 @@ QList<QCommandLineOption> globalOptions()
         {QStringLiteral("port"), QStringLiteral("Serial port: number 1..256 or device path."), QStringLiteral("port")},
         {QStringLiteral("address"), QStringLiteral("Modbus address of the tester."), QStringLiteral("address")},
         {QStringLiteral("baud"), QStringLiteral("Link speed (9600..38400)."), QStringLiteral("rate")},
-        {QStringLiteral("tcp"), QStringLiteral("Connect over TCP instead of a serial port."), QStringLiteral("host:port")},
+        {QStringLiteral("tcp"), QStringLiteral("Connect over TCP instead of a serial port."),
+         QStringLiteral("host:port")},
         {QStringLiteral("demo"), QStringLiteral("Start the tester simulator on a pseudo-terminal and use it.")},
         {QStringLiteral("yes"), QStringLiteral("Answer every question with yes (overwrite, erase, ...).")},
         {QStringLiteral("no"), QStringLiteral("Answer every question with no.")},
@@ -135,10 +144,12 @@ QString cliOverview()
 {
     QString text = QStringLiteral("Usage: brevanta-cli [global options] <command> [arguments]\n\nCommands:\n");
     for (const CommandInfo& info : commands())
-        text += QStringLiteral("  %1\n      %2\n").arg(QString::fromLatin1(info.usage), QString::fromLatin1(info.summary));
+        text +=
+            QStringLiteral("  %1\n      %2\n").arg(QString::fromLatin1(info.usage), QString::fromLatin1(info.summary));
     text += QStringLiteral("\nGlobal options:\n");
     for (const QCommandLineOption& option : globalOptions()) {
-        const QString value = option.valueName().isEmpty() ? QString() : QStringLiteral(" <%1>").arg(option.valueName());
+        const QString value =
+            option.valueName().isEmpty() ? QString() : QStringLiteral(" <%1>").arg(option.valueName());
         text += QStringLiteral("  --%1%2\n      %3\n").arg(option.names().last(), value, option.description());
     }
     text += QStringLiteral("\nExit codes: 0 done, 2 refused or cancelled, 3 failed.\n"
@@ -184,7 +195,7 @@ CliArguments parseCliArguments(const QStringList& arguments)
         result.message = (result.command.isEmpty() || result.showHelp
                               ? QString()
                               : QStringLiteral("Unknown command '%1'.\n\n").arg(result.command))
-                         + cliOverview();
+            + cliOverview();
         return result;
     }
     if (result.showHelp) {
@@ -209,7 +220,8 @@ CliArguments parseCliArguments(const QStringList& arguments)
 
     bool ok = true;
     auto number = [&](const QString& name, auto& target, double low, double high) {
-        const bool defined = commandOptions.contains(name) || name == QLatin1String("address") || name == QLatin1String("baud");
+        const bool defined =
+            commandOptions.contains(name) || name == QLatin1String("address") || name == QLatin1String("baud");
         if (!defined || !parser.isSet(name))
             return;
         bool valid = false;
@@ -217,7 +229,9 @@ CliArguments parseCliArguments(const QStringList& arguments)
         if (!valid || value < low || value > high) {
             ok = false;
             result.message += QStringLiteral("--%1: '%2' is not a number in %3..%4.\n")
-                                  .arg(name, parser.value(name)).arg(low).arg(high);
+                                  .arg(name, parser.value(name))
+                                  .arg(low)
+                                  .arg(high);
             return;
         }
         target = static_cast<std::remove_reference_t<decltype(target)>>(value);
@@ -255,7 +269,8 @@ CliArguments parseCliArguments(const QStringList& arguments)
     }
     if (!ok) {
         result.usageError = true;
-        result.message += QStringLiteral("Usage: brevanta-cli [global options] %1\n").arg(QString::fromLatin1(info->usage));
+        result.message +=
+            QStringLiteral("Usage: brevanta-cli [global options] %1\n").arg(QString::fromLatin1(info->usage));
     }
     return result;
 }

@@ -10,13 +10,13 @@
 // with its words and options. A usage error or --help leaves the text to print in message.
 struct CliArguments {
     QString command;
-    QStringList words;  // the subcommand's own words, in order
+    QStringList words; // the subcommand's own words, in order
 
     // Link
-    QString port;     // number 1..256 or device path
-    int address = 0;  // 0: the profile's
+    QString port;    // number 1..256 or device path
+    int address = 0; // 0: the profile's
     quint32 baud = 0;
-    QString tcp;      // host:port
+    QString tcp; // host:port
     bool demo = false;
 
     TerminalPrompts::Policy policy = TerminalPrompts::Policy::Ask;
@@ -26,7 +26,7 @@ struct CliArguments {
     QString database;
     QString spreadsheet;
     QString commaSeparated;
-    int session = 0;  // 1-based; 0 all
+    int session = 0; // 1-based; 0 all
     int count = 0;
     double seconds = 0;
     QString frequencies;
@@ -36,7 +36,7 @@ struct CliArguments {
 
     bool showHelp = false;
     bool usageError = false;
-    QString message;  // help or the usage error
+    QString message; // help or the usage error
 };
 
 CliArguments parseCliArguments(const QStringList& arguments);

@@ -16,7 +16,7 @@ namespace {
 bool needsTester(const QString& command)
 {
     return command != QLatin1String("ports") && command != QLatin1String("sessions")
-           && command != QLatin1String("store");
+        && command != QLatin1String("store");
 }
 
 int usage(const QString& text)
@@ -30,12 +30,9 @@ int usage(const QString& text)
 int exitCodeFor(int answer)
 {
     switch (answer) {
-    case 1:
-        return exitDone;
-    case 2:
-        return exitRefused;
-    default:
-        return exitFailed;
+    case 1: return exitDone;
+    case 2: return exitRefused;
+    default: return exitFailed;
     }
 }
 

@@ -133,7 +133,8 @@ int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out)
     c.setSweepSelection(masks.part1, masks.part2);
     const int initial = arguments.initialHz > 0 ? arguments.initialHz : c.nextSweptFrequencyAbove(0);
     c.nInitialSweepFreq = initial;
-    const int written = doc.Setters().SetSweepSelection(c.n64SweepFrequenciesPart1, c.n64SweepFrequenciesPart2, initial);
+    const int written =
+        doc.Setters().SetSweepSelection(c.n64SweepFrequenciesPart1, c.n64SweepFrequenciesPart2, initial);
     if (written != 1)
         return exitCodeFor(written);
     c.bUseSweep = true;

@@ -37,7 +37,8 @@ bool CliSession::prepare()
         simulator_ = std::make_unique<testersim::TesterSimulator>();
         const testersim::StartResult started = simulator_->start({});
         if (!started.ok) {
-            ShowMessage(QStringLiteral("The tester simulator did not start: %1").arg(QString::fromStdString(started.error)));
+            ShowMessage(
+                QStringLiteral("The tester simulator did not start: %1").arg(QString::fromStdString(started.error)));
             return false;
         }
         demoPort_ = QString::fromStdString(started.address);
@@ -136,6 +137,5 @@ bool CliSession::runUntil(const std::function<bool()>& done, qint64 timeoutMs)
 bool CliSession::drainQueue()
 {
     CInstReader& reader = document_->Reader();
-    return runUntil([&] { return !reader.IsOpen() || (reader.QueuedCount() == 0 && reader.IsIdle()); },
-                    queueTimeoutMs);
+    return runUntil([&] { return !reader.IsOpen() || (reader.QueuedCount() == 0 && reader.IsIdle()); }, queueTimeoutMs);
 }

@@ -39,7 +39,7 @@ std::optional<double> numberIn(const QString& text, double low, double high)
 struct Setting {
     const char* name;
     const char* values;
-    std::function<bool(CInstDoc&, const QString&)> apply;  // false: the value is not acceptable
+    std::function<bool(CInstDoc&, const QString&)> apply; // false: the value is not acceptable
 };
 
 using Apply = std::function<void(CInstDoc&, bool)>;

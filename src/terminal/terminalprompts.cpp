@@ -45,28 +45,20 @@ int positiveAnswer(unsigned buttons)
 {
     switch (buttons) {
     case MessageFlags::YesNo:
-    case MessageFlags::YesNoCancel:
-        return AnswerYes;
-    case MessageFlags::RetryCancel:
-        return AnswerRetry;
-    case MessageFlags::AbortRetryIgnore:
-        return AnswerIgnore;
-    default:
-        return AnswerOk;
+    case MessageFlags::YesNoCancel: return AnswerYes;
+    case MessageFlags::RetryCancel: return AnswerRetry;
+    case MessageFlags::AbortRetryIgnore: return AnswerIgnore;
+    default: return AnswerOk;
     }
 }
 
 int negativeAnswer(unsigned buttons)
 {
     switch (buttons) {
-    case MessageFlags::YesNo:
-        return AnswerNo;
-    case MessageFlags::AbortRetryIgnore:
-        return AnswerAbort;
-    case MessageFlags::Ok:
-        return AnswerOk;
-    default:
-        return AnswerCancel;
+    case MessageFlags::YesNo: return AnswerNo;
+    case MessageFlags::AbortRetryIgnore: return AnswerAbort;
+    case MessageFlags::Ok: return AnswerOk;
+    default: return AnswerCancel;
     }
 }
 
@@ -175,7 +167,8 @@ QString TerminalPrompts::progressLine(const QString& caption, const QString& sta
     QString line = caption.isEmpty() ? QString() : caption + u' ';
     if (percent >= 0) {
         const int filled = percent * barCells / 100;
-        line += u'[' + QString(filled, u'#') + QString(barCells - filled, u'.') + QStringLiteral("] %1%  ").arg(percent, 3);
+        line +=
+            u'[' + QString(filled, u'#') + QString(barCells - filled, u'.') + QStringLiteral("] %1%  ").arg(percent, 3);
     }
     line += status;
     return line.left(width);

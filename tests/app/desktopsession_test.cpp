@@ -90,10 +90,11 @@ TEST_F(DesktopStartUp, AFileOnTheCommandLineOpensWithoutConnecting)
     rememberSimulatorPort();
     CInstApp app;
     DesktopSession session(app);
-    ASSERT_TRUE(app.InitInstance({QStringLiteral("brevanta-control-panel"), QStringLiteral("/nonexistent/Cabina.icp")}));
+    ASSERT_TRUE(
+        app.InitInstance({QStringLiteral("brevanta-control-panel"), QStringLiteral("/nonexistent/Cabina.icp")}));
     session.attach(*app.mainFrame());
-    setUserPrompts(&scriptedPrompts());  // the missing file's message, without a modal box
-    QCoreApplication::processEvents();    // the queued start-up and opening
+    setUserPrompts(&scriptedPrompts()); // the missing file's message, without a modal box
+    QCoreApplication::processEvents();  // the queued start-up and opening
     EXPECT_FALSE(scriptedPrompts().messages.isEmpty());
     EXPECT_EQ(simulator.requestCount(), 0u);
     EXPECT_FALSE(session.document()->Reader().IsOpen());

@@ -74,7 +74,7 @@ TEST(TransferDialogTest, ClosesWithTheOperationsCodeAndShowsItsProgress)
     EXPECT_EQ(dialog.windowTitle(), transfer.caption());
     EXPECT_EQ(transfer.cancels, 0);
 
-    ManualTransfer done;  // already over: no dialog at all
+    ManualTransfer done; // already over: no dialog at all
     done.finished = true;
     done.code = 1;
     EXPECT_EQ(TransferDialog(done).run(), 1);
@@ -97,7 +97,7 @@ class ConnectionDialogTest : public ::testing::Test {
 protected:
     ConnectionDialogTest()
     {
-        DeviceList::setIdentifier([](unsigned) {});  // nothing found, no system scan
+        DeviceList::setIdentifier([](unsigned) {}); // nothing found, no system scan
         // Devices that exist everywhere stand in for serial ports; a vanished one is not offered.
         firstPort = PortTable::assignPortNumber(QStringLiteral("/dev/null"));
         secondPort = PortTable::assignPortNumber(QStringLiteral("/dev/zero"));
@@ -114,7 +114,7 @@ TEST_F(ConnectionDialogTest, OkReturnsThePortSpeedAddressAndAutoConnectChosen)
     ConnectionRequest request;
     request.minBaud = 9600;
     request.maxBaud = 38400;
-    request.baud = 57600;  // outside the range: the fastest offered is proposed
+    request.baud = 57600; // outside the range: the fastest offered is proposed
     request.port = firstPort;
     request.autoConnect = true;
     ConnectionDialog dialog(request);
@@ -143,7 +143,7 @@ TEST_F(ConnectionDialogTest, OkReturnsThePortSpeedAddressAndAutoConnectChosen)
 TEST_F(ConnectionDialogTest, ATypedDevicePathGetsItsPortNumberAndCancelKeepsOnlyTheBox)
 {
     ConnectionRequest request;
-    request.port = 0;  // none proposed
+    request.port = 0; // none proposed
     {
         ConnectionDialog dialog(request);
         dialog.devicePathField()->setText(QStringLiteral("/dev/pts/9"));
@@ -151,11 +151,11 @@ TEST_F(ConnectionDialogTest, ATypedDevicePathGetsItsPortNumberAndCancelKeepsOnly
         ASSERT_TRUE(dialog.ask());
     }
     EXPECT_EQ(request.port, PortTable::portNumber(QStringLiteral("/dev/pts/9")));
-    EXPECT_EQ(request.baud, 38400u);  // no port proposed: 38400
+    EXPECT_EQ(request.baud, 38400u); // no port proposed: 38400
 
     {
         ConnectionDialog dialog(request);
-        dialog.devicePathField()->setText(QStringLiteral("relative/path"));  // refused, the dialog stays
+        dialog.devicePathField()->setText(QStringLiteral("relative/path")); // refused, the dialog stays
         QTimer::singleShot(0, &dialog, [&] {
             dialog.accept();
             EXPECT_TRUE(dialog.isVisible());
@@ -186,7 +186,8 @@ TEST_F(ConnectionDialogTest, ARecognisedDeviceIsPreferredAndItsFixedSpeedTakesOv
     ASSERT_EQ(dialog.portList()->count(), 3);
     EXPECT_EQ(dialog.portList()->currentData().toInt(), 12);
     EXPECT_EQ(dialog.portList()->currentText(),
-              ChannelNaming::FormatModelText(5712, distributionFlag()) + u' ' + loadString(977) + QStringLiteral(" 23456789"));
+              ChannelNaming::FormatModelText(5712, distributionFlag()) + u' ' + loadString(977)
+                  + QStringLiteral(" 23456789"));
     EXPECT_TRUE(dialog.speedList()->isHidden());
 
     QTimer::singleShot(0, &dialog, &ConnectionDialog::accept);
@@ -194,7 +195,7 @@ TEST_F(ConnectionDialogTest, ARecognisedDeviceIsPreferredAndItsFixedSpeedTakesOv
     EXPECT_EQ(request.port, 12);
     EXPECT_EQ(request.baud, 19200u);
 
-    dialog.portList()->setCurrentIndex(dialog.portList()->findData(firstPort));  // a plain port: speed offered
+    dialog.portList()->setCurrentIndex(dialog.portList()->findData(firstPort)); // a plain port: speed offered
     EXPECT_FALSE(dialog.speedList()->isHidden());
 }
 
@@ -209,10 +210,10 @@ TEST(DateTimeDialogTest, ATimeOutsideTheRangeIsAdjustedOnlyWhenTheUserAgrees)
         std::optional<qint64> expected;
     };
     const Case cases[] = {
-        {lower + 10, AnswerCancel, lower + 10},                      // inside: no question
-        {lower - 10, AnswerOk, pc},                                  // below, PC clock inside: the PC clock
-        {DateTimeDialog::upperBound + 5, AnswerOk, pc},              // above, PC clock earlier: the PC clock
-        {lower - 10, AnswerCancel, std::nullopt},                    // declined
+        {lower + 10, AnswerCancel, lower + 10},         // inside: no question
+        {lower - 10, AnswerOk, pc},                     // below, PC clock inside: the PC clock
+        {DateTimeDialog::upperBound + 5, AnswerOk, pc}, // above, PC clock earlier: the PC clock
+        {lower - 10, AnswerCancel, std::nullopt},       // declined
     };
     for (const Case& c : cases) {
         scriptedPrompts().messageAnswers = {c.answer};
@@ -224,7 +225,7 @@ TEST(DateTimeDialogTest, ATimeOutsideTheRangeIsAdjustedOnlyWhenTheUserAgrees)
     }
     EXPECT_EQ(scriptedPrompts().messages.size(), 3);
 
-    DateTimeDialog later(pc + 3600);  // the PC clock below the range: the bound itself
+    DateTimeDialog later(pc + 3600); // the PC clock below the range: the bound itself
     scriptedPrompts().messageAnswers = {AnswerOk};
     EXPECT_EQ(later.checkRange(pc), pc + 3600);
 }
@@ -248,7 +249,7 @@ TEST(DateTimeDialogTest, OkAnswersThePresetShownAndFromPcTakesTheStartOfTheNextS
     const qint64 returnedMs = QDateTime::currentMSecsSinceEpoch();
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(*taken, pressedMs / 1000 + 1);
-    EXPECT_LT(returnedMs - *taken * 1000, 200);  // handed over at the start of that second
+    EXPECT_LT(returnedMs - *taken * 1000, 200); // handed over at the start of that second
 }
 
 TEST(SessionDetailsTest, TheEnteredTextsComeBackAndPrefillTheNextStoredEdit)
@@ -274,7 +275,7 @@ TEST(SessionDetailsTest, TheEnteredTextsComeBackAndPrefillTheNextStoredEdit)
 
     QStringList other(SessionDetailsDialog::detailCount, QString());
     answerWith([](SessionDetailsDialog& dialog) {
-        EXPECT_EQ(dialog.fields()[10]->text(), QStringLiteral("Cabina 1"));  // the stored texts
+        EXPECT_EQ(dialog.fields()[10]->text(), QStringLiteral("Cabina 1")); // the stored texts
         dialog.reject();
     });
     EXPECT_EQ(prompts.editSessionDetails(other, true, true), AnswerCancel);

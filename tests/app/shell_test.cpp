@@ -61,7 +61,8 @@ void pressWhenShown(const QString& text)
 
 TEST_F(StartUp, TheDistributionTypeChoosesTheTitle)
 {
-    const std::pair<int, const char*> cases[] = {{1, "Brevanta Control Panel"}, {0, "Brevanta Transfer"}, {2, "Brevanta Transfer"}};
+    const std::pair<int, const char*> cases[] = {
+        {1, "Brevanta Control Panel"}, {0, "Brevanta Transfer"}, {2, "Brevanta Transfer"}};
     for (const auto& [type, title] : cases) {
         SettingsKeys::DistType.write(type);
         CInstApp instance;
@@ -128,11 +129,13 @@ TEST(WidgetPrompts, MessageBoxesAreTopmostOwnerlessAndMapTheirFlags)
     };
     const Case cases[] = {
         {MessageFlags::Ok, QMessageBox::Ok, QMessageBox::NoIcon},
-        {MessageFlags::OkCancel | MessageFlags::IconWarning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning},
+        {MessageFlags::OkCancel | MessageFlags::IconWarning, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Warning},
         {MessageFlags::YesNo | MessageFlags::IconQuestion, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question},
         {MessageFlags::YesNoCancel | MessageFlags::IconError, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
          QMessageBox::Critical},
-        {MessageFlags::AbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon},
+        {MessageFlags::AbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+         QMessageBox::NoIcon},
         {MessageFlags::RetryCancel | MessageFlags::IconInformation, QMessageBox::Retry | QMessageBox::Cancel,
          QMessageBox::Information},
     };
@@ -145,20 +148,20 @@ TEST(WidgetPrompts, MessageBoxesAreTopmostOwnerlessAndMapTheirFlags)
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Brevanta"));
     }
     const std::pair<unsigned, QMessageBox::StandardButton> secondDefaults[] = {
-        {MessageFlags::OkCancel, QMessageBox::Cancel},
-        {MessageFlags::YesNo, QMessageBox::No},
-        {MessageFlags::YesNoCancel, QMessageBox::No},
-        {MessageFlags::AbortRetryIgnore, QMessageBox::Retry},
+        {MessageFlags::OkCancel, QMessageBox::Cancel},    {MessageFlags::YesNo, QMessageBox::No},
+        {MessageFlags::YesNoCancel, QMessageBox::No},     {MessageFlags::AbortRetryIgnore, QMessageBox::Retry},
         {MessageFlags::RetryCancel, QMessageBox::Cancel},
     };
     for (const auto& [buttons, second] : secondDefaults) {
-        const auto box = WidgetPrompts::makeMessageBox(QStringLiteral("Brevanta"), QStringLiteral("t"),
-                                                       buttons | MessageFlags::DefaultButton2 | MessageFlags::IconWarning);
+        const auto box =
+            WidgetPrompts::makeMessageBox(QStringLiteral("Brevanta"), QStringLiteral("t"),
+                                          buttons | MessageFlags::DefaultButton2 | MessageFlags::IconWarning);
         ASSERT_NE(box->defaultButton(), nullptr) << buttons;
         EXPECT_EQ(box->standardButton(box->defaultButton()), second) << buttons;
     }
     EXPECT_EQ(WidgetPrompts::makeMessageBox(QStringLiteral("Brevanta"), QStringLiteral("t"),
-                                            MessageFlags::Ok | MessageFlags::DefaultButton2)->standardButtons(),
+                                            MessageFlags::Ok | MessageFlags::DefaultButton2)
+                  ->standardButtons(),
               QMessageBox::Ok);
 
     EXPECT_EQ(WidgetPrompts::answerFor(QMessageBox::Yes), AnswerYes);
@@ -177,8 +180,9 @@ TEST(WidgetPrompts, TheFileExistsDialogAnswersWithItsButtons)
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("text"))->text(),
               QStringLiteral("Il file '/data/%s.icp' esiste già."));
 
-    const std::pair<const char*, FileExistsAnswer> cases[] = {
-        {"Sovrascrivi", FileExistsOverwrite}, {"Seleziona un altro file", FileExistsChooseOther}, {"Annulla", FileExistsCancel}};
+    const std::pair<const char*, FileExistsAnswer> cases[] = {{"Sovrascrivi", FileExistsOverwrite},
+                                                              {"Seleziona un altro file", FileExistsChooseOther},
+                                                              {"Annulla", FileExistsCancel}};
     for (const auto& [button, answer] : cases) {
         pressWhenShown(QString::fromUtf8(button));
         EXPECT_EQ(FileExistsDialog::ask(QStringLiteral("/data/a.icp")), answer) << button;
@@ -190,7 +194,7 @@ TEST(WidgetPrompts, TheFileExistsDialogAnswersWithItsButtons)
 TEST(WidgetPrompts, StatusTextsGoToTheFramePanes)
 {
     WidgetPrompts prompts;
-    prompts.setStatusText(1, QStringLiteral("lost"));  // no frame yet: nothing happens
+    prompts.setStatusText(1, QStringLiteral("lost")); // no frame yet: nothing happens
     CMainFrame frame;
     EXPECT_EQ(frame.statusPaneText(1), QStringLiteral("Avvio Comunicazioni"));
     prompts.setMainFrame(&frame);

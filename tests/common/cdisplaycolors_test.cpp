@@ -18,9 +18,9 @@ TEST(CDisplayColors, DefaultsBySlot)
 {
     const quint32 black = 0x000000, grey = 0x808080, blue = 0xFF0000, green = 0x00FF00, white = 0xFFFFFF;
     const quint32 expected[CDisplayColors::slotCount] = {
-        black, grey, grey, black, grey, blue, blue, grey, grey, blue,  // 0..9
-        blue, grey, grey, grey, grey, grey, grey, green, grey, grey,   // 10..19
-        grey, grey, grey, grey, grey, grey, grey, grey, white};        // 20..28
+        black, grey, grey, black, grey, blue, blue, grey,  grey, blue, // 0..9
+        blue,  grey, grey, grey,  grey, grey, grey, green, grey, grey, // 10..19
+        grey,  grey, grey, grey,  grey, grey, grey, grey,  white};     // 20..28
     const CDisplayColors colors;
     for (int slot = 0; slot < CDisplayColors::slotCount; ++slot)
         EXPECT_EQ(colors.color(slot), expected[slot]) << "slot " << slot;
@@ -33,7 +33,7 @@ TEST(CDisplayColors, SetSlotAcceptsExactlyTheTwentyNineSlotsIncludingBackground)
     CDisplayColors colors;
     EXPECT_TRUE(colors.setSlot(28, 0x123456));
     EXPECT_EQ(colors.color(28), 0x123456u);
-    EXPECT_TRUE(colors.setSlot(0, 0x7F000001));  // only the low 24 bits count
+    EXPECT_TRUE(colors.setSlot(0, 0x7F000001)); // only the low 24 bits count
     EXPECT_EQ(colors.color(0), 0x000001u);
     for (int bad : {-1, 29, 1000}) {
         EXPECT_FALSE(colors.setSlot(bad, 0xFF)) << bad;
@@ -44,7 +44,7 @@ TEST(CDisplayColors, SetSlotAcceptsExactlyTheTwentyNineSlotsIncludingBackground)
 
 TEST(CDisplayColors, ProfileRoundTripAndChangeTracking)
 {
-    SettingsStore::writeInt(own(), QStringLiteral("DisplayColorV"), 0x01ABCDEF);  // high byte ignored
+    SettingsStore::writeInt(own(), QStringLiteral("DisplayColorV"), 0x01ABCDEF); // high byte ignored
     SettingsStore::writeInt(own(), QStringLiteral("DisplayColorBackground"), 0x202020);
     CDisplayColors colors;
     colors.loadFromProfile();

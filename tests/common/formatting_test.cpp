@@ -50,10 +50,18 @@ TEST(Formatting, FormatFixedTrimsZerosAndStripsLeadingOnes)
 {
     LocaleScope c(QLocale::c());
     const FixedCase cases[] = {
-        {12.5, 3, false, "12.5"},   {12.0, 3, false, "12"},     {0.0, 3, false, "0"},
-        {0.0, 2, true, ""},         {0.0, 2, false, "0"},       {0.25, 2, true, ".25"},
-        {0.25, 3, false, "0.25"},   {100.0, 0, false, "100"},   {1.0, 1, false, "1"},
-        {-2.50, 2, false, "-2.5"},  {0.004, 2, true, ""},       {10.0, 2, true, "10"},
+        {12.5, 3, false, "12.5"},
+        {12.0, 3, false, "12"},
+        {0.0, 3, false, "0"},
+        {0.0, 2, true, ""},
+        {0.0, 2, false, "0"},
+        {0.25, 2, true, ".25"},
+        {0.25, 3, false, "0.25"},
+        {100.0, 0, false, "100"},
+        {1.0, 1, false, "1"},
+        {-2.50, 2, false, "-2.5"},
+        {0.004, 2, true, ""},
+        {10.0, 2, true, "10"},
         {1234567.125, 3, false, "1234567.125"},
     };
     for (const FixedCase& c : cases)
@@ -65,10 +73,9 @@ TEST(Formatting, FormatScaledHasNoFloatingArtefacts)
 {
     LocaleScope c(QLocale::c());
     const ScaledCase cases[] = {
-        {12.5, 3, "12.5"},  {12.0, 3, "12"},    {0.05, 3, "0.05"},  {-1.25, 2, "-1.25"},
-        {-0.004, 2, "0"},   {0.1 + 0.2, 2, "0.3"}, {1.005, 3, "1.005"}, {0.0, 3, "0"},
-        {100.0, 2, "100"},  {7.0, 0, "7"},      {0.001, 3, "0.001"}, {-0.5, 1, "-0.5"},
-        {2.675, 1, "2.7"},
+        {12.5, 3, "12.5"},     {12.0, 3, "12"},     {0.05, 3, "0.05"}, {-1.25, 2, "-1.25"}, {-0.004, 2, "0"},
+        {0.1 + 0.2, 2, "0.3"}, {1.005, 3, "1.005"}, {0.0, 3, "0"},     {100.0, 2, "100"},   {7.0, 0, "7"},
+        {0.001, 3, "0.001"},   {-0.5, 1, "-0.5"},   {2.675, 1, "2.7"},
     };
     for (const ScaledCase& c : cases)
         EXPECT_EQ(FormatScaled(c.value, c.decimals), QString::fromUtf8(c.expected)) << c.value;
@@ -77,7 +84,7 @@ TEST(Formatting, FormatScaledHasNoFloatingArtefacts)
 TEST(Formatting, NumbersUseTheLocaleDecimalAndMinusCharacters)
 {
     LocaleScope italian(QLocale(QLocale::Italian, QLocale::Italy));
-    EXPECT_EQ(FormatFixed(1234.5, 2, false), QStringLiteral("1234,5"));  // never a group separator
+    EXPECT_EQ(FormatFixed(1234.5, 2, false), QStringLiteral("1234,5")); // never a group separator
     EXPECT_EQ(FormatFixed(0.25, 2, true), QStringLiteral(",25"));
     EXPECT_EQ(FormatScaled(-1.25, 2), QStringLiteral("-1,25"));
 
@@ -112,14 +119,28 @@ TEST(Formatting, RoundingGoesHalfAwayFromZeroAndSaturates)
 TEST(Formatting, ChoosePrefixStepsUpAtThreeTimesPowersOfTen)
 {
     const PrefixCase cases[] = {
-        {0, false, "", 1},           {0, true, "", 1},
-        {2500, false, "", 1},        {2999, false, "", 1},        {3000, false, "k", 1e-3},
-        {-3000, false, "k", 1e-3},   {2999999, false, "k", 1e-3}, {3e6, false, "M", 1e-6},
-        {3e9, false, "G", 1e-9},     {3e12, false, "T", 1e-12},   {3e15, false, "P", 1e-15},
-        {0.999, false, "m", 1e3},    {0.001, false, "m", 1e3},    {0.000999, false, "micro", 1e6},
-        {1e-6, false, "micro", 1e6}, {5e-10, false, "nano", 1e9}, {1e-10, false, "nano", 1e9},
-        {9e-11, false, "pico", 1e12}, {1, false, "", 1},
-        {1, true, "k", 1e-3},        {100000000, true, "k", 1e-3}, {100000001, true, "M", 1e-6},
+        {0, false, "", 1},
+        {0, true, "", 1},
+        {2500, false, "", 1},
+        {2999, false, "", 1},
+        {3000, false, "k", 1e-3},
+        {-3000, false, "k", 1e-3},
+        {2999999, false, "k", 1e-3},
+        {3e6, false, "M", 1e-6},
+        {3e9, false, "G", 1e-9},
+        {3e12, false, "T", 1e-12},
+        {3e15, false, "P", 1e-15},
+        {0.999, false, "m", 1e3},
+        {0.001, false, "m", 1e3},
+        {0.000999, false, "micro", 1e6},
+        {1e-6, false, "micro", 1e6},
+        {5e-10, false, "nano", 1e9},
+        {1e-10, false, "nano", 1e9},
+        {9e-11, false, "pico", 1e12},
+        {1, false, "", 1},
+        {1, true, "k", 1e-3},
+        {100000000, true, "k", 1e-3},
+        {100000001, true, "M", 1e-6},
         {0.5, true, "m", 1e3},
     };
     for (const PrefixCase& c : cases) {
@@ -152,9 +173,9 @@ TEST(Formatting, TimeKeepsSecondsAndAppendsTheFraction)
     EXPECT_EQ(FormatTime(t, 0, 0), QStringLiteral("10:15:42"));
     EXPECT_EQ(FormatTime(t, 0.25, 2), QStringLiteral("10:15:42,25"));
     EXPECT_EQ(FormatTime(t, 0.25, 0), QStringLiteral("10:15:42"));
-    EXPECT_EQ(FormatTime(t, 3.5, 1), QStringLiteral("10:15:42,5"));   // whole seconds are not added
-    EXPECT_EQ(FormatTime(t, 0.001, 2), QStringLiteral("10:15:42"));   // rounds to nothing
-    EXPECT_EQ(FormatTime(t, 0.999, 2), QStringLiteral("10:15:43"));   // rounds up into the next second
+    EXPECT_EQ(FormatTime(t, 3.5, 1), QStringLiteral("10:15:42,5")); // whole seconds are not added
+    EXPECT_EQ(FormatTime(t, 0.001, 2), QStringLiteral("10:15:42")); // rounds to nothing
+    EXPECT_EQ(FormatTime(t, 0.999, 2), QStringLiteral("10:15:43")); // rounds up into the next second
     EXPECT_EQ(FormatTimeMs(t, 50), QStringLiteral("10:15:42,05"));
     EXPECT_EQ(FormatTimeMs(t, 1000), QStringLiteral("10:15:42"));
     EXPECT_EQ(FormatTimeMs(t, 1500), QStringLiteral("10:15:42,5"));

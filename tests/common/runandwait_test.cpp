@@ -26,7 +26,7 @@ TEST(RunAndWait, AMissingProgramIsSkipped)
     QTemporaryDir folder;
     EXPECT_FALSE(RunAndWait(QStringLiteral("Merrowin.exe"), {}, folder.path()));
     EXPECT_FALSE(RunAndWait(QStringLiteral("Merrowin.exe"), {}, QString()));
-    QDir(folder.path()).mkdir(QStringLiteral("Kestrana.exe"));  // a folder is not a program
+    QDir(folder.path()).mkdir(QStringLiteral("Kestrana.exe")); // a folder is not a program
     EXPECT_FALSE(RunAndWait(QStringLiteral("Kestrana.exe"), {}, folder.path()));
 }
 
@@ -47,7 +47,7 @@ TEST(RunAndWait, WaitsForTheProgramWhileTimersKeepRunning)
     timer.start(5);
     EXPECT_TRUE(RunAndWait(QStringLiteral("Merrowin.exe"), {QStringLiteral("argument")}, folder.path() + u'/'));
     EXPECT_GE(ticks, 3);
-    QFile ran(folder.filePath(QStringLiteral("ran")));  // written in the program's working folder
+    QFile ran(folder.filePath(QStringLiteral("ran"))); // written in the program's working folder
     ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
     EXPECT_EQ(ran.readAll().trimmed(), QByteArray("argument"));
 }
@@ -74,7 +74,7 @@ TEST(RunAndWait, InputMadeMeanwhileIsLost)
     EXPECT_TRUE(RunAndWait(QStringLiteral("Merrowin.exe"), {}, folder.path()));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(receiver.keys, 0);
-    EXPECT_EQ(receiver.others, 1);  // everything else is delivered
+    EXPECT_EQ(receiver.others, 1); // everything else is delivered
 
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::KeyPress));
     QCoreApplication::sendPostedEvents();

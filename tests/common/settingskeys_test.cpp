@@ -60,7 +60,7 @@ TEST(SettingsKeys, DistributionDefaultsOfUnitsAndNames)
     EXPECT_EQ(RhoUnitsM_Ft_Cm.read(), 0);
 
     UsesESNames.write(0);
-    UnitsAreMetric.write(5);  // any non-zero value is metric
+    UnitsAreMetric.write(5); // any non-zero value is metric
     EXPECT_FALSE(readUsesESNames(1));
     EXPECT_TRUE(readUnitsAreMetric(0));
 }
@@ -107,5 +107,5 @@ TEST(Messages, TitleFollowsTheDistributionFlag)
     EXPECT_EQ(shown[0].text, QStringLiteral("Impossibile allocare memoria."));
     EXPECT_EQ(shown[0].flags, MessageFlags::IconError);
     EXPECT_EQ(shown[1].title, QStringLiteral("Brevanta"));
-    EXPECT_EQ(shown[2].text, QString());  // an id the table lacks still shows a box
+    EXPECT_EQ(shown[2].text, QString()); // an id the table lacks still shows a box
 }

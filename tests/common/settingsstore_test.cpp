@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(SettingsStore, ReadsDefaultsUntilWrittenAndKeepsSectionsApart)
 {
     const QString own = SettingsStore::programSection();
@@ -12,7 +11,8 @@ TEST(SettingsStore, ReadsDefaultsUntilWrittenAndKeepsSectionsApart)
     EXPECT_EQ(SettingsStore::readInt(own, QStringLiteral("BpsRate"), 38400), 115200);
     EXPECT_EQ(SettingsStore::readInt(QStringLiteral("Settings"), QStringLiteral("BpsRate"), 7), 7);
     SettingsStore::writeText(QStringLiteral("Settings"), QStringLiteral("AppDirectory"), QStringLiteral("/opt/x"));
-    EXPECT_EQ(SettingsStore::readText(QStringLiteral("Settings"), QStringLiteral("AppDirectory")), QStringLiteral("/opt/x"));
+    EXPECT_EQ(SettingsStore::readText(QStringLiteral("Settings"), QStringLiteral("AppDirectory")),
+              QStringLiteral("/opt/x"));
     EXPECT_TRUE(SettingsStore::fileName().contains(QStringLiteral("Vortelle")));
     EXPECT_TRUE(SettingsStore::fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
 }

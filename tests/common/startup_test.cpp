@@ -22,7 +22,7 @@ protected:
     ~HandOver() override { qputenv("XDG_RUNTIME_DIR", previous_); }
 
     // Runs a blocking client on another thread while this one serves.
-    template <typename F>
+    template<typename F>
     auto whileServing(F client)
     {
         auto result = std::async(std::launch::async, client);
@@ -67,9 +67,16 @@ TEST(CommandLine, TakesOneFileOrAutoConnectAndTheQuitOption)
         {{program}, {}, false, false, -1},
         {{program, QStringLiteral("AutoConnect")}, QStringLiteral("AutoConnect"), true, false, -1},
         {{program, QStringLiteral("autoconnect")}, QStringLiteral("autoconnect"), false, true, -1},
-        {{program, QStringLiteral("/tmp/a.icp"), QStringLiteral("b.icp")}, QStringLiteral("/tmp/a.icp"), false, true, -1},
+        {{program, QStringLiteral("/tmp/a.icp"), QStringLiteral("b.icp")},
+         QStringLiteral("/tmp/a.icp"),
+         false,
+         true,
+         -1},
         {{program, QStringLiteral("--quit-after"), QStringLiteral("300"), QStringLiteral("a.icp")},
-         QStringLiteral("a.icp"), false, true, 300},
+         QStringLiteral("a.icp"),
+         false,
+         true,
+         300},
         {{program, QStringLiteral("--quit-after"), QStringLiteral("soon")}, {}, false, false, -1},
         {{program, QStringLiteral("--quit-after")}, {}, false, false, -1},
     };
@@ -152,7 +159,7 @@ TEST(InstallationCheck, AChangedReleaseMarksTheProfileAndRunsTheLoader)
     EXPECT_TRUE(checkInstallation(folder));
     EXPECT_EQ(SettingsKeys::ResetRegistry.read(), QStringLiteral("Yes"));
     EXPECT_EQ(SettingsKeys::RegisterAndExit.read(), QStringLiteral("Yes"));
-    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("loaded")));  // run in the program folder
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("loaded"))); // run in the program folder
     EXPECT_EQ(SettingsKeys::InstalledVersion.read(), QString());   // registering is the loader's job
 
     SettingsKeys::ResetRegistry.write(QString());
@@ -173,5 +180,5 @@ TEST(InstallationCheck, WithoutIniFileTheReleaseIsZero)
     SettingsKeys::InstalledVersion.write(QStringLiteral("0.00.0000"));
     EXPECT_FALSE(checkInstallation(program.path()));
     SettingsKeys::InstalledVersion.write(QStringLiteral("1.00.0000"));
-    EXPECT_TRUE(checkInstallation(program.path()));  // the missing loader is skipped
+    EXPECT_TRUE(checkInstallation(program.path())); // the missing loader is skipped
 }

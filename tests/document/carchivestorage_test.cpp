@@ -1,13 +1,13 @@
 #include "document/archivefiles.h"
 #include "document/carchivestorage.h"
 
+#include "../measurement/recordbuilder.h"
 #include "common/settingskeys.h"
 #include "common/stringtable.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/clistsofrecordeddata.h"
-#include "storage/storefiles.h"
-#include "../measurement/recordbuilder.h"
 #include "scriptedprompts.h"
+#include "storage/storefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,10 +108,8 @@ TEST(ArchiveFiles, NamesAreCleanedOfEverythingUnsafe)
         QString cleaned;
     };
     const Case cases[] = {
-        {"Test: A/B - 1", "Test A B   1"},
-        {"a\\b|c?d*e<f>g\"h:i", "a b c d e f g h i"},
-        {"x\ty\nz\x7F", "x y z "},
-        {"../up", ".. up"},
+        {"Test: A/B - 1", "Test A B   1"}, {"a\\b|c?d*e<f>g\"h:i", "a b c d e f g h i"},
+        {"x\ty\nz\x7F", "x y z "},         {"../up", ".. up"},
         {loadString(1318), "NA"},
     };
     for (const Case& c : cases)
@@ -127,7 +125,7 @@ TEST_F(ArchiveStorageTest, UniqueNamesAreClaimedExclusively)
     EXPECT_EQ(StoreFiles::claimUniqueFile(target, first), target);
     EXPECT_TRUE(StoreFiles::claimUniqueFile(target, second).endsWith("_2024_5_7_1.icp"));
     QFile third;
-    EXPECT_EQ(StoreFiles::claimUniqueFile(target, third, 1), "");  // every name up to the limit taken
+    EXPECT_EQ(StoreFiles::claimUniqueFile(target, third, 1), ""); // every name up to the limit taken
     EXPECT_FALSE(third.isOpen());
 }
 
@@ -163,9 +161,9 @@ TEST_F(ArchiveStorageTest, RefreshDownloadReadsTheNewArchiveBackAndIsRemembered)
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(readAll(QDir(downloads()).filePath(files[0])), readAll(QDir(downloads()).filePath(files[1])));
 
-    EXPECT_EQ(storage.refreshDownload(), 1);  // a refresh always reads again
+    EXPECT_EQ(storage.refreshDownload(), 1); // a refresh always reads again
     EXPECT_EQ(host.downloads, 2);
-    EXPECT_EQ(lists.entryCount(), 2);  // the index is rebuilt, not doubled
+    EXPECT_EQ(lists.entryCount(), 2); // the index is rebuilt, not doubled
 
     // A remembered archive removed meanwhile is not copied (not even onto the name it freed):
     // the instrument is read again.
@@ -254,7 +252,7 @@ TEST_F(ArchiveStorageTest, RefusalsBeforeReading)
     EXPECT_EQ(storage.downloadAllToArchive(false), 3);
     scriptedPrompts().saveAnswers.push_back(std::nullopt);
     config.setHaveReadBaseRegs(true);
-    EXPECT_EQ(storage.downloadAllToArchive(true), 2);  // the dialog was cancelled
+    EXPECT_EQ(storage.downloadAllToArchive(true), 2); // the dialog was cancelled
     EXPECT_EQ(host.downloads, 0);
 }
 
@@ -319,11 +317,8 @@ TEST_F(ArchiveStorageTest, SavingASessionWritesASingleSessionFileEvenOverItsSour
 
     // Over its own source: the source is read whole before the file is replaced.
     ASSERT_TRUE(CArchiveStorage::writeSessionArchive(coupling, memory));
-    const QByteArray expected = Bytes{IcpArchive::singleSessionHeader(header)}
-                                    .blockHeader(0, 4, 2, 208)
-                                    .record(sweep[1])
-                                    .record(sweep[2])
-                                    .data;
+    const QByteArray expected =
+        Bytes{IcpArchive::singleSessionHeader(header)}.blockHeader(0, 4, 2, 208).record(sweep[1]).record(sweep[2]).data;
     EXPECT_EQ(readAll(memory).toHex(), expected.toHex());
 
     // A single-record session keeps its block as it stands.
@@ -343,7 +338,7 @@ TEST_F(ArchiveStorageTest, SavingASessionWritesASingleSessionFileEvenOverItsSour
 TEST_F(ArchiveStorageTest, EntriesAreRebuiltFromTheRememberedDownload)
 {
     std::unique_ptr<CSavedDownloadData> session;
-    EXPECT_EQ(storage.sessionForEntry(structRecordIndexType{}, session), 3);  // nothing remembered
+    EXPECT_EQ(storage.sessionForEntry(structRecordIndexType{}, session), 3); // nothing remembered
     ASSERT_EQ(storage.refreshDownload(), 1);
     structRecordIndexType coupling = *lists.entryAt(1);
     EXPECT_EQ(storage.sessionForEntry(coupling, session), 1);

@@ -113,9 +113,9 @@ TEST_F(DocumentCore, AClosedLinkRefreshesOnlyOnTheFirstTickAfterClosing)
     EXPECT_EQ(doc.statusBuilds, 1);
     EXPECT_EQ(view.hints, QList<int>{UpdateHint::Link});
     EXPECT_EQ(frame.modeBarHints, QList<int>{UpdateHint::Link});
-    EXPECT_EQ(reader.services + reader.pollCycles, 2);  // only the two open ticks talked to the reader
+    EXPECT_EQ(reader.services + reader.pollCycles, 2); // only the two open ticks talked to the reader
 
-    TestDoc unlinked;  // no reader at all: a closed link
+    TestDoc unlinked; // no reader at all: a closed link
     unlinked.SetMainFrame(&frame);
     unlinked.OnTick(0);
     EXPECT_EQ(unlinked.statusBuilds, 0);
@@ -132,7 +132,7 @@ TEST_F(DocumentCore, TicksAreDroppedWhileBusyThePortIsBusyOrThereIsNoFrame)
     doc.OnTimerTick();
     EXPECT_EQ(reader.pollCycles, 0);
     doc.LeaveBusy();
-    doc.LeaveBusy();  // never below zero
+    doc.LeaveBusy(); // never below zero
     EXPECT_EQ(doc.GetBusyCount(), 0);
 
     reader.portBusy = true;
@@ -146,13 +146,13 @@ TEST_F(DocumentCore, TicksAreDroppedWhileBusyThePortIsBusyOrThereIsNoFrame)
     EXPECT_EQ(reader.pollCycles, 0);
 
     doc.OnTimerTick();
-    doc.OnTimerTick();  // one tick waits already: nothing more is posted
+    doc.OnTimerTick(); // one tick waits already: nothing more is posted
     EXPECT_EQ(reader.pollCycles, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(reader.pollCycles, 1);
     EXPECT_EQ(doc.GetBusyCount(), 0);
 
-    doc.OnTimerTick();  // posted while idle, handled while busy: dropped
+    doc.OnTimerTick(); // posted while idle, handled while busy: dropped
     doc.EnterBusy();
     QCoreApplication::processEvents();
     doc.LeaveBusy();
@@ -177,7 +177,7 @@ TEST_F(DocumentCore, PollOnceStepsTheReaderOneWayPerTick)
     EXPECT_EQ(reader.pollCycles, 1);
     EXPECT_EQ(reader.queuedStarts, 0);
     EXPECT_EQ(reader.lastNeeds, frame.needs);
-    EXPECT_EQ(reader.services, 1);  // the cycle is serviced from the next tick on
+    EXPECT_EQ(reader.services, 1); // the cycle is serviced from the next tick on
     EXPECT_EQ(doc.portSyncs, 1);
 
     // Idle after identification with a queued operation: it starts and the tick ends.
@@ -198,7 +198,7 @@ TEST_F(DocumentCore, PollOnceStepsTheReaderOneWayPerTick)
     EXPECT_EQ(doc.statusBuilds, 1);
     EXPECT_EQ(reader.queuedStarts, 2);
 
-    reader.resent = true;  // status lines follow every resend
+    reader.resent = true; // status lines follow every resend
     doc.PollOnce();
     EXPECT_EQ(doc.statusBuilds, 2);
 }
@@ -220,7 +220,7 @@ TEST_F(DocumentCore, WhileTheFrameClosesTheLinkIsServicedButNothingRefreshes)
 {
     reader.open = true;
     reader.inCycle = true;
-    doc.OnTick(0);  // linked
+    doc.OnTick(0); // linked
     frame.closing = true;
     reader.dataChanged = true;
     doc.liveChanged = true;
@@ -241,7 +241,7 @@ TEST_F(DocumentCore, WhileTheFrameClosesTheLinkIsServicedButNothingRefreshes)
 
 TEST_F(DocumentCore, TheTickIndexStartsAtZeroAndWrapsAfterAThousandTicks)
 {
-    reader.tickPeriod = 60000;  // no real tick during the test
+    reader.tickPeriod = 60000; // no real tick during the test
     ASSERT_TRUE(doc.StartTimer());
     EXPECT_EQ(doc.GetTickPeriodMs(), 60000u);
     doc.OnTimerTick();
@@ -249,7 +249,7 @@ TEST_F(DocumentCore, TheTickIndexStartsAtZeroAndWrapsAfterAThousandTicks)
     for (int i = 0; i < 999; ++i)
         doc.OnTimerTick();
     EXPECT_EQ(TickState::index(), 999u);
-    doc.EnterBusy();  // the index runs on while ticks are dropped
+    doc.EnterBusy(); // the index runs on while ticks are dropped
     doc.OnTimerTick();
     EXPECT_EQ(TickState::index(), 0u);
 }
@@ -259,7 +259,7 @@ TEST_F(DocumentCore, TheTickPeriodComesFromTheReaderAndAnEqualPeriodKeepsTheTime
     EXPECT_FALSE(doc.IsTimerRunning());
     EXPECT_EQ(doc.GetTickPeriodMs(), CBaseInstDoc::initialTickPeriodMs);
 
-    doc.SetTickPeriod(500);  // not running: started with the reader's period
+    doc.SetTickPeriod(500); // not running: started with the reader's period
     ASSERT_TRUE(doc.IsTimerRunning());
     EXPECT_EQ(doc.GetTickPeriodMs(), 139u);
     const int id = doc.GetTimerId();
@@ -340,7 +340,7 @@ TEST_F(DocumentCore, ViewsHearEveryHintButTheSendersOwn)
 {
     RecordingView other;
     doc.AddView(&other);
-    doc.AddView(&other);  // attached once
+    doc.AddView(&other); // attached once
     doc.UpdateViews(&view, UpdateHint::Configuration);
     doc.NotifyConfigurationChanged();
     EXPECT_EQ(view.hints, QList<int>{UpdateHint::Configuration});

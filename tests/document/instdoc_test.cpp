@@ -29,10 +29,7 @@ protected:
         SettingsKeys::DownloadDirectory.write(folder.path());
     }
 
-    void start(const testersim::SimulatorOptions& options = {})
-    {
-        ASSERT_GT(rig.startSimulator(options), 0);
-    }
+    void start(const testersim::SimulatorOptions& options = {}) { ASSERT_GT(rig.startSimulator(options), 0); }
     void startAndConnect(const testersim::SimulatorOptions& options = {})
     {
         start(options);
@@ -127,8 +124,8 @@ TEST_F(InstDocTest, StatusLinesBeforeWhileAndAfterTheLink)
     ASSERT_GE(lines().size(), 4);
     EXPECT_EQ(lines()[1], text(1111) + " " + port + ", " + speed);
     const CInstConfig& c = doc().Configuration();
-    const QString identification = text(1090) + " " + c.modelText() + ", " + text(977) + " " + c.serialText() + ", "
-                                   + c.firmwareText();
+    const QString identification =
+        text(1090) + " " + c.modelText() + ", " + text(977) + " " + c.serialText() + ", " + c.firmwareText();
     EXPECT_EQ(lines()[2], identification);
     EXPECT_TRUE(lines()[3].startsWith(text(1714) + " ")) << lines()[3].toStdString();
     EXPECT_EQ(doc().GetStatusStyle(0), CBaseInstDoc::statusStyleOrdinary);
@@ -161,10 +158,30 @@ TEST_F(InstDocTest, EachSetterWritesItsRegisterAtTheSimulator)
     const Case cases[] = {
         {"frequency", [](CInstDoc& d) { d.Setters().SetFrequency(1367, false); }, 1026, 1367},
         {"frequency out of range", [](CInstDoc& d) { d.Setters().SetFrequency(70000, false); }, 1026, 0},
-        {"distance d metric", [&](CInstDoc& d) { metric(d, true); d.Setters().SetDistanceD(12.34); }, 1027, 123},
-        {"distance d feet", [&](CInstDoc& d) { metric(d, false); d.Setters().SetDistanceD(12.34); }, 1027, 405},
-        {"negative distance", [&](CInstDoc& d) { metric(d, true); d.Setters().SetDistanceD(-1); }, 1027, 0},
-        {"distance A", [&](CInstDoc& d) { metric(d, true); d.Setters().SetDistanceA(5); }, 1028, 50},
+        {"distance d metric",
+         [&](CInstDoc& d) {
+             metric(d, true);
+             d.Setters().SetDistanceD(12.34);
+         },
+         1027, 123},
+        {"distance d feet",
+         [&](CInstDoc& d) {
+             metric(d, false);
+             d.Setters().SetDistanceD(12.34);
+         },
+         1027, 405},
+        {"negative distance",
+         [&](CInstDoc& d) {
+             metric(d, true);
+             d.Setters().SetDistanceD(-1);
+         },
+         1027, 0},
+        {"distance A",
+         [&](CInstDoc& d) {
+             metric(d, true);
+             d.Setters().SetDistanceA(5);
+         },
+         1028, 50},
         {"long measurement", [](CInstDoc& d) { d.Setters().SetLongMeasurement(true); }, 1024, 16},
         {"16 V", [](CInstDoc& d) { d.Setters().SetTestVoltage(false); }, 1024, 2048},
         {"smoothing", [](CInstDoc& d) { d.Setters().SetSmoothing(true); }, 1024, 8192},
@@ -258,7 +275,7 @@ TEST_F(InstDocTest, SetClockWritesTheChosenTimeHighWordFirst)
 {
     startAndConnect();
     rig.simulator.clearRequestLog();
-    EXPECT_EQ(doc().SetInstrumentClock(), 2);  // dialog cancelled
+    EXPECT_EQ(doc().SetInstrumentClock(), 2); // dialog cancelled
     EXPECT_TRUE(rig.writesTo(15).empty());
     const qint64 lowerBound = QDateTime(QDate(2004, 1, 2), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
     ASSERT_EQ(scriptedPrompts().dateTimeRequests.size(), 1);
@@ -386,8 +403,8 @@ TEST_F(InstDocTest, AutoModeMovesWithinTheDcPairsOrSendsTheModeCommand)
         int function;
         bool automatic;
         int functionAfter;
-        std::vector<uint16_t> commands;     // register 1024
-        std::vector<uint16_t> frequencies;  // register 1026, before the command
+        std::vector<uint16_t> commands;    // register 1024
+        std::vector<uint16_t> frequencies; // register 1026, before the command
     };
     const int twoClampFrequency = doc().Configuration().nDefaultFreqAC2Clamp;
     const Case cases[] = {

@@ -67,7 +67,8 @@ TEST(InstDocOptionsTest, StoredOptionsOutsideTheirRangeFallBackToTheDefaults)
         int storedKA, expectedKA, storedRho, expectedRho;
     };
     const int defaultRho = SettingsKeys::RhoUnitsM_Ft_Cm.defaultFor(distributionFlag());
-    for (const Case& c : {Case{0, 50, 1, defaultRho}, Case{1000, 50, 0, 0}, Case{7, 7, 2, 2}, Case{999, 999, 5, defaultRho}}) {
+    for (const Case& c :
+         {Case{0, 50, 1, defaultRho}, Case{1000, 50, 0, 0}, Case{7, 7, 2, 2}, Case{999, 999, 5, defaultRho}}) {
         SCOPED_TRACE(c.storedKA);
         SettingsKeys::StepVCurrentKA.write(c.storedKA);
         SettingsKeys::RhoUnitsM_Ft_Cm.write(c.storedRho);
@@ -88,7 +89,7 @@ TEST(SweepListTest, InitialFrequencyLeadsTheSelectedOnes)
     for (int hz : {41, 128, 221})
         setSweepBit(part1, part2, config.nearestFrequencyIndex(config.efs, hz));
 
-    doc.Setters().SetSweepSelection(part1, part2, 128);  // refused without a link, kept all the same
+    doc.Setters().SetSweepSelection(part1, part2, 128); // refused without a link, kept all the same
     std::array<quint16, 8> words{};
     ASSERT_EQ(doc.BuildSweepList(words.data(), int(words.size())), 3);
     const quint16 near221 = quint16(config.frequencyAt(config.nearestFrequencyIndex(config.efs, 221)));
@@ -161,7 +162,7 @@ TEST(ConnectionLifecycleTest, DialogWithoutAPortGivesTheFirstPortOnConnectButNon
 
     doc.ConnectCommand();
     EXPECT_EQ(doc.Ports().portIndex, 0);
-    EXPECT_EQ(SettingsKeys::PreferredPort.read(), 0);  // kept although the port did not open
+    EXPECT_EQ(SettingsKeys::PreferredPort.read(), 0); // kept although the port did not open
     EXPECT_FALSE(doc.Reader().IsOpen());
     EXPECT_EQ(scriptedPrompts().statusTexts[1].last(), text(949));
 
@@ -189,11 +190,11 @@ TEST(StatusLinesTest, ConditionLinesFollowTheLinkLinesInOrderAndVanishWhenCleare
 
     const QStringList lines = doc.GetStatusLines();
     ASSERT_EQ(lines.size(), 10) << lines.join(" | ").toStdString();
-    EXPECT_EQ(lines[0], text(949) + " " + text(955));  // never connected in this run
+    EXPECT_EQ(lines[0], text(949) + " " + text(955)); // never connected in this run
     EXPECT_TRUE(lines[1].startsWith(text(1090) + " ")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith(text(1714) + " ")) << lines[2].toStdString();
-    EXPECT_EQ(lines.mid(3, 6), (QStringList{"***" + text(2086) + "***", text(2155), text(1707), text(1711), text(2151),
-                                            text(3929)}));
+    EXPECT_EQ(lines.mid(3, 6),
+              (QStringList{"***" + text(2086) + "***", text(2155), text(1707), text(1711), text(2151), text(3929)}));
     EXPECT_TRUE(lines[9].startsWith(text(2156))) << lines[9].toStdString();
     for (int i = 0; i < lines.size(); ++i)
         EXPECT_EQ(doc.GetStatusStyle(i), i == 6 ? CBaseInstDoc::statusStyleAlarm : CBaseInstDoc::statusStyleOrdinary);

@@ -47,7 +47,7 @@ bool DocumentRig::connect()
 
 void DocumentRig::tick()
 {
-    QCoreApplication::processEvents();  // the tester's reply first, then the tick it belongs to
+    QCoreApplication::processEvents(); // the tester's reply first, then the tick it belongs to
     document->OnTimerTick();
     QCoreApplication::processEvents();
     QThread::usleep(300);

@@ -6,9 +6,9 @@
 #include "common/stringtable.h"
 #include "document/channelscale.h"
 #include "document/coutputdestinations.h"
-#include "storage/storefiles.h"
 #include "document/storehost.h"
 #include "measurement/cinstconfig.h"
+#include "storage/storefiles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,10 @@ class FakeHost : public StoreHost {
 public:
     QString viewerVersionText() const override { return QStringLiteral("4.01.0002"); }
     const CBaseInstConfig& documentConfiguration() const override { return configuration; }
-    QString makeSessionTitle(const CBaseInstConfig& c) const override { return QStringLiteral("Titolo ") + c.serialText(); }
+    QString makeSessionTitle(const CBaseInstConfig& c) const override
+    {
+        return QStringLiteral("Titolo ") + c.serialText();
+    }
     QString makeSessionSubtitle() const override { return {}; }
     void showInReportViewer(const QString& database) override { shown << database; }
 
@@ -79,7 +82,7 @@ TEST(StoreFilesTest, NamesAreCleanedAndMadeUnique)
     QFile(path).open(QIODevice::WriteOnly);
     QFile(folder.filePath("x_1.lpb")).open(QIODevice::WriteOnly);
     EXPECT_EQ(StoreFiles::uniquePath(path), folder.filePath("x_2.lpb"));
-    EXPECT_EQ(StoreFiles::uniquePath(path, 1), "");  // every name up to the limit taken: none, never path
+    EXPECT_EQ(StoreFiles::uniquePath(path, 1), ""); // every name up to the limit taken: none, never path
     QFile(folder.filePath("plain")).open(QIODevice::WriteOnly);
     EXPECT_EQ(StoreFiles::uniquePath(folder.filePath("plain")), folder.filePath("plain_1"));
 }
@@ -107,7 +110,8 @@ TEST_F(OutputDestinationsTest, CommaSeparatedCellsAreQuotedAndParseBackLikeTheSp
         outputs.writers().writeTabbedLines(k, QStringLiteral("a\tb\r\nc"));
         outputs.writers().newLine(k);
     }
-    EXPECT_TRUE(outputs.writers().csvText().text().contains(QStringLiteral("\" 12 V\",\"detto \"\"così\"\", poi\",,\" 1.25\",\"-3\",\r\n")));
+    EXPECT_TRUE(outputs.writers().csvText().text().contains(
+        QStringLiteral("\" 12 V\",\"detto \"\"così\"\", poi\",,\" 1.25\",\"-3\",\r\n")));
     outputs.finish(OutputKind::CommaSeparated, nullptr);
     outputs.finish(OutputKind::Spreadsheet, nullptr);
     EXPECT_FALSE(outputs.isCsvOpen());
@@ -138,8 +142,9 @@ print('\n'.join(csv_rows))
     EXPECT_EQ(lines[1], QStringLiteral("SAME")) << lines.join('\n').toStdString();
     const QStringList rows = lines.mid(2);
     ASSERT_EQ(rows.size(), 8) << lines.join('\n').toStdString();
-    EXPECT_EQ(rows[0], host.configuration.modelText() + "|" + loadString(977) + "|" + host.configuration.serialText()
-                           + "|" + host.configuration.hardwareText());
+    EXPECT_EQ(rows[0],
+              host.configuration.modelText() + "|" + loadString(977) + "|" + host.configuration.serialText() + "|"
+                  + host.configuration.hardwareText());
     EXPECT_EQ(rows[1], loadString(1206) + "|sotto");
     EXPECT_EQ(rows[2], loadString(3506) + "|" + loadString(1206));
     EXPECT_TRUE(rows[3].contains("|10:00:00")) << rows[3].toStdString();
@@ -159,10 +164,8 @@ TEST_F(OutputDestinationsTest, DialogOffersTheKindsTheModeAllowsAndTheExtensionD
         QString extension;
     };
     const Case cases[] = {
-        {0, "a.LPB", OutputKind::Database, 3, "lpb"},
-        {0, "b.xlsx", OutputKind::Spreadsheet, 3, "lpb"},
-        {0, "c.txt", OutputKind::CommaSeparated, 3, "lpb"},
-        {1, "d.lpb", OutputKind::CommaSeparated, 2, "xlsx"},
+        {0, "a.LPB", OutputKind::Database, 3, "lpb"},       {0, "b.xlsx", OutputKind::Spreadsheet, 3, "lpb"},
+        {0, "c.txt", OutputKind::CommaSeparated, 3, "lpb"}, {1, "d.lpb", OutputKind::CommaSeparated, 2, "xlsx"},
         {2, "e.lpb", OutputKind::Database, 1, "lpb"},
     };
     for (const Case& c : cases) {
@@ -258,11 +261,14 @@ TEST_F(OutputDestinationsTest, NewDatabaseWithoutDialogTakesTheDetailsAndGoesToT
     EXPECT_EQ(SettingsStore::readText("Settings", "TemplateGroup"), loadString(1835));
     EXPECT_EQ(SettingsStore::readText("Settings", "TemplateFile"), loadString(1894));
     EXPECT_EQ(SettingsStore::readInt("Instrument", "NumDatabases", -1), 0);
-    EXPECT_EQ(Readback::sqlite(path, "SELECT InstrumentID, CompanyName, SiteName, ContactName, Custom, SessionInfo FROM Sessions"),
-              "Titolo " + host.configuration.serialText() + "|d0|d10|d11|d21|DefaultTemplate=" + loadString(1835) + "\\\\"
-                  + loadString(1894) + ";LumaplotVersion=4.01.0002;Driver=" + messageBoxTitle() + ";DriverVersion="
-                  + loadString(2097) + ";DriverDownloadVersion=" + host.configuration.downloadVersionText() + ";");
-    EXPECT_EQ(Readback::sqlite(path, "SELECT NumberOfSamples, SampleMultiplier, ChannelInfo, hex(SamplePoints) FROM ChannelData"),
+    EXPECT_EQ(Readback::sqlite(
+                  path, "SELECT InstrumentID, CompanyName, SiteName, ContactName, Custom, SessionInfo FROM Sessions"),
+              "Titolo " + host.configuration.serialText() + "|d0|d10|d11|d21|DefaultTemplate=" + loadString(1835)
+                  + "\\\\" + loadString(1894) + ";LumaplotVersion=4.01.0002;Driver=" + messageBoxTitle()
+                  + ";DriverVersion=" + loadString(2097)
+                  + ";DriverDownloadVersion=" + host.configuration.downloadVersionText() + ";");
+    EXPECT_EQ(Readback::sqlite(
+                  path, "SELECT NumberOfSamples, SampleMultiplier, ChannelInfo, hex(SamplePoints) FROM ChannelData"),
               "2|0.001|XMultiplier=0.1;|DC0500007B000000C40900008C000000");
 }
 
@@ -300,7 +306,7 @@ TEST_F(OutputDestinationsTest, DatabaseThatCannotBeCreatedResetsAutoOpen)
 {
     SettingsStore::writeText("Settings", "DatabaseDirectory", folder.filePath("missing"));
     QFile blocker(folder.filePath("app"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // the template folder is a file
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // the template folder is a file
     blocker.close();
     int kind = -1;
     EXPECT_FALSE(outputs.chooseStoreDestination(kind, 3, host.configuration, true, "x"));
@@ -340,7 +346,7 @@ TEST_F(OutputDestinationsTest, CommaSeparatedTextThatCannotBeWrittenFailsTheFini
     EXPECT_TRUE(scriptedPrompts().shellOpened.isEmpty());
     EXPECT_FALSE(outputs.isCsvOpen());
 
-    EXPECT_TRUE(outputs.finishCsvStore(false, false));  // nothing open, nothing lost
+    EXPECT_TRUE(outputs.finishCsvStore(false, false)); // nothing open, nothing lost
 }
 
 } // namespace

@@ -29,18 +29,19 @@ protected:
 
 TEST_F(DeviceListTest, EntriesAreReadBackWithTheirDerivedPortNumber)
 {
-    identifierWrites("3", {{{"FullPath", "/dev/ttyUSB0"},
-                            {"PID", "24577"},
-                            {"VID", "1027"},
-                            {"SerNum", "A600xyz"},
-                            {"ProdString", "USB serial cable"},
-                            {"ComPort", "COM12"},
-                            {"InstSerNum", "21070042"},
-                            {"Model", "5710"},
-                            {"BpsRate", "38400"},
-                            {"DevType", "1"}},
-                           {{"ComPort", "Bluetooth"}, {"DevType", "4"}, {"BpsRate", "abc"}},
-                           {{"ComPort", "COM3"}, {"BpsRate", "12345"}, {"DevType", "3"}}});
+    identifierWrites("3",
+                     {{{"FullPath", "/dev/ttyUSB0"},
+                       {"PID", "24577"},
+                       {"VID", "1027"},
+                       {"SerNum", "A600xyz"},
+                       {"ProdString", "USB serial cable"},
+                       {"ComPort", "COM12"},
+                       {"InstSerNum", "21070042"},
+                       {"Model", "5710"},
+                       {"BpsRate", "38400"},
+                       {"DevType", "1"}},
+                      {{"ComPort", "Bluetooth"}, {"DevType", "4"}, {"BpsRate", "abc"}},
+                      {{"ComPort", "COM3"}, {"BpsRate", "12345"}, {"DevType", "3"}}});
     DeviceListType devices;
     DeviceList::readDeviceList(devices, 3);
     ASSERT_EQ(devices.size(), 3);
@@ -56,10 +57,10 @@ TEST_F(DeviceListTest, EntriesAreReadBackWithTheirDerivedPortNumber)
     EXPECT_EQ(usb.bpsRate, 38400);
     EXPECT_FALSE(usb.isPlainLink());
 
-    EXPECT_EQ(devices[1].comNumber, 0);  // no digit: matches no port
+    EXPECT_EQ(devices[1].comNumber, 0); // no digit: matches no port
     EXPECT_EQ(devices[1].bpsRate, 0);
     EXPECT_EQ(devices[1].deviceType, structUSBType::typeBluetooth);
-    EXPECT_EQ(devices[2].bpsRate, 0);  // not an offered speed
+    EXPECT_EQ(devices[2].bpsRate, 0); // not an offered speed
 
     int index = -1;
     EXPECT_TRUE(DeviceList::findDeviceByCom(devices, 3, index));
@@ -80,7 +81,7 @@ TEST_F(DeviceListTest, CountFromTheStoreIsBounded)
         EXPECT_EQ(devices.size(), c.size) << c.numFound;
         if (c.size > 1) {
             EXPECT_EQ(devices[0].comNumber, 1);
-            EXPECT_EQ(devices[1].comNumber, 0);  // missing entry reads empty
+            EXPECT_EQ(devices[1].comNumber, 0); // missing entry reads empty
         }
     }
 }
@@ -172,8 +173,8 @@ TEST(PortTable, NumbersAreGivenOnceAndKept)
 
 TEST(PortTable, OnlyCleanDevicePathsAreAccepted)
 {
-    for (const char* path : {"ttyUSB0", "/etc/passwd", "/dev/../etc/passwd", "/dev/", "/dev//ttyS0",
-                             "/dev/tty\nS0", "", "/dev/pts/7/"}) {
+    for (const char* path :
+         {"ttyUSB0", "/etc/passwd", "/dev/../etc/passwd", "/dev/", "/dev//ttyS0", "/dev/tty\nS0", "", "/dev/pts/7/"}) {
         EXPECT_FALSE(PortTable::isValidDevicePath(path)) << path;
         EXPECT_EQ(PortTable::assignPortNumber(path), 0) << path;
     }

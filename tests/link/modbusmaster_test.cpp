@@ -84,13 +84,13 @@ TEST_F(ModBusMasterTest, RequestsGoOutAsAsciiFramesByteForByte)
         values[i] = quint16(0x0100 + i);
     master.writeMultipleRegisters(1, 0x0010, 150, values);
     const QByteArray write = pty.receive(423);
-    ASSERT_EQ(write.size(), 423);  // 101 registers: 209 bytes, 2 x 209 + 5 characters
+    ASSERT_EQ(write.size(), 423); // 101 registers: 209 bytes, 2 x 209 + 5 characters
     EXPECT_TRUE(write.startsWith(":011000100065CA0100010101020103"));
     EXPECT_TRUE(write.endsWith("\r\n"));
     EXPECT_EQ(master.getLastCount(), 101);
 
     master.writeMultipleRegisters(0, 0, 1, values);
-    EXPECT_FALSE(master.isReplyExpected());  // a broadcast has no answer
+    EXPECT_FALSE(master.isReplyExpected()); // a broadcast has no answer
     EXPECT_EQ(pty.receive(23), QByteArray(":001000000001020100EC\r\n"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(ModBusMasterTest, DeviceListDecidesSpeedModelAndRefusal)
     EXPECT_EQ(master.getDeviceModel(), 5710);
     EXPECT_EQ(master.getDeviceProductId(), 24577);
 
-    storeOneDevice(com, "1", "12345");  // not a speed the program offers
+    storeOneDevice(com, "1", "12345"); // not a speed the program offers
     ASSERT_TRUE(master.openSerial(pty.portIndex(), 38400, false));
     EXPECT_EQ(master.getBaud(), 38400u);
 
@@ -238,7 +238,7 @@ TEST_F(ModBusMasterTest, SocketModeTakesOverTheLink)
     master.close();
     EXPECT_FALSE(master.isSocketMode());
     EXPECT_TRUE(master.getLinkDescription().isEmpty());
-    EXPECT_EQ(master.getPortIndex(), pty.portIndex());  // the serial port stayed open
+    EXPECT_EQ(master.getPortIndex(), pty.portIndex()); // the serial port stayed open
 }
 
 } // namespace

@@ -38,7 +38,10 @@ struct Child {
 
 class PeerTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeviceList::setIdentifier([](unsigned) {}); }
+    void SetUp() override
+    {
+        DeviceList::setIdentifier([](unsigned) {});
+    }
     void TearDown() override { DeviceList::setIdentifier({}); }
 
     // Starts the pymodbus slave and waits, bounded, until it says it is about to serve.
@@ -106,7 +109,7 @@ protected:
 
         const auto readIllegal = [this] { master.readHoldingRegisters(1, 100, 1); };
         ASSERT_EQ(exchange(readIllegal, 3, 100, 1), Outcome::Exception);
-        EXPECT_EQ(master.getLastReply()->subCode, 2);  // illegal data address
+        EXPECT_EQ(master.getLastReply()->subCode, 2); // illegal data address
         EXPECT_EQ(master.statistics().badFrames, 0u);
     }
 

@@ -92,6 +92,6 @@ bool PtyPair::outputFlowControlOnly() const
 bool PtyPair::noFlowControl() const
 {
     termios attributes{};
-    return ::tcgetattr(deviceFd_, &attributes) == 0 && !(attributes.c_iflag & (IXON | IXOFF)) &&
-           !(attributes.c_cflag & CRTSCTS);
+    return ::tcgetattr(deviceFd_, &attributes) == 0 && !(attributes.c_iflag & (IXON | IXOFF))
+        && !(attributes.c_cflag & CRTSCTS);
 }

@@ -83,7 +83,7 @@ TEST(ReplyDecoder, ValidReplyCarriesItsRegisters)
     EXPECT_EQ(reply.payloadLength(), 4u);
     EXPECT_EQ(reply.getRegister(0), 0xABCD);
     EXPECT_EQ(reply.getRegister(1), 0x00EF);
-    EXPECT_EQ(reply.getRegister(2), 0);  // the LRC is not a register byte
+    EXPECT_EQ(reply.getRegister(2), 0); // the LRC is not a register byte
     bool hadReply = false;
     decoder.lastGoodReplyTime(hadReply);
     EXPECT_TRUE(hadReply);
@@ -169,9 +169,9 @@ TEST(ReplyDecoder, CompletenessAgainstTheRequestSent)
         bool exception = true;
         bool mismatch = true;
         const quint8 function = c.requestFunction;
-        EXPECT_EQ(decoder.isComplete(c.requestFunction, c.address, function, c.start, c.count, retry, exception,
-                                     mismatch),
-                  c.complete)
+        EXPECT_EQ(
+            decoder.isComplete(c.requestFunction, c.address, function, c.start, c.count, retry, exception, mismatch),
+            c.complete)
             << c.name;
         EXPECT_EQ(retry, c.retry) << c.name;
         EXPECT_EQ(exception, c.exception) << c.name;
@@ -187,7 +187,7 @@ TEST(ModBusCommand, AccessorsNeverReadPastTheReceivedData)
     EXPECT_EQ(command.getRegister(0x7FFFFFFF), 0);
     EXPECT_EQ(command.getRegisterAfterByte(0), 0);
     EXPECT_EQ(command.getDataByte(0xFFFFFFFF), 0);
-    command.push(0x12);  // only an LRC
+    command.push(0x12); // only an LRC
     EXPECT_EQ(command.getRegister(0), 0);
 
     for (quint8 byte : {0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x41, 0x42})
@@ -197,13 +197,13 @@ TEST(ModBusCommand, AccessorsNeverReadPastTheReceivedData)
     EXPECT_EQ(command.getRegister(0), 0x1205);
     EXPECT_EQ(command.getRegisterAfterByte(0), 0x0500);
     EXPECT_EQ(command.getDataByte(1), 0x41);
-    EXPECT_EQ(command.getDataByte(2), 0);  // would be the LRC
+    EXPECT_EQ(command.getDataByte(2), 0); // would be the LRC
 
     CModBusCommand full;
     for (quint32 i = 0; i < CModBusCommand::capacity; ++i)
         ASSERT_TRUE(full.push(quint8(i)));
     EXPECT_FALSE(full.push(0));
-    EXPECT_EQ(full.getRegister(1023), 0);  // its second byte is the last stored, the LRC
+    EXPECT_EQ(full.getRegister(1023), 0); // its second byte is the last stored, the LRC
     EXPECT_EQ(full.getRegister(1022), quint16(0xFC << 8 | 0xFD));
 }
 

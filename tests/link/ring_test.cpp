@@ -30,7 +30,7 @@ TEST(ReceiveRing, HoldsAtMostSizeMinusOneAndLeavesTheRestQueued)
     EXPECT_TRUE(port.isFull());
     EXPECT_EQ(port.getFreeSpace(), 0u);
     EXPECT_EQ(port.queued.size(), 5000 - 4095);
-    EXPECT_EQ(port.contents(), incoming.left(4095));  // wrapped at the ring's end, order kept
+    EXPECT_EQ(port.contents(), incoming.left(4095)); // wrapped at the ring's end, order kept
 
     for (int i = 0; i < 1000; ++i)
         port.getByte();
@@ -133,7 +133,7 @@ TEST(ReceiveRing, ExtractFrameCopiesThroughTheEndByteAcrossTheWrap)
     ASSERT_TRUE(complete);
 
     quint8 buffer[64] = {};
-    EXPECT_EQ(port.extractFrame(buffer, startIndex + 1, sizeof buffer), 0u);  // not a start byte
+    EXPECT_EQ(port.extractFrame(buffer, startIndex + 1, sizeof buffer), 0u); // not a start byte
     EXPECT_EQ(port.extractFrame(buffer, startIndex, 3), 3u);
     port.setReadIndex(startIndex);
     ASSERT_EQ(port.extractFrame(buffer, startIndex, sizeof buffer), 7u);
@@ -144,7 +144,7 @@ TEST(ReceiveRing, ExtractFrameCopiesThroughTheEndByteAcrossTheWrap)
 TEST(ReceiveRing, ResetAndByteAccess)
 {
     ScriptedPort port;
-    EXPECT_EQ(port.getByte(), 0);  // empty ring
+    EXPECT_EQ(port.getByte(), 0); // empty ring
     port.resetRing('Q');
     EXPECT_EQ(port.getCount(), 1u);
     EXPECT_EQ(port.getByte(), 'Q');

@@ -70,7 +70,7 @@ TEST_F(SerialPortTest, PortIndexRangeAndNumbersWithoutDevice)
     EXPECT_EQ(port.getPortIndex(), -1);
 
     ASSERT_TRUE(PortTable::devicePath(256).isEmpty());
-    EXPECT_FALSE(port.open(255));  // COM256 has no device yet
+    EXPECT_FALSE(port.open(255)); // COM256 has no device yet
 
     // Move the pseudo-terminal to number 256: index 255 opens it.
     SettingsStore::writeText(PortTable::section(), QStringLiteral("COM256"), pty.devicePath());
@@ -103,7 +103,7 @@ TEST_F(SerialPortTest, SpeedChangesKeepTheLinesAndFallBackWhenRefused)
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(paused, 70);
 
-    port.changeBaudRate(3000000000u);  // no driver takes this
+    port.changeBaudRate(3000000000u); // no driver takes this
     EXPECT_EQ(port.getBaudRate(), 115200u);
     EXPECT_TRUE(port.isOpen());
     EXPECT_TRUE(port.isRtsOn());
@@ -119,7 +119,7 @@ TEST_F(SerialPortTest, PacedWriteSendsOneByteForEveryClockStep)
     quint32 readings = 0;
     MsClock::setSource([&] {
         ++readings;
-        return clock += readings % 3 == 0;  // the clock moves on every third reading
+        return clock += readings % 3 == 0; // the clock moves on every third reading
     });
     CCommPort port;
     ASSERT_TRUE(port.open(pty.portIndex()));

@@ -88,24 +88,20 @@ TEST(ParameterCatalogue, ChannelLabelsAndUnitsFollowTheLayoutRules)
         int label, unit;
     };
     const Case cases[] = {
-        {12, 16, false, 0, 0},          // Wenner has no distance A
-        {13, 16, false, 2246, 1619},    // Schlumberger shows it
-        {14, 15, false, 2236, 1619},    // four-pole earth shows both
-        {14, 16, false, 2246, 1619},
-        {6, 15, false, 2236, 1619},
-        {12, 17, false, 2245, 1621},
-        {10, 15, false, 2234, 0},       // C1: no unit
-        {16, 24, false, 0, 1608},       // volts that are never shown
-        {16, 24, true, 0, 0},
-        {7, 3, false, 2243, 1618},      // coupling: from function 10 channel 2
-        {9, 13, false, 1322, 1618},     // from function 9 channel 3
-        {8, 17, false, 0, 0},           // from function 9 channel 6: empty
-        {7, 19, false, 2248, 1873},     // beyond 17: its own layout
-        {7, 0, true, 2239, 1618},       // older: R 1
-        {8, 0, true, 2239, 1618},       // the remap applies to older firmware too
-        {11, 15, true, 0, 0},           // a distance the function does not show
-        {15, 17, false, 3442, 1616},
-        {15, 0, true, 0, 0},            // functions 14..19 do not exist with older firmware
+        {12, 16, false, 0, 0},       // Wenner has no distance A
+        {13, 16, false, 2246, 1619}, // Schlumberger shows it
+        {14, 15, false, 2236, 1619}, // four-pole earth shows both
+        {14, 16, false, 2246, 1619}, {6, 15, false, 2236, 1619},
+        {12, 17, false, 2245, 1621}, {10, 15, false, 2234, 0},  // C1: no unit
+        {16, 24, false, 0, 1608},                               // volts that are never shown
+        {16, 24, true, 0, 0},        {7, 3, false, 2243, 1618}, // coupling: from function 10 channel 2
+        {9, 13, false, 1322, 1618},                             // from function 9 channel 3
+        {8, 17, false, 0, 0},                                   // from function 9 channel 6: empty
+        {7, 19, false, 2248, 1873},                             // beyond 17: its own layout
+        {7, 0, true, 2239, 1618},                               // older: R 1
+        {8, 0, true, 2239, 1618},                               // the remap applies to older firmware too
+        {11, 15, true, 0, 0},                                   // a distance the function does not show
+        {15, 17, false, 3442, 1616}, {15, 0, true, 0, 0},       // functions 14..19 do not exist with older firmware
         {19, 16, false, 2246, 1619},
     };
     for (const Case& c : cases) {
@@ -136,7 +132,7 @@ TEST(ParameterCatalogue, TerminalNamesChangeExactlyTheTerminalLabels)
         const bool changed = displayLabelId(id, xyz) != displayLabelId(id, newer());
         EXPECT_EQ(changed, changing.count(channel) == 1) << "channel " << channel;
     }
-    EXPECT_EQ(loadString(displayLabelId(channelLabelId(6, 1, xyz), xyz)), loadString(3303));  // "R Z"
+    EXPECT_EQ(loadString(displayLabelId(channelLabelId(6, 1, xyz), xyz)), loadString(3303)); // "R Z"
     EXPECT_EQ(parameterKey(channelLabelId(6, 1, xyz)), QStringLiteral("R_H"));
 
     // The input plug decides between the S and the H input before the terminal names apply.
@@ -155,8 +151,15 @@ TEST(ParameterCatalogue, TerminalNamesChangeExactlyTheTerminalLabels)
     EXPECT_EQ(parameterKey(9999), QString());
 
     // Terminal texts outside the catalogue: exactly the listed ids move to the next one.
-    for (const auto& [id, replaced] : {std::pair{3000, 3001}, {3406, 3407}, {3491, 3492}, {3500, 3501},
-                                       {3610, 3611}, {3601, 3601}, {3401, 3401}, {1319, 1319}, {3304, 3304}}) {
+    for (const auto& [id, replaced] : {std::pair{3000, 3001},
+                                       {3406, 3407},
+                                       {3491, 3492},
+                                       {3500, 3501},
+                                       {3610, 3611},
+                                       {3601, 3601},
+                                       {3401, 3401},
+                                       {1319, 1319},
+                                       {3304, 3304}}) {
         EXPECT_EQ(xyzLabelId(id), replaced) << id;
     }
 }
@@ -178,8 +181,14 @@ TEST(ParameterCatalogue, VocabularyChangesFunctionNamesAndSensorTextsButNoChanne
     struct Title {
         int kind, code, wireId, poleId;
     };
-    for (const Title& t : {Title{1, 12, 1896, 1896}, {1, 6, 1898, 1898}, {2, 13, 1897, 1897}, {2, 15, 1899, 1899},
-                           {3, 7, 1302, 1303}, {0, 15, 1401, 1402}, {0, 17, 1397, 1398}, {0, 6, 1306, 1306}}) {
+    for (const Title& t : {Title{1, 12, 1896, 1896},
+                           {1, 6, 1898, 1898},
+                           {2, 13, 1897, 1897},
+                           {2, 15, 1899, 1899},
+                           {3, 7, 1302, 1303},
+                           {0, 15, 1401, 1402},
+                           {0, 17, 1397, 1398},
+                           {0, 6, 1306, 1306}}) {
         EXPECT_EQ(functionTitleId(t.kind, t.code, wire), t.wireId) << t.kind << "/" << t.code;
         EXPECT_EQ(functionTitleId(t.kind, t.code, newer()), t.poleId) << t.kind << "/" << t.code;
     }
@@ -192,8 +201,9 @@ TEST(ParameterCatalogue, VocabularyChangesFunctionNamesAndSensorTextsButNoChanne
     EXPECT_TRUE(pole.contains(loadString(1398)));
     const QString wired = flexSensorText(flex, true, wire);
     EXPECT_FALSE(wired.contains(loadString(1398)));
-    EXPECT_EQ(wired, QString(loadString(2170) + "\r\n" + loadString(2164) + "\r\n" + loadString(2167))
-                         .replace(loadString(1398), loadString(1397)));
+    EXPECT_EQ(wired,
+              QString(loadString(2170) + "\r\n" + loadString(2164) + "\r\n" + loadString(2167))
+                  .replace(loadString(1398), loadString(1397)));
 }
 
 TEST(ParameterCatalogue, FlexSensorInputSelectionTurnsAndSensitivity)
@@ -204,12 +214,9 @@ TEST(ParameterCatalogue, FlexSensorInputSelectionTurnsAndSensitivity)
         std::vector<int> ids;
     };
     const Case cases[] = {
-        {{1, 1, 1, 1}, 4, 1, {2176, 2166, 2169}},
-        {{1, 1, 1, 0}, 1, 0, {2175, 2163, 2168}},
-        {{1, 1, 0, 1}, 3, 5, {2174, 2165, 2168}},
-        {{1, 0, 1, 1}, 0, 0, {2170, 2168}},  // turns outside 1..4 say nothing
-        {{0, 0, 1, 1}, 1, 0, {2172, 2163, 2168}},
-        {{0, 0, 0, 1}, 1, 0, {2173, 2163, 2168}},
+        {{1, 1, 1, 1}, 4, 1, {2176, 2166, 2169}}, {{1, 1, 1, 0}, 1, 0, {2175, 2163, 2168}},
+        {{1, 1, 0, 1}, 3, 5, {2174, 2165, 2168}}, {{1, 0, 1, 1}, 0, 0, {2170, 2168}}, // turns outside 1..4 say nothing
+        {{0, 0, 1, 1}, 1, 0, {2172, 2163, 2168}}, {{0, 0, 0, 1}, 1, 0, {2173, 2163, 2168}},
         {{0, 0, 0, 0}, 9, -1, {3509, 2167}},
     };
     for (const Case& c : cases) {
@@ -233,30 +240,24 @@ TEST(ParameterCatalogue, ResolutionByUnitParameterAndSize)
         double value, rounded;
     };
     const Case cases[] = {
-        {12, 17, false, 12.3456, 12.35},    // Ohm-m to hundredths
-        {2, 9, false, 0.00123, 0.00123},    // amperes: 1/100000 below 0.01
-        {2, 9, false, 0.0456, 0.0456},      // 1/10000 below 0.1
-        {2, 9, false, 1.23456, 1.235},      // else 1/1000
-        {6, 0, false, 9.994, 9.99},         // three-pole R E: two decimals
-        {6, 1, false, 9.994, 9.994},        // R H: three
-        {19, 0, false, 99.94, 99.9},
-        {1, 0, false, 150.6, 151},
-        {1, 0, false, -123.456, -123.46},   // negative resistances take the finest step
-        {14, 0, false, 999.46, 999.5},
-        {14, 0, false, 1234.5, 1235},
-        {1, 7, false, 0.001234, 0},         // noise voltage: hundredths at most
-        {1, 7, false, 12.345, 12.3},
-        {1, 5, false, 0.001234, 0.00123},   // other voltages get finer when small
-        {1, 5, false, 0.5555, 0.556},
-        {1, 5, false, -5.555, -5.56},
-        {1, 5, false, 42.25, 42.3},
-        {1, 12, false, 49.6, 50},           // noise frequency: whole hertz
-        {1, 14, false, 128.04, 128},        // test frequency: tenths
-        {1, 14, false, 127.96, 128},
-        {6, 15, true, 12.345, 12.3},        // a distance to tenths
-        {6, 15, false, 12.345, 12.35},      // else hundredths
-        {15, 17, false, 12.34, 12.3},       // percent
-        {10, 15, false, 2.6, 3},            // C1: no unit, whole numbers
+        {12, 17, false, 12.3456, 12.35}, // Ohm-m to hundredths
+        {2, 9, false, 0.00123, 0.00123}, // amperes: 1/100000 below 0.01
+        {2, 9, false, 0.0456, 0.0456},   // 1/10000 below 0.1
+        {2, 9, false, 1.23456, 1.235},   // else 1/1000
+        {6, 0, false, 9.994, 9.99},      // three-pole R E: two decimals
+        {6, 1, false, 9.994, 9.994},     // R H: three
+        {19, 0, false, 99.94, 99.9},      {1, 0, false, 150.6, 151},
+        {1, 0, false, -123.456, -123.46}, // negative resistances take the finest step
+        {14, 0, false, 999.46, 999.5},    {14, 0, false, 1234.5, 1235},
+        {1, 7, false, 0.001234, 0},                                         // noise voltage: hundredths at most
+        {1, 7, false, 12.345, 12.3},      {1, 5, false, 0.001234, 0.00123}, // other voltages get finer when small
+        {1, 5, false, 0.5555, 0.556},     {1, 5, false, -5.555, -5.56},
+        {1, 5, false, 42.25, 42.3},       {1, 12, false, 49.6, 50},    // noise frequency: whole hertz
+        {1, 14, false, 128.04, 128},                                   // test frequency: tenths
+        {1, 14, false, 127.96, 128},      {6, 15, true, 12.345, 12.3}, // a distance to tenths
+        {6, 15, false, 12.345, 12.35},                                 // else hundredths
+        {15, 17, false, 12.34, 12.3},                                  // percent
+        {10, 15, false, 2.6, 3},                                       // C1: no unit, whole numbers
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(roundForDisplay(c.function, c.channel, c.isDistance, c.value, newer()), c.rounded)
@@ -285,10 +286,10 @@ TEST(ParameterCatalogue, AcDcMarksOnlyVoltsAndAmperes)
 {
     structRecordIndexType record = recordOf(1);
     record.bValueIsAC[5] = 1;
-    EXPECT_EQ(acDcText(record, 5, newer()), loadString(1941));  // V H-E measured AC
-    EXPECT_EQ(acDcText(record, 9, newer()), loadString(1942));  // I H-E measured DC
-    EXPECT_TRUE(acDcText(record, 0, newer()).isEmpty());         // ohms
-    EXPECT_TRUE(acDcText(record, 14, newer()).isEmpty());        // hertz
+    EXPECT_EQ(acDcText(record, 5, newer()), loadString(1941)); // V H-E measured AC
+    EXPECT_EQ(acDcText(record, 9, newer()), loadString(1942)); // I H-E measured DC
+    EXPECT_TRUE(acDcText(record, 0, newer()).isEmpty());       // ohms
+    EXPECT_TRUE(acDcText(record, 14, newer()).isEmpty());      // hertz
     EXPECT_TRUE(acDcText(record, 18, newer()).isEmpty());
 }
 
@@ -352,7 +353,7 @@ TEST(ColumnGroups, ChannelsFallIntoGroupsInTheFunctionsOrder)
 
 TEST(ColumnGroups, IdentificationColumnsAndLabels)
 {
-    const structRecordIndexType dc = recordOf(1);  // row D puts channel 17 between the columns
+    const structRecordIndexType dc = recordOf(1); // row D puts channel 17 between the columns
     EXPECT_EQ(groupChannels(IdentificationGroup, dc, 0), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(groupChannels(IdentificationGroup, dc, 2), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(groupColumnAt(IdentificationGroup, 0, dc, 0, newer()).kind, GroupColumn::Identification);

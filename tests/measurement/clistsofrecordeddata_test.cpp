@@ -45,8 +45,7 @@ public:
         return true;
     }
     void closeWindowOf(CSavedDownloadData* session) override { windows.removeAll(session); }
-    int buildSessionForEntry(const structRecordIndexType& entry,
-                             std::unique_ptr<CSavedDownloadData>& session) override
+    int buildSessionForEntry(const structRecordIndexType& entry, std::unique_ptr<CSavedDownloadData>& session) override
     {
         ++builds;
         session = std::make_unique<CSavedDownloadData>(config_, &entry);
@@ -111,7 +110,7 @@ TEST(RecordingLists, IndexGrowsInStepsOfHundredAndReusesEntries)
     }
     EXPECT_EQ(lists.entryAt(0), firstSlot);
     EXPECT_EQ(lists.entryAt(0)->fValue[3], 0.0);
-    EXPECT_FALSE(lists.findEntry(extra));  // stale entries past the count are never found
+    EXPECT_FALSE(lists.findEntry(extra)); // stale entries past the count are never found
     EXPECT_EQ(lists.entryCapacity(), 200);
 }
 
@@ -126,7 +125,7 @@ TEST(RecordingLists, CellTexts)
     lists.attach(nullptr, &config);
 
     Record realTime = makeRecord(0x0000, 1);
-    setChannel(realTime, 0, 12.5f, 0x41);  // present, overflow
+    setChannel(realTime, 0, 12.5f, 0x41); // present, overflow
     const structRecordIndexType e = entryOf(realTime);
     EXPECT_EQ(lists.cellText(e, 2), "0");
     EXPECT_EQ(lists.cellText(e, 3), loadString(1255));
@@ -138,10 +137,9 @@ TEST(RecordingLists, CellTexts)
     const QString overflow = recordedValueText(e, 0, CatalogueOptions::of(config));
     EXPECT_EQ(overflow, "12.5 " + loadString(1286));
     Record absent = makeRecord(0x0105, 1);
-    setChannel(absent, 0, 7.0f, 0x40);  // no value, overflow
+    setChannel(absent, 0, 7.0f, 0x40); // no value, overflow
     const structRecordIndexType n = entryOf(absent);
-    EXPECT_EQ(recordedValueText(n, 0, CatalogueOptions::of(config)),
-              loadString(1318) + " " + loadString(1286));
+    EXPECT_EQ(recordedValueText(n, 0, CatalogueOptions::of(config)), loadString(1318) + " " + loadString(1286));
     EXPECT_EQ(lists.cellText(n, 3), "5");
     EXPECT_EQ(recordedValueText(n, 18, CatalogueOptions::of(config)), "");
 
@@ -165,15 +163,15 @@ TEST(RecordingLists, OpeningAnEntryBuildsOnceAndReusesTheSession)
     EXPECT_EQ(lists.openEntry(session, e, false), 1);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(lists.sessionCount(), 1);
-    EXPECT_EQ(lists.entryCount(), 0);  // opened without an index copy
+    EXPECT_EQ(lists.entryCount(), 0); // opened without an index copy
     CSavedDownloadData* again = nullptr;
     EXPECT_EQ(lists.openEntry(again, e, false), 1);
     EXPECT_EQ(again, session);
     EXPECT_EQ(host.builds, 1);
 
-    EXPECT_EQ(lists.viewEntry(&e), 1);  // opens its window
+    EXPECT_EQ(lists.viewEntry(&e), 1); // opens its window
     EXPECT_EQ(host.windows, QList<CSavedDownloadData*>{session});
-    EXPECT_EQ(lists.viewEntry(&e), 1);  // now only brought to the top
+    EXPECT_EQ(lists.viewEntry(&e), 1); // now only brought to the top
     EXPECT_EQ(host.activated.size(), 1);
     EXPECT_EQ(lists.viewEntry(nullptr), 3);
 

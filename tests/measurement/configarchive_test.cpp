@@ -44,7 +44,7 @@ void fillIdentifiedConfiguration(CInstConfig& config)
 {
     CBaseInstConfig::Identification id;
     id.regModel = 5711;
-    id.serial = 0x98765432;  // above 2^31: stored as a negative long
+    id.serial = 0x98765432; // above 2^31: stored as a negative long
     id.subFab = 0x0A0B;
     id.firmware = 0x0202;
     id.hasCalibration = true;
@@ -70,34 +70,33 @@ TEST_F(ConfigArchiveTest, ConfigurationFileTextIsExact)
     config.fDistanceDMeters = 12.5;
     config.fDistanceAMeters = 0.25;
     config.n64SweepFrequenciesPart1 = std::numeric_limits<quint64>::max();
-    const QByteArray expected =
-        "[Configuration]\r\n"
-        "InstrumentSeries=BV\r\n"
-        "SystBeeperStatus=0\r\n"
-        "UnitsAreMetric=0\r\n"
-        "RhoUnitsM_Ft_Cm=2\r\n"
-        "b4Pole=0\r\n"
-        "bAlarmEnabled=0\r\n"
-        "nAlarmLimitOhms=0\r\n"
-        "bAlarmIsLessThan=0\r\n"
-        "bAutoMode=1\r\n"
-        "bCalculationIsSchlumberger=0\r\n"
-        "bDCPlusDirection=0\r\n"
-        "bLongMeasurement=0\r\n"
-        "bUIN_S_Plug=1\r\n"
-        "nFreq=128\r\n"
-        "nUVAR=32\r\n"
-        "nVariableFreqTable=0\r\n"
-        "fDistanceDMeters=12.5\r\n"
-        "fDistanceAMeters=0.25\r\n"
-        "bUseSweep=0\r\n"
-        "n64SweepFrequenciesPart1=18446744073709551615\r\n"
-        "n64SweepFrequenciesPart2=0\r\n"
-        "nInitialSweepFreq=128\r\n"
-        "bUsesSmoothing=0\r\n"
-        "bUseESNames=0\r\n"
-        "nLeadCompensationMilliOhms=0\r\n"
-        "efs=0\r\n";
+    const QByteArray expected = "[Configuration]\r\n"
+                                "InstrumentSeries=BV\r\n"
+                                "SystBeeperStatus=0\r\n"
+                                "UnitsAreMetric=0\r\n"
+                                "RhoUnitsM_Ft_Cm=2\r\n"
+                                "b4Pole=0\r\n"
+                                "bAlarmEnabled=0\r\n"
+                                "nAlarmLimitOhms=0\r\n"
+                                "bAlarmIsLessThan=0\r\n"
+                                "bAutoMode=1\r\n"
+                                "bCalculationIsSchlumberger=0\r\n"
+                                "bDCPlusDirection=0\r\n"
+                                "bLongMeasurement=0\r\n"
+                                "bUIN_S_Plug=1\r\n"
+                                "nFreq=128\r\n"
+                                "nUVAR=32\r\n"
+                                "nVariableFreqTable=0\r\n"
+                                "fDistanceDMeters=12.5\r\n"
+                                "fDistanceAMeters=0.25\r\n"
+                                "bUseSweep=0\r\n"
+                                "n64SweepFrequenciesPart1=18446744073709551615\r\n"
+                                "n64SweepFrequenciesPart2=0\r\n"
+                                "nInitialSweepFreq=128\r\n"
+                                "bUsesSmoothing=0\r\n"
+                                "bUseESNames=0\r\n"
+                                "nLeadCompensationMilliOhms=0\r\n"
+                                "efs=0\r\n";
     EXPECT_EQ(saved(config, false), expected);
 }
 
@@ -138,7 +137,7 @@ TEST_F(ConfigArchiveTest, CloneMatchesItsSourceInEveryStoredKey)
 {
     CInstConfig source;
     fillIdentifiedConfiguration(source);
-    source.nFreq2Clamp[3] = -758;  // as a hostile archive may leave it; lists are written with "%u"
+    source.nFreq2Clamp[3] = -758; // as a hostile archive may leave it; lists are written with "%u"
     CInstConfig clone;
     clone.cloneFrom(source);
     CInstConfig cloneOfClone;
@@ -156,7 +155,7 @@ TEST_F(ConfigArchiveTest, CloneMatchesItsSourceInEveryStoredKey)
     EXPECT_TRUE(cloneOfClone.bFirmwareAtLeast_2_02);
     EXPECT_FALSE(cloneOfClone.bFirmwareAtLeast_2_05);
 
-    source.nFreqList[0] = 40;  // the clone shares nothing
+    source.nFreqList[0] = 40; // the clone shares nothing
     EXPECT_EQ(clone.frequencyAt(0), 41);
 }
 
@@ -171,7 +170,8 @@ TEST_F(ConfigArchiveTest, DecimalsTravelBetweenLocales)
         text = saved(config, false);
         EXPECT_TRUE(text.contains("fDistanceDMeters=12,5\r\n"));
     }
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Italian, QLocale::Italy)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Italian, QLocale::Italy)}) {
         LocaleScope scope(locale);
         CInstConfig reread;
         ASSERT_TRUE(load(reread, text, true));
@@ -201,9 +201,10 @@ TEST_F(ConfigArchiveTest, AnotherSeriesIsRefused)
         EXPECT_FALSE(load(config, c.text, false));
         EXPECT_EQ(config.nFreq, 128);
         ASSERT_EQ(scriptedPrompts().messages.size(), 1);
-        EXPECT_EQ(scriptedPrompts().messages[0].text,
-                  QStringLiteral("Questo file di configurazione è per la serie di strumenti %1 e non può essere caricato.")
-                      .arg(c.shownSeries));
+        EXPECT_EQ(
+            scriptedPrompts().messages[0].text,
+            QStringLiteral("Questo file di configurazione è per la serie di strumenti %1 e non può essere caricato.")
+                .arg(c.shownSeries));
         EXPECT_EQ(scriptedPrompts().messages[0].flags & MessageFlags::IconMask, MessageFlags::IconWarning);
     }
 }
@@ -216,40 +217,41 @@ TEST_F(ConfigArchiveTest, ConfigurationFileHandsItsSettingsToTheDocument)
     config.reset();
     config.setModel(5712);
     listener.clear();
-    const QByteArray text =
-        "[Configuration]\r\n"
-        "InstrumentSeries=BV\r\n"
-        "efs=2\r\n"
-        "b4Pole=0\r\n"
-        "bDCPlusDirection=1\r\n"
-        "bLongMeasurement=1\r\n"
-        "bUIN_S_Plug=0\r\n"
-        "nFreq=94\r\n"
-        "nUVAR=16\r\n"
-        "bUsesSmoothing=1\r\n"
-        "bAutoMode=0\r\n"
-        "RegModelNum=5000\r\n"
-        "nFreqList=1,2,3\r\n";
+    const QByteArray text = "[Configuration]\r\n"
+                            "InstrumentSeries=BV\r\n"
+                            "efs=2\r\n"
+                            "b4Pole=0\r\n"
+                            "bDCPlusDirection=1\r\n"
+                            "bLongMeasurement=1\r\n"
+                            "bUIN_S_Plug=0\r\n"
+                            "nFreq=94\r\n"
+                            "nUVAR=16\r\n"
+                            "bUsesSmoothing=1\r\n"
+                            "bAutoMode=0\r\n"
+                            "RegModelNum=5000\r\n"
+                            "nFreqList=1,2,3\r\n";
     ASSERT_TRUE(load(config, text, false));
     EXPECT_EQ(config.efs, 2);
     EXPECT_EQ(listener.requestedFunctions, QList<int>{2});
-    EXPECT_TRUE(config.bUIN_S_Plug);  // left to the document's setter
+    EXPECT_TRUE(config.bUIN_S_Plug); // left to the document's setter
     EXPECT_EQ(config.nFreq, 94);
-    EXPECT_EQ(config.RegModelNum, 5712);  // never from a configuration file
+    EXPECT_EQ(config.RegModelNum, 5712); // never from a configuration file
     EXPECT_EQ(config.frequencyAt(0), 41);
     QStringList handed = listener.calls;
     handed.removeAll(QStringLiteral("modeChanged"));
     handed.removeAll(QStringLiteral("sendMeasurementConfiguration"));
-    EXPECT_EQ(handed, (QStringList{QStringLiteral("setFourPole 0"), QStringLiteral("setDcPlusDirection 1"),
-                                   QStringLiteral("setLongMeasurement 1"), QStringLiteral("setSPlug 0"),
-                                   QStringLiteral("setFrequency 94"), QStringLiteral("setTestVoltage 0"),
-                                   QStringLiteral("setSmoothing 1"), QStringLiteral("setAutoMode 0"),
-                                   QStringLiteral("writeConfiguration")}));
+    EXPECT_EQ(handed,
+              (QStringList{QStringLiteral("setFourPole 0"), QStringLiteral("setDcPlusDirection 1"),
+                           QStringLiteral("setLongMeasurement 1"), QStringLiteral("setSPlug 0"),
+                           QStringLiteral("setFrequency 94"), QStringLiteral("setTestVoltage 0"),
+                           QStringLiteral("setSmoothing 1"), QStringLiteral("setAutoMode 0"),
+                           QStringLiteral("writeConfiguration")}));
     EXPECT_EQ(listener.hints.last(), 3);
 
     // Outside the DC functions the direction is not handed on; an unchanged S plug neither.
     listener.clear();
-    ASSERT_TRUE(load(config, "[Configuration]\r\nInstrumentSeries=BV\r\nefs=6\r\nbDCPlusDirection=1\r\nbUIN_S_Plug=1\r\n", false));
+    ASSERT_TRUE(load(
+        config, "[Configuration]\r\nInstrumentSeries=BV\r\nefs=6\r\nbDCPlusDirection=1\r\nbUIN_S_Plug=1\r\n", false));
     EXPECT_FALSE(listener.calls.contains(QStringLiteral("setDcPlusDirection 1")));
     EXPECT_FALSE(listener.calls.contains(QStringLiteral("setSPlug 1")));
 }
@@ -260,27 +262,26 @@ TEST_F(ConfigArchiveTest, HostileValuesAreClampedOrIgnored)
     config.setModel(5712);
     config.fDistanceDMeters = 7;
     config.fDistanceAMeters = 8;
-    const QByteArray text =
-        "[Configuration]\r\n"
-        "InstrumentSeries=BV\r\n"
-        "efs=25\r\n"
-        "nFreq=99999999999999999999999\r\n"
-        "nUVAR=-99999999999999999999\r\n"
-        "fDistanceDMeters=nan\r\n"
-        "fDistanceAMeters=1e999\r\n"
-        "nAlarmLimitOhms=abc\r\n"
-        "nInitialSweepFreq=\r\n"
-        "n64SweepFrequenciesPart1=-1\r\n"
-        "n64SweepFrequenciesPart2=999999999999999999999999\r\n"
-        "RegModelNum=70000\r\n"
-        "RegSerialNum=99999999999\r\n"
-        "numDefinedChannels=1000\r\n"
-        "numFreqsTotalForInstrument=500\r\n"
-        "nFreqNumOfDefault=-5\r\n"
-        "numFreqsResistivity=100\r\n"
-        "numFreqsAC2Clamp=-2\r\n"
-        "nFreqNumOfDefaultIn2ClampList=9\r\n"
-        "nFreqList=10,20,30,4000000000000000000000,abc,000000000000000001999\r\n";
+    const QByteArray text = "[Configuration]\r\n"
+                            "InstrumentSeries=BV\r\n"
+                            "efs=25\r\n"
+                            "nFreq=99999999999999999999999\r\n"
+                            "nUVAR=-99999999999999999999\r\n"
+                            "fDistanceDMeters=nan\r\n"
+                            "fDistanceAMeters=1e999\r\n"
+                            "nAlarmLimitOhms=abc\r\n"
+                            "nInitialSweepFreq=\r\n"
+                            "n64SweepFrequenciesPart1=-1\r\n"
+                            "n64SweepFrequenciesPart2=999999999999999999999999\r\n"
+                            "RegModelNum=70000\r\n"
+                            "RegSerialNum=99999999999\r\n"
+                            "numDefinedChannels=1000\r\n"
+                            "numFreqsTotalForInstrument=500\r\n"
+                            "nFreqNumOfDefault=-5\r\n"
+                            "numFreqsResistivity=100\r\n"
+                            "numFreqsAC2Clamp=-2\r\n"
+                            "nFreqNumOfDefaultIn2ClampList=9\r\n"
+                            "nFreqList=10,20,30,4000000000000000000000,abc,000000000000000001999\r\n";
     ASSERT_TRUE(load(config, text, true));
     EXPECT_EQ(config.efs, 19);
     EXPECT_EQ(config.nFunctionOnInstrument, 19);
@@ -302,8 +303,8 @@ TEST_F(ConfigArchiveTest, HostileValuesAreClampedOrIgnored)
     EXPECT_EQ(config.frequencyAt(2), 30);
     EXPECT_EQ(config.frequencyAt(3), std::numeric_limits<int>::max());
     EXPECT_EQ(config.frequencyAt(4), 0);
-    EXPECT_EQ(config.frequencyAt(5), 1);   // each element is cut at 18 characters
-    EXPECT_EQ(config.frequencyAt(6), 60);  // beyond the list value: kept from before
+    EXPECT_EQ(config.frequencyAt(5), 1);  // each element is cut at 18 characters
+    EXPECT_EQ(config.frequencyAt(6), 60); // beyond the list value: kept from before
     EXPECT_EQ(config.frequencyCount(13), 91);
 
     ASSERT_TRUE(load(config, "[Configuration]\r\nInstrumentSeries=BV\r\nefs=-3\r\n", true));
@@ -328,7 +329,7 @@ TEST(ProjectArchive, TextValuesEscapeAndReadBack)
     EXPECT_TRUE(reader.readText(QStringLiteral("notes"), notes));
     EXPECT_EQ(notes, QStringLiteral("a\r\nb\\c"));
     QString bare = QStringLiteral("unchanged");
-    EXPECT_FALSE(reader.readText(QStringLiteral("bare"), bare));  // a key without a value
+    EXPECT_FALSE(reader.readText(QStringLiteral("bare"), bare)); // a key without a value
     EXPECT_EQ(bare, QStringLiteral("unchanged"));
     int list[2] = {7, 7};
     EXPECT_EQ(reader.readList(QStringLiteral("Empty"), list), -1);
@@ -350,21 +351,21 @@ TEST(ProjectArchive, SectionsEntriesAndLines)
     int first = 0, second = 0, third = 9;
     EXPECT_TRUE(archive.readInt(QStringLiteral("KEY"), first));
     EXPECT_TRUE(archive.readInt(QStringLiteral("Key"), second));
-    EXPECT_FALSE(archive.readInt(QStringLiteral("Key"), third));  // each occurrence is taken once
+    EXPECT_FALSE(archive.readInt(QStringLiteral("Key"), third)); // each occurrence is taken once
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
     EXPECT_EQ(third, 9);
     QString hex, longText;
     EXPECT_TRUE(archive.readText(QStringLiteral("Hex"), hex));
-    EXPECT_EQ(hex, QStringLiteral("Ab\\n"));  // raw bytes; the odd trailing digit is ignored
+    EXPECT_EQ(hex, QStringLiteral("Ab\\n")); // raw bytes; the odd trailing digit is ignored
     EXPECT_TRUE(archive.readText(QStringLiteral("Long"), longText));
     EXPECT_EQ(longText, QString::fromLatin1(longValue));
 
-    ASSERT_TRUE(archive.readSection());  // the header met at the end of the first read
+    ASSERT_TRUE(archive.readSection()); // the header met at the end of the first read
     int other = 0, after = 0;
     EXPECT_TRUE(archive.readInt(QStringLiteral("Other"), other));
     EXPECT_EQ(other, 3);
-    EXPECT_FALSE(archive.readInt(QStringLiteral("After"), after));  // past the empty line
+    EXPECT_FALSE(archive.readInt(QStringLiteral("After"), after)); // past the empty line
     EXPECT_FALSE(archive.readSection());
 }
 

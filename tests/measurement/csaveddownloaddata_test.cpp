@@ -73,27 +73,37 @@ TEST(SavedDownloadData, SeriesKindsAndTheirOrder)
         const char* name;
         QList<quint16> words;
         int kind;
-        int orderChannel;  // channel whose values give the order, -1 for the function
+        int orderChannel; // channel whose values give the order, -1 for the function
         std::vector<double> order;
     };
     const Case cases[] = {
         {"three-pole frequencies",
          concat({recordWith(1, 6, {{0, 10}, {14, 128}}), recordWith(1, 6, {{0, 11}, {14, 94}}),
                  recordWith(1, 6, {{0, 12}, {14, 110}})}),
-         CSavedDownloadData::FrequencySeries, 14, {94, 110, 128}},
+         CSavedDownloadData::FrequencySeries,
+         14,
+         {94, 110, 128}},
         {"Wenner distances",
          concat({recordWith(1, 12, {{0, 2}, {14, 128}, {15, 4}, {17, 50}}),
                  recordWith(1, 12, {{0, 3}, {14, 128}, {15, 2}, {17, 37.5}})}),
-         CSavedDownloadData::DistanceProfile, 15, {2, 4}},
-        {"coupling set", concat({recordWith(1, 9, {{0, 5}}), recordWith(1, 7, {{0, 6}})}),
-         CSavedDownloadData::CouplingSet, -1, {7, 9}},
+         CSavedDownloadData::DistanceProfile,
+         15,
+         {2, 4}},
+        {"coupling set",
+         concat({recordWith(1, 9, {{0, 5}}), recordWith(1, 7, {{0, 6}})}),
+         CSavedDownloadData::CouplingSet,
+         -1,
+         {7, 9}},
         {"same function without series is single",
          concat({recordWith(1, 1, {{0, 5}}), recordWith(1, 1, {{0, 6}})}),
-         CSavedDownloadData::SingleRecord, -1, {}},
+         CSavedDownloadData::SingleRecord,
+         -1,
+         {}},
         {"empty record inside is skipped",
-         concat({recordWith(1, 6, {{0, 10}, {14, 128}}), makeRecord(0xFFFF, 0),
-                 recordWith(1, 6, {{0, 11}, {14, 94}})}),
-         CSavedDownloadData::FrequencySeries, 14, {94, 128}},
+         concat({recordWith(1, 6, {{0, 10}, {14, 128}}), makeRecord(0xFFFF, 0), recordWith(1, 6, {{0, 11}, {14, 94}})}),
+         CSavedDownloadData::FrequencySeries,
+         14,
+         {94, 128}},
     };
     for (const Case& c : cases) {
         const Decoded d = decodeRecords(c.words, int(c.words.size() / 52));
@@ -130,8 +140,8 @@ TEST(SavedDownloadData, CurvesAndDistanceChannels)
 
 TEST(SavedDownloadData, SoilPotentialProfileGetsItsStepVoltage)
 {
-    const Decoded d = decodeRecords(
-        concat({recordWith(1, 15, {{0, 6}, {15, 4}}), recordWith(1, 15, {{0, 10}, {15, 2}})}), 2);
+    const Decoded d =
+        decodeRecords(concat({recordWith(1, 15, {{0, 6}, {15, 4}}), recordWith(1, 15, {{0, 10}, {15, 2}})}), 2);
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.session->sessionKind(), CSavedDownloadData::DistanceProfile);
     EXPECT_EQ(channelOfRecords(*d.session, 15), (std::vector<double>{2, 4}));
@@ -164,9 +174,9 @@ TEST(SavedDownloadData, HugeAndNonFiniteKeysAreLeftOutOfSeries)
     Record nan = recordWith(1, 6, {{0, 1}});
     setChannelBits(nan, 14, 0x7FC00000u);
     Record negative = recordWith(1, 6, {{0, 1}, {14, -5}});
-    const Decoded d = decodeRecords(concat({recordWith(1, 6, {{0, 10}, {14, 128}}), huge, nan, negative,
-                                            recordWith(1, 6, {{0, 11}, {14, 94}})}),
-                                    5);
+    const Decoded d = decodeRecords(
+        concat({recordWith(1, 6, {{0, 10}, {14, 128}}), huge, nan, negative, recordWith(1, 6, {{0, 11}, {14, 94}})}),
+        5);
     ASSERT_TRUE(d.ok);
     // The NaN frequency counts as no value (0 Hz); the huge and negative ones have no key.
     EXPECT_EQ(channelOfRecords(*d.session, 14), (std::vector<double>{0, 94, 128}));
@@ -192,11 +202,11 @@ TEST(SavedDownloadData, TypedDistancesRecomputeResistivityAndTravelInRawWords)
     const Decoded d = decodeRecords(concat({recordWith(1, 12, {{0, 2}})}), 1, false);
     ASSERT_TRUE(d.ok);
     CSavedDownloadData& s = *d.session;
-    s.setDistanceD(3.280839895013124 * 5);  // feet
+    s.setDistanceD(3.280839895013124 * 5); // feet
     EXPECT_NEAR(s.indexEntry().fValue[15], 5.0, 1e-12);
     EXPECT_EQ(s.indexEntry().nValueStatus[15], 1);
     EXPECT_NEAR(s.indexEntry().fValue[17], 6.28318530717959 * 5 * 2, 1e-9);
-    s.setDistanceA(7);  // function 12 takes no A
+    s.setDistanceA(7); // function 12 takes no A
     EXPECT_EQ(s.indexEntry().nValueStatus[16], 2);
     s.storeDistancesInRawWords();
     EXPECT_EQ(s.indexEntry().nRawWords[6 + 30], quint16(floatBits(5.0f) >> 16));
@@ -207,9 +217,9 @@ TEST(SavedDownloadData, TypedDistancesRecomputeResistivityAndTravelInRawWords)
 
 TEST(SavedDownloadData, MemoryIndicesSaturateAtTheTopOfTheRange)
 {
-    const Decoded d = decodeRecords(
-        concat({recordWith(1, 6, {{0, 10}, {14, 128}}), recordWith(1, 6, {{0, 11}, {14, 94}})}), 2, true,
-        std::numeric_limits<int>::max());
+    const Decoded d =
+        decodeRecords(concat({recordWith(1, 6, {{0, 10}, {14, 128}}), recordWith(1, 6, {{0, 11}, {14, 94}})}), 2, true,
+                      std::numeric_limits<int>::max());
     ASSERT_TRUE(d.ok);
     ASSERT_EQ(d.session->recordCount(), 2);
     EXPECT_EQ(d.session->record(0)->nMemoryIndex, std::numeric_limits<int>::max());

@@ -194,9 +194,9 @@ TEST_F(InstConfigTest, IdentificationReportsChangesAndBuildsTexts)
     EXPECT_TRUE(listener.calls.isEmpty());
     EXPECT_TRUE(listener.hints.isEmpty());
 
-    id.calibrationSite = 5;  // calibration was valid before
+    id.calibrationSite = 5; // calibration was valid before
     EXPECT_TRUE(config.setIdentification(id, true));
-    id.serial = 0x1234567A;  // a nibble that is not a digit
+    id.serial = 0x1234567A; // a nibble that is not a digit
     EXPECT_TRUE(config.setIdentification(id, true));
     EXPECT_TRUE(config.serialUnknown());
     EXPECT_EQ(config.serialText(), QStringLiteral("- - -"));
@@ -227,7 +227,8 @@ TEST_F(InstConfigTest, SelectingAFunctionAppliesItsSettingsAndAsksTheInstrument)
     EXPECT_EQ(config.nFunctionRequested, 5);
     EXPECT_EQ(listener.requestedFunctions, QList<int>{5});
     EXPECT_EQ(listener.hints, (QList<int>{4, 3}));
-    EXPECT_EQ(listener.calls, (QStringList{QStringLiteral("sendMeasurementConfiguration"), QStringLiteral("modeChanged")}));
+    EXPECT_EQ(listener.calls,
+              (QStringList{QStringLiteral("sendMeasurementConfiguration"), QStringLiteral("modeChanged")}));
 
     listener.clear();
     config.setFunction(MeasurementFunction::DcFourWireAuto, true);
@@ -303,13 +304,13 @@ TEST_F(InstConfigTest, CompensationRunReturnsToDcTwoWire)
         EXPECT_EQ(listener.hints.first(), 3);
     }
     listener.clear();
-    config.takeMeasurementResult();  // nothing pending
+    config.takeMeasurementResult(); // nothing pending
     EXPECT_TRUE(listener.hints.isEmpty());
 }
 
 TEST_F(InstConfigTest, UnitSettersPersistAndRelabel)
 {
-    config.setUnitsAreMetric(true);  // unchanged: written, but no relabel
+    config.setUnitsAreMetric(true); // unchanged: written, but no relabel
     EXPECT_EQ(SettingsKeys::UnitsAreMetric.read(), 1);
     EXPECT_TRUE(listener.calls.isEmpty());
     config.setUnitsAreMetric(false);
@@ -332,26 +333,26 @@ TEST_F(InstConfigTest, DistanceRoundingAndLimits)
 {
     struct Case {
         bool metric;
-        double display;    // value in display units
-        int answer;        // for a question
-        QString message;   // empty: nothing shown
-        double stored;     // display units after the check
+        double display;  // value in display units
+        int answer;      // for a question
+        QString message; // empty: nothing shown
+        double stored;   // display units after the check
         bool proceed;
     };
     const Case cases[] = {
         {true, 299.04, 0, QStringLiteral("Arrotondiamo distanza d da 299.04 a 299.0 Metri"), 299.0, true},
-        {true, 299.06, AnswerNo, QStringLiteral("Riduci la distanza d da 299.1 a 299.0 Metri. Continuare con la misura?"),
-         299.0, false},
-        {true, 299.06, AnswerYes, QStringLiteral("Riduci la distanza d da 299.1 a 299.0 Metri. Continuare con la misura?"),
-         299.0, true},
+        {true, 299.06, AnswerNo,
+         QStringLiteral("Riduci la distanza d da 299.1 a 299.0 Metri. Continuare con la misura?"), 299.0, false},
+        {true, 299.06, AnswerYes,
+         QStringLiteral("Riduci la distanza d da 299.1 a 299.0 Metri. Continuare con la misura?"), 299.0, true},
         {true, 12.34, 0, QStringLiteral("Arrotondiamo distanza d da 12.34 a 12.3 Metri"), 12.3, true},
         {true, 12.3, 0, QString(), 12.3, true},
         {true, -0.03, 0, QStringLiteral("Arrotondiamo distanza d da -0.03 a 0.0 Metri"), 0.0, true},
-        {true, -2.0, AnswerNo, QStringLiteral("Aumento della distanza d da -2.0 a 0.0 Metri. Continuare con la misura?"),
-         0.0, false},
+        {true, -2.0, AnswerNo,
+         QStringLiteral("Aumento della distanza d da -2.0 a 0.0 Metri. Continuare con la misura?"), 0.0, false},
         {false, 981.02, 0, QStringLiteral("Arrotondiamo distanza d da 981.02 a 981.0 Feet"), 981.0, true},
-        {false, 990.0, AnswerNo, QStringLiteral("Riduci la distanza d da 990.0 a 981.0 Feet. Continuare con la misura?"),
-         981.0, false},
+        {false, 990.0, AnswerNo,
+         QStringLiteral("Riduci la distanza d da 990.0 a 981.0 Feet. Continuare con la misura?"), 981.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.display);
@@ -395,17 +396,12 @@ TEST_F(InstConfigTest, DistanceChecksBeforeAMeasurement)
     const QString dAboveA = QStringLiteral("La distanza d deve essere minore o uguale alla distanza A.");
     const QString zero = QStringLiteral("Una distanza è impostata a 0. Procedere con la misura?");
     const Case cases[] = {
-        {13, 10, 3.9, 0, QString(), true},
-        {13, 10, 4, AnswerYes, ratio40, true},
-        {13, 10, 4, AnswerNo, ratio40, false},
-        {13, 10, 20, AnswerYes, ratio200, true},
-        {13, 10, 20.1, 0, tooLong, false},
-        {19, 10, 10, 0, QString(), true},
-        {19, 10.1, 10, 0, dAboveA, false},
-        {15, 0, 10, AnswerYes, zero, true},
-        {15, 0, 10, AnswerNo, zero, false},
-        {12, 5, 0, 0, QString(), true},     // Wenner needs only d
-        {14, 0, 0, 0, QString(), true},     // shown, but not needed
+        {13, 10, 3.9, 0, QString(), true},     {13, 10, 4, AnswerYes, ratio40, true},
+        {13, 10, 4, AnswerNo, ratio40, false}, {13, 10, 20, AnswerYes, ratio200, true},
+        {13, 10, 20.1, 0, tooLong, false},     {19, 10, 10, 0, QString(), true},
+        {19, 10.1, 10, 0, dAboveA, false},     {15, 0, 10, AnswerYes, zero, true},
+        {15, 0, 10, AnswerNo, zero, false},    {12, 5, 0, 0, QString(), true}, // Wenner needs only d
+        {14, 0, 0, 0, QString(), true},                                        // shown, but not needed
         {2, 0, 0, 0, QString(), true},
     };
     for (const Case& c : cases) {
@@ -441,8 +437,8 @@ TEST_F(InstConfigTest, NearestFrequencyIndexToleratesOneHertz)
         int index;
     };
     const Case cases[] = {
-        {6, 128, 21}, {6, 127, 21}, {6, 129, 21}, {6, 221, 31}, {6, 41, 0}, {6, 40, 0},
-        {6, 5079, 90}, {6, 5000, -1}, {6, 0, -1}, {16, 1611, 2}, {16, 1612, 2}, {16, 41, -1},
+        {6, 128, 21},  {6, 127, 21},  {6, 129, 21}, {6, 221, 31},  {6, 41, 0},    {6, 40, 0},
+        {6, 5079, 90}, {6, 5000, -1}, {6, 0, -1},   {16, 1611, 2}, {16, 1612, 2}, {16, 41, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(config.nearestFrequencyIndex(c.function, c.hz), c.index) << c.function << " " << c.hz;
@@ -461,7 +457,7 @@ TEST_F(InstConfigTest, SweepSelectionTestsTheSelectionGiven)
 {
     identify(config, 5712, 0x0205);
     config.setFunction(MeasurementFunction::ThreePole, false);
-    config.n64SweepFrequenciesPart1 = 0;  // fewer than two held before
+    config.n64SweepFrequenciesPart1 = 0; // fewer than two held before
     config.n64SweepFrequenciesPart2 = 0;
     const quint64 twoBits = (quint64(1) << 21) | (quint64(1) << 44);
     config.setSweepSelection(twoBits, 1);
@@ -469,7 +465,7 @@ TEST_F(InstConfigTest, SweepSelectionTestsTheSelectionGiven)
     EXPECT_EQ(config.n64SweepFrequenciesPart2, 1u);
     EXPECT_EQ(sweptFrequencies(config), (std::vector<int>{128, 439, 1270}));
 
-    config.setSweepSelection(quint64(1) << 3, 0);  // one frequency: the defaults instead
+    config.setSweepSelection(quint64(1) << 3, 0); // one frequency: the defaults instead
     EXPECT_EQ(sweptFrequencies(config).size(), 14u);
 
     // Two-clamp indices name two-clamp frequencies (128, 1367, 1611, 1758), not the main list's.

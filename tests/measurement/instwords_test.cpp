@@ -24,8 +24,8 @@ protected:
     // Header of a 5712 with the given firmware word, 20 words (with the hardware revision).
     static Words header(quint16 firmware, quint16 flags = 0)
     {
-        return Words{3,      0x0102, 5712,   0x1234, 0x5678, 7, 0x0001, 0x0002, 0x0003, 0x0004,
-                     firmware, flags, 0, 0, 0, 0x5F5E, 0x1000, 0, 0, 0x0105};
+        return Words{3,        0x0102, 5712, 0x1234, 0x5678, 7,      0x0001, 0x0002, 0x0003, 0x0004,
+                     firmware, flags,  0,    0,      0,      0x5F5E, 0x1000, 0,      0,      0x0105};
     }
 
     void identifyNew() { config.decodeHeaderBlock(header(0x0205)); }
@@ -62,7 +62,7 @@ TEST_F(InstWordsTest, HeaderOfNewerFirmware)
     EXPECT_EQ(config.RegHardwareVersion, 0x0105);
     EXPECT_EQ(config.tInstrumentClock, 0x5F5E1000);
     EXPECT_TRUE(config.bHeaderFlag5);
-    EXPECT_FALSE(config.bConnectorFault[0]);  // bit 1 counts only with older firmware
+    EXPECT_FALSE(config.bConnectorFault[0]); // bit 1 counts only with older firmware
     EXPECT_FALSE(config.bOldFirmware);
     EXPECT_EQ(config.numDefinedChannels, 28);
     EXPECT_TRUE(config.bIdentChanged);
@@ -83,14 +83,14 @@ TEST_F(InstWordsTest, HeaderOfOlderFirmwareWithSeventeenWords)
     EXPECT_EQ(config.numDefinedChannels, 20);
     EXPECT_TRUE(config.bConnectorFault[0]);
     EXPECT_FALSE(config.bHeaderFlag5);
-    EXPECT_EQ(config.tInstrumentClock, -2);  // sign-extended
+    EXPECT_EQ(config.tInstrumentClock, -2); // sign-extended
     EXPECT_EQ(config.RegHardwareVersion, 0);
     EXPECT_EQ(config.statusBlockLength(), 5);
     EXPECT_EQ(config.commandRegister(), 769);
 
     Words shorter = header(0x0205);
     shorter.resize(16);
-    config.decodeHeaderBlock(shorter);  // ignored
+    config.decodeHeaderBlock(shorter); // ignored
     EXPECT_EQ(config.RegFirmwareVersion, 0x0107);
 }
 
@@ -137,7 +137,7 @@ TEST_F(InstWordsTest, StatusBlockFunctionAndPendingChange)
         {17, false, {refused + QStringLiteral("Controllare se il VT5714 è connesso con il VT5712")}},
         {14, false, {refused}},
         {16, true, {}},
-        {6, false, {}},  // confirmed
+        {6, false, {}}, // confirmed
     };
     for (const Case& c : cases) {
         scriptedPrompts().clear();
@@ -171,7 +171,7 @@ TEST_F(InstWordsTest, OlderStatusBlock)
     EXPECT_TRUE(scriptedPrompts().messageTexts().isEmpty());
     EXPECT_TRUE(config.bMeasurementInProgress);
 
-    config.decodeStatusBlock(Words{0, 0, 6, 0}, false);  // four words: too short for this layout
+    config.decodeStatusBlock(Words{0, 0, 6, 0}, false); // four words: too short for this layout
     EXPECT_TRUE(config.bMeasurementInProgress);
     config.decodeStatusBlock(Words{0, 0, 6, 0, 0}, false);
     EXPECT_EQ(config.nInstrumentError, -1);
@@ -212,7 +212,7 @@ TEST_F(InstWordsTest, StatusFlagWord)
     EXPECT_FALSE(config.bLongMeasurement);
     EXPECT_TRUE(config.bAutoMode);
     EXPECT_TRUE(config.bDCPlusDirection);
-    EXPECT_TRUE(config.bSPlugMismatch);  // not cleared here
+    EXPECT_TRUE(config.bSPlugMismatch); // not cleared here
 
     CInstConfig old;
     old.decodeHeaderBlock(Words(17, 0));
@@ -236,7 +236,7 @@ TEST_F(InstWordsTest, AlarmTextBlinksWhileActive)
                            QStringLiteral("(Allarme in corso)"), QString()}));
 
     scriptedPrompts().clear();
-    config.setFunction(MeasurementFunction::ThreePole, false);  // not a DC two-wire function
+    config.setFunction(MeasurementFunction::ThreePole, false); // not a DC two-wire function
     config.decodeStatusFlagWord(0x0400);
     EXPECT_FALSE(config.bAlarmActive);
     EXPECT_TRUE(scriptedPrompts().statusTexts[0].isEmpty());
@@ -260,9 +260,9 @@ TEST_F(InstWordsTest, FlexibleSensorWord)
     };
     const Case cases[] = {
         {0x1014, 4, -1, {false, false, false, false}},
-        {0x1025, 4, 0, {false, false, false, false}},   // 5 turns refused, code 2 is x 1
-        {0x1000, 4, 0, {false, false, false, false}},   // 0 turns refused
-        {0xA011, 4, 0, {true, true, true, false}},      // bit 12 clear: nothing else taken
+        {0x1025, 4, 0, {false, false, false, false}}, // 5 turns refused, code 2 is x 1
+        {0x1000, 4, 0, {false, false, false, false}}, // 0 turns refused
+        {0xA011, 4, 0, {true, true, true, false}},    // bit 12 clear: nothing else taken
         {0x1012, 2, -1, {false, false, false, false}},
     };
     for (const Case& c : cases) {
@@ -272,7 +272,7 @@ TEST_F(InstWordsTest, FlexibleSensorWord)
         EXPECT_EQ(config.bFlexWordFlags, c.flags) << std::hex << c.word;
     }
 
-    config.decodeStatusBlock(Words{0, 0, 6, 0x1003}, false);  // not function 17: word 3 ignored
+    config.decodeStatusBlock(Words{0, 0, 6, 0x1003}, false); // not function 17: word 3 ignored
     EXPECT_EQ(config.nFlexTurns, 2);
 }
 
@@ -291,7 +291,7 @@ TEST_F(InstWordsTest, SystemWordRead)
     EXPECT_EQ(config.nAlarmLimitOhms, 99);
     EXPECT_TRUE(listener.calls.contains(QStringLiteral("settingsChanged")));
 
-    config.nLeadCompensationMilliOhms = 100500;  // not below the threshold
+    config.nLeadCompensationMilliOhms = 100500; // not below the threshold
     config.decodeSystemWord(Words{0x1064});
     EXPECT_EQ(config.nAlarmLimitOhms, 0);
     EXPECT_FALSE(config.UnitsAreMetric);
@@ -307,7 +307,7 @@ TEST_F(InstWordsTest, SystemWordRead)
     EXPECT_EQ(config.efs, 13);
     EXPECT_FALSE(listener.calls.contains(QStringLiteral("settingsChanged")));
 
-    config.decodeSystemWord(Words{});  // empty block ignored
+    config.decodeSystemWord(Words{}); // empty block ignored
 }
 
 TEST_F(InstWordsTest, SystemWordWritten)
@@ -323,12 +323,9 @@ TEST_F(InstWordsTest, SystemWordWritten)
         quint16 word;
     };
     const Case cases[] = {
-        {false, false, 0, 0, true, false, false, 0x0000},
-        {false, true, 0, 0, true, false, false, 0x2001},
-        {false, false, 100, 1400, true, true, true, 0x0C65},
-        {true, false, 100, 1400, true, true, false, 0x0864},
-        {false, false, 998, 2600, false, false, false, 0x13E7},
-        {false, true, 0, 0, false, false, true, 0x3401},
+        {false, false, 0, 0, true, false, false, 0x0000},       {false, true, 0, 0, true, false, false, 0x2001},
+        {false, false, 100, 1400, true, true, true, 0x0C65},    {true, false, 100, 1400, true, true, false, 0x0864},
+        {false, false, 998, 2600, false, false, false, 0x13E7}, {false, true, 0, 0, false, false, true, 0x3401},
     };
     for (const Case& c : cases) {
         CInstConfig fresh;
@@ -356,7 +353,7 @@ TEST_F(InstWordsTest, FrequencyListBlocks)
 
     config.decodeFrequencyCountBlock(Words{0, 92});
     EXPECT_EQ(config.nFreqCountPending, 0);
-    config.decodeFrequencyCountBlock(Words{40});  // too short
+    config.decodeFrequencyCountBlock(Words{40}); // too short
     EXPECT_EQ(config.nFreqCountPending, 0);
 
     // More announced than delivered: only the whole slots of the block are read.
@@ -393,11 +390,11 @@ TEST_F(InstWordsTest, SweepTableBlock)
     EXPECT_EQ(config.n64InstrSweepPart2, 0u);
     EXPECT_EQ(config.nInstrInitialSweepFreq, 128);
 
-    config.decodeSweepTableBlock(Words{128, 5078});  // ended by the block's end
+    config.decodeSweepTableBlock(Words{128, 5078}); // ended by the block's end
     EXPECT_EQ(config.n64InstrSweepPart1, quint64(1) << 21);
     EXPECT_EQ(config.n64InstrSweepPart2, quint64(1) << 26);
 
-    config.decodeSweepTableBlock(Words{128, 0xFFFF});  // one frequency only
+    config.decodeSweepTableBlock(Words{128, 0xFFFF}); // one frequency only
     EXPECT_EQ(config.nInstrInitialSweepFreq, 0);
     config.decodeSweepTableBlock(Words{128});
     EXPECT_EQ(config.n64InstrSweepPart1, 0u);

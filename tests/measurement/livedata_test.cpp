@@ -25,8 +25,8 @@ struct LiveBlock {
         words[size_t(2 * i)] = high;
         words[size_t(2 * i + 1)] = low;
         quint16& statusWord = words[size_t(56 + i / 2)];
-        statusWord = i % 2 == 0 ? quint16((statusWord & 0x00FF) | (status << 8))
-                                : quint16((statusWord & 0xFF00) | status);
+        statusWord =
+            i % 2 == 0 ? quint16((statusWord & 0x00FF) | (status << 8)) : quint16((statusWord & 0xFF00) | status);
         return *this;
     }
 };
@@ -127,17 +127,20 @@ TEST_F(LiveData, ChannelsWithoutParameterAndShortBlocks)
 
 TEST_F(LiveData, ValuesAreRoundedToTheirResolution)
 {
-    config.efs = 6;  // three-pole: R E keeps two decimals, R H three
+    config.efs = 6; // three-pole: R E keeps two decimals, R H three
     config.fDistanceDMeters = 12.5;
-    decode(LiveBlock{}.channel(0, 0x411F, 0xE76D, present).channel(1, 0x411F, 0xE76D, present)
-               .channel(15, 0x42C8, 0, present).channel(16, 0x42C8, 0, present));
+    decode(LiveBlock{}
+               .channel(0, 0x411F, 0xE76D, present)
+               .channel(1, 0x411F, 0xE76D, present)
+               .channel(15, 0x42C8, 0, present)
+               .channel(16, 0x42C8, 0, present));
     EXPECT_DOUBLE_EQ(data.Current().values[0], 9.99);
     EXPECT_DOUBLE_EQ(data.Current().values[1], 9.994);
     // Three-pole distances are the configured ones, not the block's.
     EXPECT_DOUBLE_EQ(data.Current().values[15], 12.5);
     EXPECT_EQ(data.Current().present[16], 2) << "no distance A configured";
 
-    config.efs = 15;  // the relative S voltage arrives as a fraction
+    config.efs = 15; // the relative S voltage arrives as a fraction
     decode(LiveBlock{}.channel(0, 0x3F80, 0, present).channel(17, 0x3DFC, 0xB924, present));
     EXPECT_DOUBLE_EQ(data.Current().values[17], 12.3);
 }
@@ -154,10 +157,10 @@ TEST_F(LiveData, LeadCompensation)
     EXPECT_DOUBLE_EQ(data.Current().values[3], 0.25);
     EXPECT_EQ(data.Current().present[3], 1);
 
-    decode(LiveBlock{}.channel(0, 0x3F80, 0, present | 0x40));  // overflow is left alone
+    decode(LiveBlock{}.channel(0, 0x3F80, 0, present | 0x40)); // overflow is left alone
     EXPECT_DOUBLE_EQ(data.Current().values[0], 1.0);
 
-    config.bMeasurementInProgress = false;  // only while measuring
+    config.bMeasurementInProgress = false; // only while measuring
     decode(LiveBlock{}.channel(0, 0x3F80, 0, present));
     EXPECT_DOUBLE_EQ(data.Current().values[0], 1.0);
     EXPECT_EQ(data.Current().present[3], 2);
@@ -187,7 +190,7 @@ TEST_F(LiveData, OnlyResultsWithStatusBit0BecomeTrendPoints)
     EXPECT_DOUBLE_EQ(data.Current().values[0], 1.0) << "still the current record";
 
     config.bStatusBit0 = true;
-    decode(LiveBlock{}.channel(14, 0x42C8, 0, present));  // a test frequency alone is no result
+    decode(LiveBlock{}.channel(14, 0x42C8, 0, present)); // a test frequency alone is no result
     EXPECT_EQ(data.GetCount(), 0);
 
     decode(LiveBlock{}.channel(0, 0x3F80, 0, present));
@@ -216,15 +219,15 @@ TEST_F(LiveData, ResistivityOfWennerAndSchlumberger)
 {
     config.efs = 12;
     config.fDistanceDMeters = 2;
-    decode(LiveBlock{}.channel(0, 0x4120, 0, present));  // R = 10 ohm
+    decode(LiveBlock{}.channel(0, 0x4120, 0, present)); // R = 10 ohm
     EXPECT_DOUBLE_EQ(data.Current().values[17], 125.66);
     EXPECT_EQ(data.Current().present[17], 1);
     EXPECT_DOUBLE_EQ(data.Current().values[15], 2.0);
 
-    config.bCalculationIsSchlumberger = true;  // 12 with Schlumberger counts as 13
+    config.bCalculationIsSchlumberger = true; // 12 with Schlumberger counts as 13
     config.fDistanceDMeters = 5;
     config.fDistanceAMeters = 1;
-    decode(LiveBlock{}.channel(0, 0x4000, 0, present));  // R = 2 ohm
+    decode(LiveBlock{}.channel(0, 0x4000, 0, present)); // R = 2 ohm
     EXPECT_DOUBLE_EQ(data.Current().values[17], 155.51);
     EXPECT_DOUBLE_EQ(data.Current().values[16], 1.0);
 
@@ -246,7 +249,9 @@ TEST_F(LiveData, InputVoltageLimit)
         quint8 status;
         bool tooHigh;
     };
-    for (const Case& c : {Case{0x422A, present, true}, {0x4224, present, false}, {0x3F80, present | 0x40, true},
+    for (const Case& c : {Case{0x422A, present, true},
+                          {0x4224, present, false},
+                          {0x3F80, present | 0x40, true},
                           {0x422A, 0x00, false}}) {
         decode(LiveBlock{}.channel(18, c.high, 0, c.status));
         EXPECT_EQ(data.InputVoltageTooHigh(), c.tooHigh) << std::hex << c.high << " " << int(c.status);
@@ -257,9 +262,9 @@ TEST_F(LiveData, DisplayValuesTextsAndStatistics)
 {
     config.efs = 12;
     config.fDistanceDMeters = 2;
-    for (const quint16 r : {0x4120, 0x4000, 0x40A0})  // 10, 2, 5 ohm
+    for (const quint16 r : {0x4120, 0x4000, 0x40A0}) // 10, 2, 5 ohm
         decode(LiveBlock{}.channel(0, r, 0, present));
-    decode(LiveBlock{}.channel(1, 0x4000, 0, present));  // a result without channel 0
+    decode(LiveBlock{}.channel(1, 0x4000, 0, present)); // a result without channel 0
     ASSERT_EQ(data.GetCount(), 4);
 
     int presence = 0;
@@ -307,7 +312,7 @@ TEST_F(LiveData, AFinishedMeasurementBecomesASessionOrJoinsItsSeries)
     EXPECT_FALSE(config.bResultPending);
     EXPECT_TRUE(scriptedPrompts().messages.isEmpty());
 
-    data.MeasurementEnded();  // polled again while idle: nothing more
+    data.MeasurementEnded(); // polled again while idle: nothing more
     EXPECT_EQ(listener.sessions.size(), 1u);
 
     config.bUseSweep = true;
@@ -329,7 +334,7 @@ TEST_F(LiveData, AFinishedMeasurementBecomesASessionOrJoinsItsSeries)
 
 TEST_F(LiveData, AMeasurementEndingWithoutResultIsReportedOnce)
 {
-    setDistributionFlag(0);  // wire vocabulary
+    setDistributionFlag(0); // wire vocabulary
     config.efs = 17;
     config.bResultPending = true;
     config.nInstrumentError = 31;
@@ -364,7 +369,7 @@ TEST(RealTimeChangeFlags, LastValueAndStickyOr)
     EXPECT_EQ(data.GetChanged(2), 0);
     EXPECT_EQ(data.GetStickyChanged(2), 1);
     EXPECT_TRUE(data.HasChanges());
-    data.SetChanged(7, 1);  // no such flag
+    data.SetChanged(7, 1); // no such flag
     data.ClearChanges();
     EXPECT_FALSE(data.HasChanges());
 }

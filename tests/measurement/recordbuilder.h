@@ -17,8 +17,8 @@ namespace testrecords {
 using Record = std::array<quint16, 52>;
 
 // Word 0 identifier, word 2 function in the high byte, date words 3-5 as packed decimal.
-inline Record makeRecord(quint16 id, int function, quint16 yearMonth = 0x2405,
-                         quint16 dayHour = 0x0712, quint16 minuteSecond = 0x3000)
+inline Record makeRecord(quint16 id, int function, quint16 yearMonth = 0x2405, quint16 dayHour = 0x0712,
+                         quint16 minuteSecond = 0x3000)
 {
     Record r{};
     r[0] = id;
@@ -79,11 +79,19 @@ inline QList<quint16> concat(std::initializer_list<Record> records)
 struct Bytes {
     QByteArray data;
 
-    Bytes& u8(int v) { data.append(char(v & 0xFF)); return *this; }
+    Bytes& u8(int v)
+    {
+        data.append(char(v & 0xFF));
+        return *this;
+    }
     Bytes& be16(quint16 v) { return u8(v >> 8).u8(v & 0xFF); }
     Bytes& be32(quint32 v) { return be16(quint16(v >> 16)).be16(quint16(v & 0xFFFF)); }
     Bytes& le32(quint32 v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF).u8((v >> 16) & 0xFF).u8(v >> 24); }
-    Bytes& zeros(int n) { data.append(QByteArray(n, '\0')); return *this; }
+    Bytes& zeros(int n)
+    {
+        data.append(QByteArray(n, '\0'));
+        return *this;
+    }
     // A text field of `size` bytes, zero-padded.
     Bytes& text(const char* s, int size)
     {

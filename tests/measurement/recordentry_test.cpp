@@ -29,10 +29,10 @@ TEST(RecordEntry, DateWordsArePackedDecimalWithOutOfRangePartsReplaced)
     };
     const Case cases[] = {
         {0x2405, 0x0712, 0x3015, localTime(2024, 5, 7, 12, 30, 15)},
-        {0x2502, 0x3025, 0x6099, localTime(2025, 2, 1, 0, 0, 0)},   // day 30 of February, hour 25
-        {0x2402, 0x2923, 0x5959, localTime(2024, 2, 29, 23, 59, 59)}, // leap day kept
-        {0x2400, 0x0000, 0x0000, localTime(2024, 1, 1, 0, 0, 0)},   // month 0, day 0
-        {0x2413, 0x0101, 0x0101, localTime(2024, 1, 1, 1, 1, 1)},   // month 13
+        {0x2502, 0x3025, 0x6099, localTime(2025, 2, 1, 0, 0, 0)},      // day 30 of February, hour 25
+        {0x2402, 0x2923, 0x5959, localTime(2024, 2, 29, 23, 59, 59)},  // leap day kept
+        {0x2400, 0x0000, 0x0000, localTime(2024, 1, 1, 0, 0, 0)},      // month 0, day 0
+        {0x2413, 0x0101, 0x0101, localTime(2024, 1, 1, 1, 1, 1)},      // month 13
         {0x0A0A, 0x0A0A, 0x0A0A, localTime(2010, 10, 10, 10, 10, 10)}, // digits not rejected
     };
     for (const Case& c : cases)
@@ -47,11 +47,11 @@ TEST(RecordEntry, FlagBytesGiveStatusAcAndOneRangeFlagByPriority)
         bool ac;
     };
     const Case cases[] = {
-        {0x00, 2, 0, false}, {0x01, 1, 0, false}, {0x05, 1, 0, true},
-        {0xCB, 1, 3, false},  // noise beats overflow, below range and condition 4
-        {0xC1, 1, 2, false},  // overflow beats below range
-        {0xA3, 1, 1, false},  // below range beats conditions 4 and 5
-        {0x23, 1, 4, false},  // condition 4 beats 5
+        {0x00, 2, 0, false}, {0x01, 1, 0, false},
+        {0x05, 1, 0, true},  {0xCB, 1, 3, false}, // noise beats overflow, below range and condition 4
+        {0xC1, 1, 2, false},                      // overflow beats below range
+        {0xA3, 1, 1, false},                      // below range beats conditions 4 and 5
+        {0x23, 1, 4, false},                      // condition 4 beats 5
         {0x20, 2, 5, false},
     };
     for (const Case& c : cases) {
@@ -69,9 +69,9 @@ TEST(RecordEntry, BuildsIdentificationAndRawValuesFromARecord)
     r[2] |= 0x0003;
     setChannel(r, 0, 12.5f, 0x01);
     setChannel(r, 15, 2.0f, 0x01);
-    setChannel(r, 17, 3.0f, 0x45);        // present, AC, overflow
-    setChannelBits(r, 3, 0x7FC00000u);    // NaN counts as no value
-    setChannelBits(r, 4, 0x7F800000u);    // infinity too
+    setChannel(r, 17, 3.0f, 0x45);     // present, AC, overflow
+    setChannelBits(r, 3, 0x7FC00000u); // NaN counts as no value
+    setChannelBits(r, 4, 0x7F800000u); // infinity too
 
     structRecordIndexType e;
     ASSERT_TRUE(e.buildFromRecord(r.data(), 52, 17));
@@ -119,7 +119,7 @@ TEST(RecordEntry, FunctionRulesForDistancesRelativeVoltageAndTheFlexibleSensor)
     EXPECT_DOUBLE_EQ(e.fValue[17], 25.0);
 
     Record flex = makeRecord(1, 17);
-    flex[51] = 0x8A35;  // bit 15, inputs 2 and 4, sensitivity 3, 5 turns
+    flex[51] = 0x8A35; // bit 15, inputs 2 and 4, sensitivity 3, 5 turns
     ASSERT_TRUE(e.buildFromRecord(flex.data(), 52, 0));
     EXPECT_EQ(e.nFlexTurns, 5);
     EXPECT_EQ(e.nFlexSensitivity, 1);
@@ -128,7 +128,7 @@ TEST(RecordEntry, FunctionRulesForDistancesRelativeVoltageAndTheFlexibleSensor)
     EXPECT_EQ(e.bFlexInputSelected[3], 1);
     EXPECT_EQ(e.bFlexBit15, 1);
 
-    flex[51] = 0xFFFF;  // absent: reset values stay
+    flex[51] = 0xFFFF; // absent: reset values stay
     ASSERT_TRUE(e.buildFromRecord(flex.data(), 52, 0));
     EXPECT_EQ(e.nFlexTurns, 0);
     EXPECT_EQ(e.bFlexInputSelected[0], 1);
@@ -143,7 +143,7 @@ TEST(RecordEntry, EmptyAndShortRecordsGiveNoEntry)
     EXPECT_EQ(e.nRecordId, 77);
     r[0] = 5;
     EXPECT_FALSE(e.buildFromRecord(r.data(), 5, 0));
-    EXPECT_TRUE(e.buildFromRecord(r.data(), 6, 0));  // the words there are are copied
+    EXPECT_TRUE(e.buildFromRecord(r.data(), 6, 0)); // the words there are are copied
     EXPECT_EQ(e.nRawWords[6], 0);
 }
 
@@ -153,7 +153,7 @@ TEST(RecordEntry, IdentityAndGrouping)
     const Record r = makeRecord(0x0101, 7);
     ASSERT_TRUE(a.buildFromRecord(r.data(), 52, 3));
     structRecordIndexType b = a;
-    b.fValue[0] = 99;  // values do not count
+    b.fValue[0] = 99; // values do not count
     EXPECT_TRUE(isIdenticalEntry(a, b));
     b.nMemoryIndex = 4;
     EXPECT_FALSE(isIdenticalEntry(a, b));

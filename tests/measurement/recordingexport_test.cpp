@@ -80,14 +80,14 @@ TEST(RecordingExport, SelectedSessionsGoIntoOneFile)
     lists.addSession(decoded(host.configuration, a, 0), true);
     lists.addSession(decoded(host.configuration, b, 1), true);
     structRecordIndexType unknown = *lists.entryAt(0);
-    unknown.nMemoryIndex = 99;  // no session, and the host cannot build one
+    unknown.nMemoryIndex = 99; // no session, and the host cannot build one
 
     const QString path = folder.filePath("export.csv");
     scriptedPrompts().saveAnswers.push_back(path);
     EXPECT_EQ(RecordingExport::exportEntries(lists, {lists.entryAt(0), &unknown, lists.entryAt(1)}, 1, host), 1);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();  // the comma-separated file is UTF-16
+    const QByteArray bytes = file.readAll(); // the comma-separated file is UTF-16
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     const CatalogueOptions options = CatalogueOptions::of(host.configuration);
     EXPECT_TRUE(text.contains(loadString(ParameterCatalogue::functionNameId(1, options))));
@@ -95,10 +95,10 @@ TEST(RecordingExport, SelectedSessionsGoIntoOneFile)
     EXPECT_TRUE(text.contains("5.5"));
     EXPECT_TRUE(text.contains("7.25"));
 
-    listHost.answer = 2;  // a stop from the document ends the export
+    listHost.answer = 2; // a stop from the document ends the export
     EXPECT_EQ(RecordingExport::exportEntries(lists, {&unknown}, 1, host), 2);
     listHost.answer = 3;
     EXPECT_EQ(RecordingExport::exportEntries(lists, {&unknown}, 1, host), 3);
-    scriptedPrompts().saveAnswers.push_back(std::nullopt);  // the destination dialog cancelled
+    scriptedPrompts().saveAnswers.push_back(std::nullopt); // the destination dialog cancelled
     EXPECT_EQ(RecordingExport::exportEntries(lists, {lists.entryAt(0)}, 1, host), 2);
 }

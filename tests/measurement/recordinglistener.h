@@ -16,7 +16,7 @@ public:
     QList<int> hints;
     QList<int> requestedFunctions;
     QList<int> modelsChanged;
-    QStringList calls;  // "name value" of every other notification and setter, in order
+    QStringList calls; // "name value" of every other notification and setter, in order
 
     int distributionFlag() const override { return flag; }
     bool isLinkOpen() const override { return linkOpen; }
@@ -54,5 +54,8 @@ public:
     }
 
 private:
-    void record(const char* name, int value) { calls.append(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(value)); }
+    void record(const char* name, int value)
+    {
+        calls.append(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(value));
+    }
 };

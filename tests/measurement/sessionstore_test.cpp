@@ -85,8 +85,9 @@ protected:
     }
     QList<qint64> samples(int row) const
     {
-        return Readback::decodeSamples(
-            Readback::sqlite(path, QStringLiteral("SELECT hex(SamplePoints) FROM ChannelData ORDER BY rowid LIMIT 1 OFFSET %1").arg(row)));
+        return Readback::decodeSamples(Readback::sqlite(
+            path,
+            QStringLiteral("SELECT hex(SamplePoints) FROM ChannelData ORDER BY rowid LIMIT 1 OFFSET %1").arg(row)));
     }
 
     QTemporaryDir folder;
@@ -108,7 +109,8 @@ TEST_F(SessionStoreTest, SingleRecordIsOnePairWithItsDescription)
     EXPECT_TRUE(info.endsWith(";XMultiplier=1;")) << info.toStdString();
     EXPECT_FALSE(info.contains("Scale=0;"));
     EXPECT_EQ(samples(0), (QList<qint64>{12500, 0}));
-    EXPECT_EQ(Readback::sqlite(path, "SELECT SessionNumber, EndingChanRecord, InstrumentID FROM Sessions"), "0|0|titolo");
+    EXPECT_EQ(Readback::sqlite(path, "SELECT SessionNumber, EndingChanRecord, InstrumentID FROM Sessions"),
+              "0|0|titolo");
     EXPECT_EQ(Readback::sqlite(path, "SELECT count(*) FROM DataTypes"), "22");
 }
 
@@ -144,13 +146,14 @@ TEST_F(SessionStoreTest, SoilPotentialProfileStoresItsStepVoltageFirst)
 
 TEST_F(SessionStoreTest, RecordsOfDifferentObjectsShareChannelNumberZero)
 {
-    auto s = session({recordWith(0x0101, 9, {{0, 5}}), recordWith(0x0201, 10, {{2, 6}}), recordWith(0x0101, 7, {{0, 7}})});
+    auto s =
+        session({recordWith(0x0101, 9, {{0, 5}}), recordWith(0x0201, 10, {{2, 6}}), recordWith(0x0101, 7, {{0, 7}})});
     ASSERT_EQ(s->sessionKind(), CSavedDownloadData::CouplingSet);
     ASSERT_EQ(storeInDatabase(*s), 1);
     // The coupling results lead, every channel under number 0 and code 10.
     EXPECT_EQ(channels("ChannelNumber, ChannelCode, ChannelModifier, instr(ChannelInfo, 'TestFunction=') > 0"),
               "0|10|3|1\n0|10|3|1\n0|10|3|1");
-    EXPECT_EQ(channels("instr(ChannelInfo, 'Object=2;') > 0"), "1\n0\n0");  // the results record is object 2
+    EXPECT_EQ(channels("instr(ChannelInfo, 'Object=2;') > 0"), "1\n0\n0"); // the results record is object 2
 }
 
 TEST_F(SessionStoreTest, SecondStoreIntoTheOpenDatabaseContinuesTheSession)
@@ -181,13 +184,12 @@ TEST_F(SessionStoreTest, CancelledOrEmptyStoresWriteNothing)
 // Reads the comma-separated file with Python's csv module: rows joined by "|".
 QStringList csvRows(const QString& file)
 {
-    const QString script = QStringLiteral(
-        "import csv, sys\n"
-        "with open(sys.argv[1], encoding='utf-16-le', newline='') as f:\n"
-        "    for row in csv.reader(f):\n"
-        "        while row and row[-1] == '':\n"
-        "            row.pop()\n"
-        "        print('|'.join(row))\n");
+    const QString script = QStringLiteral("import csv, sys\n"
+                                          "with open(sys.argv[1], encoding='utf-16-le', newline='') as f:\n"
+                                          "    for row in csv.reader(f):\n"
+                                          "        while row and row[-1] == '':\n"
+                                          "            row.pop()\n"
+                                          "        print('|'.join(row))\n");
     return Readback::python(script, {file}).split('\n');
 }
 
@@ -237,9 +239,10 @@ TEST_F(SessionStoreTest, CouplingSetGivesOneTablePerRecord)
         int tables;
     };
     Case cases[] = {
-        {"without results", session({recordWith(1, 9, {{0, 5}}), recordWith(1, 7, {{0, 6}}), recordWith(1, 8, {{0, 7}})}),
+        {"without results",
+         session({recordWith(1, 9, {{0, 5}}), recordWith(1, 7, {{0, 6}}), recordWith(1, 8, {{0, 7}})}), 3},
+        {"results lead", session({recordWith(1, 9, {{0, 5}}), recordWith(1, 10, {{2, 6}}), recordWith(1, 7, {{0, 7}})}),
          3},
-        {"results lead", session({recordWith(1, 9, {{0, 5}}), recordWith(1, 10, {{2, 6}}), recordWith(1, 7, {{0, 7}})}), 3},
     };
     for (Case& c : cases) {
         ASSERT_EQ(c.session->sessionKind(), CSavedDownloadData::CouplingSet) << c.what;
@@ -263,16 +266,16 @@ TEST_F(SessionStoreTest, FailedSaveLeavesTheSessionToStoreAgain)
     scriptedPrompts().saveAnswers = {good};
     scriptedPrompts().messageAnswers = {AnswerNo};
     EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 1), 1);
-    const QString script = QStringLiteral(
-        "import sys, openpyxl\n"
-        "s = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-        "print(repr(s.cell(3, 2).value))\n");
+    const QString script = QStringLiteral("import sys, openpyxl\n"
+                                          "s = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                          "print(repr(s.cell(3, 2).value))\n");
     EXPECT_EQ(Readback::python(script, {good}), "12.5");
 }
 
 TEST_F(SessionStoreTest, RangeFlagsDecideBetweenNumberAndText)
 {
-    for (const auto& [flagByte, numeric] : {std::pair<quint8, bool>{0x09, true}, std::pair<quint8, bool>{0x41, false}}) {
+    for (const auto& [flagByte, numeric] :
+         {std::pair<quint8, bool>{0x09, true}, std::pair<quint8, bool>{0x41, false}}) {
         auto s = session({recordWith(1, 6, {{0, 12.5f}}, flagByte)});
         host.destinations.writers().spreadsheet().startWorkbook(folder.filePath("flags.xlsx"));
         ASSERT_EQ(SessionStore::writeTo(*s, host, 1), 1);

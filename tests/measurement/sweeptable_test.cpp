@@ -36,7 +36,7 @@ TEST(SweepTable, FileBytesFor48And91Frequencies)
     small.setModel(5711);
     SweepTable table48(small, MeasurementFunction::ThreePole);
     ASSERT_EQ(table48.size(), 48);
-    for (int index : {0, 21, 44, 47})  // 41, 128, 439, 513 Hz
+    for (int index : {0, 21, 44, 47}) // 41, 128, 439, 513 Hz
         table48.setSelected(index, true);
     table48.setFirst(128);
     EXPECT_EQ(table48.toFileBytes(), bytes({0x80, 0x00, 0x01, 0x00, 0x20, 0x00, 0x00, 0x90}));
@@ -45,11 +45,10 @@ TEST(SweepTable, FileBytesFor48And91Frequencies)
     full.setModel(5712);
     SweepTable table91(full, MeasurementFunction::FlexLoop);
     ASSERT_EQ(table91.size(), 91);
-    for (int index : {0, 64, 90})  // 41, 1270, 5078 Hz
+    for (int index : {0, 64, 90}) // 41, 1270, 5078 Hz
         table91.setSelected(index, true);
     table91.setFirst(41);
-    EXPECT_EQ(table91.toFileBytes(),
-              bytes({0x29, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0x04}));
+    EXPECT_EQ(table91.toFileBytes(), bytes({0x29, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0x04}));
     EXPECT_EQ(table91.masksFromSelection().part1, 1u);
     EXPECT_EQ(table91.masksFromSelection().part2, (quint64(1) << 0) | (quint64(1) << 26));
 
@@ -67,9 +66,9 @@ TEST(SweepTable, ShortLongAndEmptyFiles)
     // A 91-frequency file in a 48-frequency table: the first 6 groups count, the rest is ignored.
     SweepTable table(small, MeasurementFunction::ThreePole);
     QByteArray file = bytes({0x80, 0x00, 0xFF, 0, 0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x07});
-    file.append(QByteArray(1000, char(0xFF)));  // and far longer than any table
+    file.append(QByteArray(1000, char(0xFF))); // and far longer than any table
     ASSERT_TRUE(table.fromFileBytes(file));
-    EXPECT_EQ(table.selectedCount(), 10);  // 41..61 Hz, 128 Hz (the first) and 513 Hz
+    EXPECT_EQ(table.selectedCount(), 10); // 41..61 Hz, 128 Hz (the first) and 513 Hz
     EXPECT_TRUE(table.isSelected(21));
     EXPECT_TRUE(table.isSelected(47));
 
@@ -93,7 +92,7 @@ TEST(SweepTable, FirstFrequencyMustBeAListEntryUpTo256Hz)
     CInstConfig full;
     full.setModel(5712);
     SweepTable table(full, MeasurementFunction::ThreePole);
-    EXPECT_EQ(table.firstCandidateCount(), 35);  // 41 .. 256 Hz
+    EXPECT_EQ(table.firstCandidateCount(), 35); // 41 .. 256 Hz
     table.setFirst(256);
     EXPECT_EQ(table.firstIndex(), 34);
     EXPECT_TRUE(table.isSelected(34));
@@ -108,7 +107,7 @@ TEST(SweepTable, FirstFrequencyMustBeAListEntryUpTo256Hz)
     table.syncFirst(21);
     EXPECT_EQ(table.firstFrequency(), 128);
     EXPECT_EQ(table.selectedCount(), 1);
-    table.syncFirst(40);  // not a candidate
+    table.syncFirst(40); // not a candidate
     EXPECT_EQ(table.firstFrequency(), 128);
 
     table.selectionFromMasks(~quint64(0), ~quint64(0), 128);

@@ -39,8 +39,7 @@ public:
     bool handArchiveToRecordingList(const QString& path, bool) override
     {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly)
-               && CArchiveStorage::readMemoryImage(file, path, lists_, config_) > 0;
+        return file.open(QIODevice::ReadOnly) && CArchiveStorage::readMemoryImage(file, path, lists_, config_) > 0;
     }
     void showSession(CSavedDownloadData*) override {}
     void updateViews(int) override {}
@@ -174,7 +173,7 @@ TEST_F(SimulatorDownload, TwoBankFullMemoryCrossesTheBankSwitchAndStopsAtTheEnd)
 {
     start("full", 2);
     makeStorage();
-    simulator.poke(32752, 3);  // left on the second bank, with bit 0 set
+    simulator.poke(32752, 3); // left on the second bank, with bit 0 set
     ASSERT_EQ(storage->refreshDownload(), 1);
     EXPECT_EQ(reader->RecordCount(), 1024u);
     EXPECT_EQ(lists.sessionCount(), 1024);
@@ -200,7 +199,7 @@ TEST_F(SimulatorDownload, TwoBankFullMemoryCrossesTheBankSwitchAndStopsAtTheEnd)
     ASSERT_EQ(bankWrites.size(), 2u);
     EXPECT_EQ(bankWrites[0].second, 1);
     EXPECT_EQ(bankWrites[1].second, 3);
-    EXPECT_EQ(reads, 1024);  // no read past the 512th record of the last bank
+    EXPECT_EQ(reads, 1024); // no read past the 512th record of the last bank
     EXPECT_EQ(highest, 32768 + 511 * 64);
 }
 

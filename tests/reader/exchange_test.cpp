@@ -58,7 +58,7 @@ protected:
 
 struct SilentCase {
     quint32 tickMs;
-    int ticksBetweenSends;  // six unanswered ticks and the time-out, whichever is later
+    int ticksBetweenSends; // six unanswered ticks and the time-out, whichever is later
 };
 
 class SilentInstrument : public ReaderExchange, public ::testing::WithParamInterface<SilentCase> {};
@@ -107,9 +107,9 @@ TEST_F(ReaderExchange, BusyAndMalformedRepliesAreResentAtOnceAndNeverGiveUp)
                 return;
             }
             switch (bad++ % 3) {
-            case 0: rig.peer.replyException(1, 3, 6); break;             // busy
-            case 1: rig.peer.sendRaw(":0103040001000\r\n"); break;       // odd length
-            case 2: rig.peer.sendRaw(":010304000100020000\r\n"); break;  // wrong check byte
+            case 0: rig.peer.replyException(1, 3, 6); break;            // busy
+            case 1: rig.peer.sendRaw(":0103040001000\r\n"); break;      // odd length
+            case 2: rig.peer.sendRaw(":010304000100020000\r\n"); break; // wrong check byte
             }
         },
         139);
@@ -282,7 +282,7 @@ TEST_F(ReaderExchange, NewOperationStartsAfterTheTimeOutOfAnUnansweredRequest)
     scriptedPrompts().transferPump = [&](TransferProgress&) {
         rig.answer([&](const PtyPeer::Frame& frame) {
             if (frame.function() != 16)
-                return;  // the abandoned read stays unanswered
+                return; // the abandoned read stays unanswered
             if (writtenAfter == 0)
                 writtenAfter = rig.now() - sentAt;
             bank.respond(rig.peer, frame);
@@ -330,7 +330,7 @@ TEST_F(ReaderExchange, QueuedTransferStartedDuringATransferRunsNestedAndBothEnd)
     int round = 0;
     int busyInside = -1;
     scriptedPrompts().transferPump = [&](TransferProgress&) {
-        if (++round == 2) {  // the outer write is out, unanswered
+        if (++round == 2) { // the outer write is out, unanswered
             EXPECT_TRUE(rig.reader->StartNextQueued());
             busyInside = rig.host.busyCount;
             return;

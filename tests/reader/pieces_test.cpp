@@ -72,12 +72,11 @@ TEST_P(ProgressPlacement, PercentOfTheWholeJob)
     EXPECT_EQ(overallPercent(GetParam().percent, GetParam().parts), GetParam().overall);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Parts, ProgressPlacement,
-    ::testing::Values(ProgressCase{38.33, {1, 1, 1, 1, 1, 1}, 38},      // one piece: as it is
-                      ProgressCase{76.67, {1, 1, 1, 1, 1, 1}, 77},      // rounded half away from zero
-                      ProgressCase{50, {2, 4, 0, 0, 1, 1}, 38},         // second of four parts: 12.5 + 25
-                      ProgressCase{50, {0, 4, 0, 0, 1, 1}, 13},         // parts without a part number
-                      ProgressCase{50, {1, 1, 2, 2, 1, 1}, 75}));       // second of two outer pieces
+INSTANTIATE_TEST_SUITE_P(Parts, ProgressPlacement,
+                         ::testing::Values(ProgressCase{38.33, {1, 1, 1, 1, 1, 1}, 38}, // one piece: as it is
+                                           ProgressCase{76.67, {1, 1, 1, 1, 1, 1}, 77}, // rounded half away from zero
+                                           ProgressCase{50, {2, 4, 0, 0, 1, 1}, 38}, // second of four parts: 12.5 + 25
+                                           ProgressCase{50, {0, 4, 0, 0, 1, 1}, 13}, // parts without a part number
+                                           ProgressCase{50, {1, 1, 2, 2, 1, 1}, 75})); // second of two outer pieces
 
 } // namespace

@@ -135,7 +135,7 @@ void PtyPeer::collect()
         }
         if (!valid)
             continue;
-        frame.bytes.pop_back();  // the check byte
+        frame.bytes.pop_back(); // the check byte
         frames.push_back(frame);
     }
 }

@@ -12,13 +12,13 @@
 class PtyPeer {
 public:
     struct Frame {
-        std::vector<quint8> bytes;  // address, function, data (check byte removed)
-        quint32 baud = 0;           // the reader's line speed when the frame was read
+        std::vector<quint8> bytes; // address, function, data (check byte removed)
+        quint32 baud = 0;          // the reader's line speed when the frame was read
         quint8 function() const { return bytes.size() > 1 ? bytes[1] : 0; }
         quint16 word(size_t byteIndex) const;
         quint16 start() const { return word(2); }
         quint16 count() const { return word(4); }
-        std::vector<quint16> values() const;  // the values of a function-16 request
+        std::vector<quint16> values() const; // the values of a function-16 request
     };
 
     PtyPeer();
@@ -53,7 +53,7 @@ public:
 
 private:
     int masterFd_ = -1;
-    int probeFd_ = -1;  // the reader's side, held open only to look at its queue and speed
+    int probeFd_ = -1; // the reader's side, held open only to look at its queue and speed
     QString devicePath_;
     QByteArray pending_;
     std::vector<Frame> collected_;

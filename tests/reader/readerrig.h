@@ -31,7 +31,10 @@ public:
     void SetLinkBaud(quint32 baud) override { linkBauds.push_back(baud); }
     void OnLinkEnding() override { ++linkEndings; }
     int BuildSweepList(quint16* words, int capacity) override;
-    void DecodeLiveBlock(std::span<const quint16> words) override { liveBlocks.emplace_back(words.begin(), words.end()); }
+    void DecodeLiveBlock(std::span<const quint16> words) override
+    {
+        liveBlocks.emplace_back(words.begin(), words.end());
+    }
     bool TakeNewResult() override;
     void OnSweepPointComplete() override { ++sweepPointsComplete; }
     void OnSweepFinished() override { ++sweepsFinished; }
@@ -44,7 +47,7 @@ public:
     int sweepPointsComplete = 0;
     int sweepsFinished = 0;
     bool keepRunning = false;
-    bool newResults = false;  // TakeNewResult answers this
+    bool newResults = false; // TakeNewResult answers this
     std::vector<quint16> sweepList;
     std::vector<quint32> tickPeriods;
     std::vector<int> hints;
@@ -106,9 +109,9 @@ public:
     CInstConfig config;
     std::unique_ptr<CInstReader> reader;
     PtyPeer peer;
-    std::vector<PtyPeer::Frame> frames;  // every request seen
+    std::vector<PtyPeer::Frame> frames; // every request seen
 
 private:
     quint32 clock_ = 100000;
-    quint32 awaitedAt_ = 0;  // the clock of the last send waited for
+    quint32 awaitedAt_ = 0; // the clock of the last send waited for
 };

@@ -105,8 +105,9 @@ TEST_F(ReaderOnSimulator, StartsAndStopsAMeasurementInTheTestersOrder)
     rig.config.fDistanceAMeters = 20;
 
     ASSERT_EQ(rig.reader->StartMeasurement(), CBaseInstReader::ResultDone);
-    EXPECT_EQ(writes(), (std::vector<Written>{{1024, {32}}, {1026, {128}}, {1024, {64}}, {1027, {100, 200}},
-                                              {1024, {4096}}, {18, {1}}}));
+    EXPECT_EQ(writes(),
+              (std::vector<Written>{
+                  {1024, {32}}, {1026, {128}}, {1024, {64}}, {1027, {100, 200}}, {1024, {4096}}, {18, {1}}}));
     rig.runCycles(1);
     EXPECT_TRUE(rig.simulator.state().measuring);
     EXPECT_TRUE(rig.config.bMeasurementInProgress);
@@ -124,7 +125,7 @@ TEST_F(ReaderOnSimulator, SweepsThreeFrequenciesWithFourResultsEach)
 {
     connect();
     selectFunction(MeasurementFunction::FourPoleEarth);
-    rig.config.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11) | (1ull << 21);  // 41, 73, 128 Hz
+    rig.config.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11) | (1ull << 21); // 41, 73, 128 Hz
     rig.config.n64SweepFrequenciesPart2 = 0;
     rig.host.newResults = true;
 
@@ -135,7 +136,8 @@ TEST_F(ReaderOnSimulator, SweepsThreeFrequenciesWithFourResultsEach)
 
     std::vector<Written> sweep;
     for (const Written& write : writes()) {
-        if (write.start == 1026 || write.start == 18 || (write.start == 1024 && write.values == std::vector<quint16>{1}))
+        if (write.start == 1026 || write.start == 18
+            || (write.start == 1024 && write.values == std::vector<quint16>{1}))
             sweep.push_back(write);
     }
     std::vector<Written> expected{{1026, {41}}, {18, {1}}};

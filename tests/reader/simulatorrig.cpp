@@ -114,7 +114,7 @@ void SimulatorRig::pumpTransfers()
 void SimulatorRig::runCycles(int count)
 {
     for (int done = 0; done < count && reader->IsOpen(); ++done) {
-        tick();  // an idle reader starts a cycle (or a queued operation)
+        tick(); // an idle reader starts a cycle (or a queued operation)
         runUntilIdle();
     }
 }

@@ -28,7 +28,7 @@ TEST_F(SilentSocketPeer, ConnectionCheckFailsAfterEightUnansweredRequests)
     ReaderRig rig;
     ASSERT_TRUE(rig.reader->openSocket(QHostAddress::LocalHost, listener.serverPort()));
     scriptedPrompts().transferPump = [&rig](TransferProgress&) { rig.tick(3000); };
-    scriptedPrompts().transferPumpLimit = 400;  // a check that never gives up is cancelled, not hung
+    scriptedPrompts().transferPumpLimit = 400; // a check that never gives up is cancelled, not hung
 
     // The speed of a socket never changes, so the check must not wait for it to reach 9600.
     EXPECT_EQ(rig.reader->VerifyConnection(0), CBaseInstReader::ResultFailed);

@@ -15,11 +15,11 @@ namespace {
 
 using Write = RegisterBank::Write;
 
-constexpr quint16 statusUnderControl = 0x0004;  // bit 2
-constexpr quint16 statusMeasuring = 0x0002;     // bit 1
-constexpr quint16 statusResultReady = 0x0001;   // bit 0
-constexpr quint16 statusLong = 0x0010;          // bit 4
-constexpr quint16 statusSPlug = 0x0100;         // bit 8, as the program's S-plug setting
+constexpr quint16 statusUnderControl = 0x0004; // bit 2
+constexpr quint16 statusMeasuring = 0x0002;    // bit 1
+constexpr quint16 statusResultReady = 0x0001;  // bit 0
+constexpr quint16 statusLong = 0x0010;         // bit 4
+constexpr quint16 statusSPlug = 0x0100;        // bit 8, as the program's S-plug setting
 
 class TesterSteps : public ::testing::Test {
 protected:
@@ -89,14 +89,14 @@ class FirmwareLayout : public TesterSteps, public ::testing::WithParamInterface<
 TEST_P(FirmwareLayout, StatusBlockAndCommandsUseTheGenerationsRegisters)
 {
     const Layout layout = GetParam();
-    identify(layout.firmware, MeasurementFunction::FourPoleEarth, 0);  // not under control
+    identify(layout.firmware, MeasurementFunction::FourPoleEarth, 0); // not under control
 
     runCycle();
     runCycle();
 
     const auto statusReads = std::count_if(rig.frames.begin(), rig.frames.end(), [&](const PtyPeer::Frame& frame) {
         return frame.function() == 3 && frame.start() == CInstReader::statusBlockRegister
-               && frame.count() == layout.statusWords;
+            && frame.count() == layout.statusWords;
     });
     EXPECT_EQ(statusReads, 2);
     // Taken under control again in every cycle.
@@ -218,11 +218,20 @@ TEST_P(MeasurementStart, SendsTheSettingsThenTheStartInOrder)
 INSTANTIATE_TEST_SUITE_P(
     Functions, MeasurementStart,
     ::testing::Values(
-        StartCase{"SchlumbergerAutomatic", MeasurementFunction::FourPoleSchlumberger, true, 32,
+        StartCase{"SchlumbergerAutomatic",
+                  MeasurementFunction::FourPoleSchlumberger,
+                  true,
+                  32,
                   {{1024, {32}}, {1026, {128}}, {1024, {64}}, {1027, {100, 200}}, {1024, {4096}}, {18, {1}}}},
-        StartCase{"WennerManual", MeasurementFunction::FourPoleWenner, false, 16,
+        StartCase{"WennerManual",
+                  MeasurementFunction::FourPoleWenner,
+                  false,
+                  16,
                   {{1024, {32}}, {1026, {128}}, {1027, {100}}, {1024, {2048}}, {18, {1}}}},
-        StartCase{"ThreePoleSendsNoDistances", MeasurementFunction::ThreePole, false, 32,
+        StartCase{"ThreePoleSendsNoDistances",
+                  MeasurementFunction::ThreePole,
+                  false,
+                  32,
                   {{1024, {32}}, {1026, {128}}, {1024, {4096}}, {18, {1}}}},
         StartCase{"CompensationStartsDirectly", MeasurementFunction::DcTwoWireCompensation, false, 32, {{18, {1}}}},
         // Older firmware: its own registers, no distances, and 513 Hz goes out as 512.
@@ -240,7 +249,7 @@ TEST_F(TesterSteps, SweepMovesOnAfterFourResultsAndStopsAfterTheLast)
     identify(0x0205, MeasurementFunction::FourPoleEarth);
     rig.config.setFunction(MeasurementFunction::FourPoleEarth, false);
     rig.config.bAutoMode = true;
-    rig.config.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11) | (1ull << 21);  // 41, 73, 128 Hz
+    rig.config.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11) | (1ull << 21); // 41, 73, 128 Hz
     rig.config.n64SweepFrequenciesPart2 = 0;
     ASSERT_EQ(rig.config.nextSweptFrequencyAbove(0), 41);
 
@@ -296,7 +305,7 @@ TEST_F(TesterSteps, SweepStartThatDoesNotShowIsReadThreeTimesMoreThenReported)
 {
     identify(0x0205);
     rig.config.bAutoMode = false;
-    rig.config.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11);  // 41, 73 Hz
+    rig.config.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11); // 41, 73 Hz
     rig.config.n64SweepFrequenciesPart2 = 0;
     ASSERT_EQ(rig.reader->StartSweep(), CBaseInstReader::ResultDone);
     rig.frames.clear();
@@ -317,7 +326,7 @@ TEST_F(TesterSteps, SweepStartThatDoesNotShowIsReadThreeTimesMoreThenReported)
 TEST_F(TesterSteps, CycleSetsTheSTerminalBackAfterTheSystemWord)
 {
     identify(0x0205);
-    rig.config.bUIN_S_Plug = false;  // the tester reports the S terminal in use
+    rig.config.bUIN_S_Plug = false; // the tester reports the S terminal in use
 
     runCycle();
 
@@ -353,7 +362,7 @@ TEST_F(TesterSteps, QueuedOperationPreEmptsTheCycle)
 {
     identify(0x0205);
     ASSERT_TRUE(rig.reader->StartPollCycle());
-    rig.tick();  // the header read goes out
+    rig.tick(); // the header read goes out
     rig.reader->Enqueue(CBaseInstReader::OpWriteRegister, false, false, 1026, 256);
     rig.runUntilIdle(responder);
 
@@ -395,7 +404,7 @@ TEST_F(TesterSteps, SweepTableIsWrittenAsBuiltAndReadBackIntoTheConfiguration)
     bank.set(CInstReader::sweepTableRegister, {128, 41, 73, 128, 0xFFFF});
     rig.frames.clear();
     EXPECT_EQ(rig.reader->ReadSweepTable(), CBaseInstReader::ResultDone);
-    EXPECT_EQ(rig.frames.size(), 36u);  // 4096 registers in reads of 115
+    EXPECT_EQ(rig.frames.size(), 36u); // 4096 registers in reads of 115
     EXPECT_EQ(rig.config.n64InstrSweepPart1, (1ull << 0) | (1ull << 11) | (1ull << 21));
     EXPECT_EQ(rig.config.nInstrInitialSweepFreq, 128);
 }
@@ -449,9 +458,9 @@ TEST_F(TesterSteps, PoliteCloseReleasesOnlyAnInstrumentUnderControl)
 }
 
 struct SpeedCase {
-    int kept;               // `nBaudRate` kept with the configuration
-    quint32 maxAfter;       // the speed the reader then aims at
-    bool told;              // message 990 shown
+    int kept;         // `nBaudRate` kept with the configuration
+    quint32 maxAfter; // the speed the reader then aims at
+    bool told;        // message 990 shown
 };
 
 class SpeedKeptWithTheConfiguration : public TesterSteps, public ::testing::WithParamInterface<SpeedCase> {};
@@ -494,7 +503,7 @@ TEST_F(TesterSteps, ConfigurationWriteAskedDuringATransferRunsInsteadOfTheNextCy
 TEST_F(TesterSteps, IncompatibleInstrumentIsRefusedAndTheLinkDropped)
 {
     std::vector<quint16> header(17, 0);
-    header[0] = 2;  // interface level
+    header[0] = 2; // interface level
     header[2] = 5712;
     header[10] = 0x0205;
     bank.set(CInstReader::headerRegister, header);

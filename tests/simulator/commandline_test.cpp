@@ -7,10 +7,17 @@ using namespace testersim;
 
 TEST(CommandLine, TakesEveryOption)
 {
-    const CommandLine line = parseCommandLine({"--tcp", "5020", "--model", "5711", "--firmware", "old", "--serial",
-                                               "1234", "--scenario", "sweep", "--banks", "1", "--baud", "9600",
-                                               "--fault", "silent=0.25,busy=0.5,delay=40,seed=9", "--fault",
-                                               "lrc=1,split=0.5,gap=80", "--log", "--results", "3"});
+    const CommandLine line = parseCommandLine({"--tcp",      "5020",
+                                               "--model",    "5711",
+                                               "--firmware", "old",
+                                               "--serial",   "1234",
+                                               "--scenario", "sweep",
+                                               "--banks",    "1",
+                                               "--baud",     "9600",
+                                               "--fault",    "silent=0.25,busy=0.5,delay=40,seed=9",
+                                               "--fault",    "lrc=1,split=0.5,gap=80",
+                                               "--log",      "--results",
+                                               "3"});
     ASSERT_EQ(line.error, "");
     EXPECT_EQ(line.options.transport, SimulatorOptions::Transport::Tcp);
     EXPECT_EQ(line.options.tcpPort, 5020);
@@ -39,8 +46,8 @@ TEST(CommandLine, TakesEveryOption)
 TEST(CommandLine, RefusesWhatItCannotUse)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--model"},          {"--model", "x"},         {"--banks", "3"},        {"--firmware", "7"},
-        {"--fault", "busy"},  {"--fault", "busy=2"},    {"--fault", "fire=0.1"}, {"--serial", "123456789"},
+        {"--model"},         {"--model", "x"},      {"--banks", "3"},        {"--firmware", "7"},
+        {"--fault", "busy"}, {"--fault", "busy=2"}, {"--fault", "fire=0.1"}, {"--serial", "123456789"},
         {"--whatever", "1"},
     };
     for (const auto& arguments : cases)

@@ -63,7 +63,8 @@ std::string PtyClient::receiveLine(int timeoutMs)
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (line.empty() || line.back() != '\n') {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         pollfd p{fd_, POLLIN, 0};
@@ -118,8 +119,8 @@ std::string PtyClient::readRequest(uint16_t start, uint16_t count, uint8_t addre
 std::string PtyClient::writeRequest(uint16_t start, const std::vector<uint16_t>& values, uint8_t address)
 {
     const auto n = static_cast<uint16_t>(values.size());
-    std::vector<uint8_t> bytes{address, 16, uint8_t(start >> 8), uint8_t(start), uint8_t(n >> 8), uint8_t(n),
-                               uint8_t(2 * n)};
+    std::vector<uint8_t> bytes{address,         16,         uint8_t(start >> 8), uint8_t(start),
+                               uint8_t(n >> 8), uint8_t(n), uint8_t(2 * n)};
     for (uint16_t v : values) {
         bytes.push_back(uint8_t(v >> 8));
         bytes.push_back(uint8_t(v));

@@ -34,7 +34,11 @@ public:
     static std::optional<std::vector<uint16_t>> registers(const std::string& line);
 
     // Sends a request and waits for the reply line.
-    std::string exchange(const std::string& request) { send(request); return receiveLine(); }
+    std::string exchange(const std::string& request)
+    {
+        send(request);
+        return receiveLine();
+    }
     std::vector<uint16_t> read(uint16_t start, uint16_t count);
 
 private:

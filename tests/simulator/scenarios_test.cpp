@@ -23,7 +23,10 @@ uint8_t channelFlags(const MemoryRecord& record, int channel)
     return static_cast<uint8_t>(channel % 2 == 0 ? word >> 8 : word & 0xFF);
 }
 
-int function(const MemoryRecord& record) { return record[2] >> 8; }
+int function(const MemoryRecord& record)
+{
+    return record[2] >> 8;
+}
 
 std::vector<MemoryRecord> records(const char* name, int banks = 2)
 {
@@ -39,7 +42,7 @@ TEST(Scenarios, HoldTheirRecordCountsInTheMemory)
         int banks;
         int count;
     };
-    const Case cases[] = {{"empty", 2, 0},    {"singles", 2, 8},  {"sweep", 1, 5},   {"profile", 2, 4},
+    const Case cases[] = {{"empty", 2, 0},    {"singles", 2, 8},   {"sweep", 1, 5},  {"profile", 2, 4},
                           {"coupling", 2, 4}, {"standard", 1, 21}, {"full", 1, 512}, {"full", 2, 1024}};
     for (const Case& c : cases) {
         const auto list = scenarioRecords(c.name, c.banks);
@@ -69,7 +72,7 @@ TEST(Scenarios, ARecordCarriesIdentifierFunctionPackedDateValuesAndFlags)
     const MemoryRecord threePole = records("singles")[1];
     EXPECT_EQ(threePole[5], 0x3100); // one minute later
     EXPECT_EQ(channelValue(threePole, 14), 128.0f);
-    EXPECT_EQ(channelFlags(threePole, 5), 0x05); // a voltage measured in AC
+    EXPECT_EQ(channelFlags(threePole, 5), 0x05);  // a voltage measured in AC
     EXPECT_EQ(channelFlags(threePole, 15), 0x00); // the three-pole distances are not stored
 
     const MemoryRecord wenner = records("singles")[2];

@@ -46,9 +46,9 @@ TEST_F(SlaveLink, AnswersTheHeaderReadWithTheIdentification)
     const auto words = PtyClient::registers(reply);
     ASSERT_TRUE(words) << reply;
     ASSERT_EQ(words->size(), 17u);
-    EXPECT_EQ((*words)[0], 3);       // interface level
-    EXPECT_EQ((*words)[2], 5712);    // model
-    EXPECT_EQ((*words)[3], 0x2345);  // serial 23456789, packed decimal
+    EXPECT_EQ((*words)[0], 3);      // interface level
+    EXPECT_EQ((*words)[2], 5712);   // model
+    EXPECT_EQ((*words)[3], 0x2345); // serial 23456789, packed decimal
     EXPECT_EQ((*words)[4], 0x6789);
     EXPECT_EQ((*words)[10], 0x0205); // firmware 2.05
     EXPECT_EQ((*words)[13], 384);    // 38400 baud in hundreds
@@ -80,10 +80,9 @@ TEST_F(SlaveLink, IgnoresBadFramesAndOtherSlaves)
     std::string wrongCheck = good;
     wrongCheck[wrongCheck.size() - 3] = wrongCheck[wrongCheck.size() - 3] == '0' ? '1' : '0';
     const std::string cases[] = {
-        wrongCheck,
-        ":01030000\r\n" + good.substr(0, 5) + "ZZ" + good.substr(7), // a bad pair
-        ":0103000000\rx\n",                                          // CR without LF
-        PtyClient::readRequest(0, 1, 2),                             // another slave's request
+        wrongCheck, ":01030000\r\n" + good.substr(0, 5) + "ZZ" + good.substr(7), // a bad pair
+        ":0103000000\rx\n",                                                      // CR without LF
+        PtyClient::readRequest(0, 1, 2),                                         // another slave's request
     };
     for (const std::string& request : cases) {
         client->send(request);

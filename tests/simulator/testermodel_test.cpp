@@ -131,8 +131,8 @@ TEST(TesterModel, CommandValuesChangeTheStatusFlags)
         bool set;
     };
     const Case cases[] = {
-        {2, 2, true},    {4, 2, false},   {16, 4, true},   {8, 4, false},  {32, 5, false}, {64, 5, true},
-        {256, 6, true},  {128, 6, false}, {1024, 8, false}, {512, 8, true}, {8192, 11, true}, {16384, 11, false},
+        {2, 2, true},   {4, 2, false},   {16, 4, true},    {8, 4, false},  {32, 5, false},   {64, 5, true},
+        {256, 6, true}, {128, 6, false}, {1024, 8, false}, {512, 8, true}, {8192, 11, true}, {16384, 11, false},
     };
     Tester t;
     for (const Case& c : cases) {
@@ -154,10 +154,10 @@ TEST(TesterModel, OldFirmwareHasTheOlderRegisterLayout)
     EXPECT_TRUE(t.model->readable(772));
     EXPECT_EQ(t.write(1024, {2}), 2);
     EXPECT_EQ(t.write(769, {2}), 0);
-    EXPECT_TRUE(t.flag(2));       // word 0 is the flag word
+    EXPECT_TRUE(t.flag(2)); // word 0 is the flag word
     EXPECT_EQ(t.write(770, {12}), 0);
-    EXPECT_EQ(t.read(770), 12);   // word 2 is the function
-    EXPECT_EQ(t.read(772), 0);    // word 4: no error
+    EXPECT_EQ(t.read(770), 12); // word 2 is the function
+    EXPECT_EQ(t.read(772), 0);  // word 4: no error
     EXPECT_EQ(t.write(771, {513}), 0);
     EXPECT_EQ(t.model->state().frequencyHz, 513);
     EXPECT_FALSE(t.model->readable(32752)); // one bank, no bank register

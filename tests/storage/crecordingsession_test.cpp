@@ -44,7 +44,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        SettingsStore::writeText(QStringLiteral("Settings"), QStringLiteral("AppDataDirectory"), folder.filePath("app"));
+        SettingsStore::writeText(QStringLiteral("Settings"), QStringLiteral("AppDataDirectory"),
+                                 folder.filePath("app"));
         path = folder.filePath("results.lpb");
     }
 
@@ -85,8 +86,9 @@ TEST_F(SessionDatabaseTest, NewDatabaseHoldsOneSessionWithItsChannelsAndTheFunct
     EXPECT_EQ(Readback::decodeSamples(query("SELECT hex(SamplePoints) FROM ChannelData WHERE ChannelNumber = 0")),
               (QList<qint64>{10, 20, 30}));
 
-    EXPECT_EQ(query("SELECT count(*), min(ID), max(ID), min(TypeNumber), max(TypeNumber), min(ModNumber) FROM DataTypes"),
-              "22|0|21|19|19|-1");
+    EXPECT_EQ(
+        query("SELECT count(*), min(ID), max(ID), min(TypeNumber), max(TypeNumber), min(ModNumber) FROM DataTypes"),
+        "22|0|21|19|19|-1");
     EXPECT_EQ(query("SELECT group_concat(CodeNumber, ',') FROM (SELECT CodeNumber FROM DataTypes ORDER BY ID)"),
               "-1,1,2,3,4,5,6,7,8,9,10,11,12,13,13,14,14,15,16,17,18,19");
     EXPECT_EQ(query("SELECT DisplayName FROM DataTypes WHERE ID = 0"), loadString(1615));
@@ -120,8 +122,10 @@ TEST_F(SessionDatabaseTest, ReopeningContinuesTheLastSessionAndKeepsItsTexts)
     ASSERT_TRUE(writer.addChannelRecord(channel(3, {5, 6}, start)));
     writer.closeDatabase();
 
-    EXPECT_EQ(query("SELECT count(*), SessionNumber, StartingChanRecord, EndingChanRecord, StartTime, Comments FROM Sessions"),
-              "1|0|0|2|2024-05-07 09:59:00|prima");
+    EXPECT_EQ(
+        query(
+            "SELECT count(*), SessionNumber, StartingChanRecord, EndingChanRecord, StartTime, Comments FROM Sessions"),
+        "1|0|0|2|2024-05-07 09:59:00|prima");
     EXPECT_EQ(query("SELECT count(*) FROM ChannelData WHERE SessionNumber = 0"), "3");
     EXPECT_EQ(query("SELECT count(*) FROM DataTypes"), "22");
 }
@@ -136,7 +140,7 @@ TEST_F(SessionDatabaseTest, SessionSpanCoversEveryChannel)
         bool fullSpan;
         double offset;
         double duration;
-        const char* expected;  // StartTime|Duration of the session after this channel alone
+        const char* expected; // StartTime|Duration of the session after this channel alone
     };
     const Case cases[] = {
         {"gaps between samples widen to full intervals", localTime(2024, 1, 2), 11, false, 0, 10,
@@ -181,9 +185,10 @@ TEST_F(SessionDatabaseTest, EarlierChannelMovesTheStartAndKeepsTheLaterEnd)
 TEST_F(SessionDatabaseTest, RefusedChannelsLeaveTheSessionRangeIntact)
 {
     CRecordingSession writer;
-    EXPECT_FALSE(writer.addChannelRecord(channel(1, {1}, 0)));  // nothing open
+    EXPECT_FALSE(writer.addChannelRecord(channel(1, {1}, 0))); // nothing open
     ASSERT_EQ(writer.openDatabase(path, true), CRecordingSession::Opened);
-    EXPECT_FALSE(writer.addChannelRecord(channel(1, QList<qint32>(CRecordingSession::sampleBufferBytes / 4 + 1, 0), 0)));
+    EXPECT_FALSE(
+        writer.addChannelRecord(channel(1, QList<qint32>(CRecordingSession::sampleBufferBytes / 4 + 1, 0), 0)));
     ASSERT_TRUE(writer.addChannelRecord(channel(2, {1, 2}, localTime(2024, 1, 2))));
     writer.closeDatabase();
     EXPECT_EQ(query("SELECT EndingChanRecord FROM Sessions"), "0");
@@ -248,7 +253,7 @@ TEST_F(SessionDatabaseTest, SelectedFileIsMadeFromTheTemplateAfterAsking)
     const QString elsewhere = folder.filePath("missing/x.lpb");
     scriptedPrompts().saveAnswers = {elsewhere, path};
     EXPECT_EQ(writer.selectDatabaseFile(), CRecordingSession::Opened);
-    EXPECT_EQ(scriptedPrompts().saveRequests.size(), 2);  // the template could not go to the first
+    EXPECT_EQ(scriptedPrompts().saveRequests.size(), 2); // the template could not go to the first
     EXPECT_EQ(scriptedPrompts().saveRequests[0].defaultExtension, "LPB");
     EXPECT_EQ(writer.databasePath(), path);
     writer.closeDatabase();

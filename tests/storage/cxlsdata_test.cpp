@@ -86,10 +86,11 @@ TEST_F(SpreadsheetTest, CellsComeBackAsTextAndNumbersWithLabelEmphasis)
     sheet.writeDouble(qQNaN());
     EXPECT_EQ(sheet.finish(false, false), CXLSData::FinishOutcome::Saved);
     EXPECT_FALSE(sheet.hasPath());
-    EXPECT_EQ(dump(), QStringLiteral("#Misura A B\n"
-                                     "'Resistenza'! '12 V'\n"
-                                     "1.25 -3 4000000000 None 'è \"citato\"'\n"
-                                     "'nan'"));
+    EXPECT_EQ(dump(),
+              QStringLiteral("#Misura A B\n"
+                             "'Resistenza'! '12 V'\n"
+                             "1.25 -3 4000000000 None 'è \"citato\"'\n"
+                             "'nan'"));
 }
 
 TEST_F(SpreadsheetTest, RowAfterTheLastOfASheetStartsANewNumberedSheet)
@@ -104,11 +105,11 @@ TEST_F(SpreadsheetTest, RowAfterTheLastOfASheetStartsANewNumberedSheet)
     EXPECT_EQ(sheet.sheetCount(), 2);
     EXPECT_EQ(sheet.row(), 1);
     ASSERT_EQ(sheet.finish(false, false), CXLSData::FinishOutcome::Saved);
-    const QString script = QStringLiteral(
-        "import sys, openpyxl\n"
-        "b = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-        "for s in b.worksheets:\n"
-        "    print(s.title, s.max_row, s.cell(1, 1).value, s.cell(s.max_row, 1).value)\n");
+    const QString script =
+        QStringLiteral("import sys, openpyxl\n"
+                       "b = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                       "for s in b.worksheets:\n"
+                       "    print(s.title, s.max_row, s.cell(1, 1).value, s.cell(s.max_row, 1).value)\n");
     EXPECT_EQ(Readback::python(script, {path}), QStringLiteral("1 65535 1 65535\n2 1 65536 65536"));
 }
 
@@ -129,10 +130,10 @@ TEST_F(SpreadsheetTest, ColumnsAreFittedOnceAtRow250AndAnewOnTheNextSheet)
     sheet.newSheet(QString());
     sheet.writeText(QString(40, QLatin1Char('y')));
     ASSERT_EQ(sheet.finish(false, false), CXLSData::FinishOutcome::Saved);
-    const QString script = QStringLiteral(
-        "import sys, openpyxl\n"
-        "b = openpyxl.load_workbook(sys.argv[1])\n"
-        "print(' '.join(str(round(s.column_dimensions['A'].width)) for s in b.worksheets))\n");
+    const QString script =
+        QStringLiteral("import sys, openpyxl\n"
+                       "b = openpyxl.load_workbook(sys.argv[1])\n"
+                       "print(' '.join(str(round(s.column_dimensions['A'].width)) for s in b.worksheets))\n");
     EXPECT_EQ(Readback::python(script, {path}), QStringLiteral("%1 %2").arg(qRound(fitted)).arg(qRound(41.5)));
 }
 

@@ -164,7 +164,7 @@ TEST(IcpArchive, VersionCheckWarnsOnlyForANewerProgram)
         bool warns;
     };
     const Case cases[] = {{"1.5", false}, {"1.05.0003", false}, {"1.04", false},
-                          {"1.06", true},  {"2.0.1", true},     {"0.99", false}};
+                          {"1.06", true}, {"2.0.1", true},      {"0.99", false}};
     for (const Case& c : cases) {
         scriptedPrompts().clear();
         QByteArray bytes = currentHeader('1', "brevanta-control-panel.exe", c.version);
@@ -201,10 +201,9 @@ TEST(IcpArchive, ProgramNameIsComparedIgnoringCase)
 {
     EXPECT_TRUE(IcpArchive::isAcceptedProgramName(
         IcpArchive::storedProgramName(currentHeader('1', "BREVANTA-Control-Panel.EXE"))));
-    EXPECT_FALSE(IcpArchive::isAcceptedProgramName(
-        IcpArchive::storedProgramName(currentHeader('1', "other.exe"))));
-    EXPECT_FALSE(IcpArchive::isAcceptedProgramName(
-        IcpArchive::storedProgramName(currentHeader('1', "brevanta-control-panel"))));
+    EXPECT_FALSE(IcpArchive::isAcceptedProgramName(IcpArchive::storedProgramName(currentHeader('1', "other.exe"))));
+    EXPECT_FALSE(
+        IcpArchive::isAcceptedProgramName(IcpArchive::storedProgramName(currentHeader('1', "brevanta-control-panel"))));
 }
 
 TEST(IcpArchive, HostileBlocksEndTheReadingCleanly)
@@ -213,7 +212,7 @@ TEST(IcpArchive, HostileBlocksEndTheReadingCleanly)
     struct Case {
         const char* name;
         QByteArray blocks;
-        int readable;  // blocks read before the reading ends
+        int readable; // blocks read before the reading ends
         int lastKind;
     };
     const Case cases[] = {
@@ -248,7 +247,7 @@ TEST(IcpArchive, GroupingOfRecordsIntoBlocks)
     struct Case {
         const char* name;
         QList<quint16> memory;
-        QList<QPair<quint32, quint32>> blocks;  // first index, count
+        QList<QPair<quint32, quint32>> blocks; // first index, count
     };
     const Record empty = makeRecord(0xFFFF, 0);
     const Case cases[] = {
@@ -265,10 +264,8 @@ TEST(IcpArchive, GroupingOfRecordsIntoBlocks)
         QBuffer out(&written);
         ASSERT_TRUE(out.open(QIODevice::ReadWrite));
         QList<quint16> memory = c.memory;
-        memory.append({1, 2, 3});  // an incomplete final record is never written
-        EXPECT_EQ(IcpArchive::writeRecordBlocks(out, memory.constData(), memory.size()),
-                  c.blocks.size())
-            << c.name;
+        memory.append({1, 2, 3}); // an incomplete final record is never written
+        EXPECT_EQ(IcpArchive::writeRecordBlocks(out, memory.constData(), memory.size()), c.blocks.size()) << c.name;
         out.seek(0);
         for (const auto& [first, count] : c.blocks) {
             const auto block = IcpArchive::readBlock(out);

@@ -2,7 +2,7 @@
 
 namespace {
 
-template <typename T>
+template<typename T>
 std::optional<T> takeFront(std::deque<T>& queue)
 {
     if (queue.empty())

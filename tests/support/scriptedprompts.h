@@ -39,16 +39,16 @@ public:
     QList<FileDialogRequest> saveRequests;
     QStringList statusTexts[2];
     QStringList transferCaptions;
-    QStringList transferTexts;  // every status text a running transfer showed
+    QStringList transferTexts; // every status text a running transfer showed
     struct SessionDetailsRequest {
-        QStringList texts;  // as handed to the dialog
+        QStringList texts; // as handed to the dialog
         bool edit = false;
         bool useStored = false;
     };
     QList<SessionDetailsRequest> sessionDetailsRequests;
-    QStringList shellOpened;  // every path handed to openWithShell
-    QList<ConnectionRequest> connectionRequests;      // as proposed to the dialog
-    QList<std::pair<qint64, qint64>> dateTimeRequests;  // preset, lower bound
+    QStringList shellOpened;                           // every path handed to openWithShell
+    QList<ConnectionRequest> connectionRequests;       // as proposed to the dialog
+    QList<std::pair<qint64, qint64>> dateTimeRequests; // preset, lower bound
 
     // What to answer, first in first out.
     std::deque<int> messageAnswers;
@@ -59,11 +59,11 @@ public:
     // transferPumpLimit times, then "Annulla". Without a pump the transfer is dismissed at once.
     std::function<void(TransferProgress&)> transferPump;
     int transferPumpLimit = 1000000;
-    std::deque<QStringList> sessionDetailsAnswers;  // the texts the user enters (missing ones stay)
-    std::deque<bool> shellAnswers;                  // empty queue: the file opens
+    std::deque<QStringList> sessionDetailsAnswers; // the texts the user enters (missing ones stay)
+    std::deque<bool> shellAnswers;                 // empty queue: the file opens
     // The user's choice in the connection dialog; none (or an empty queue) cancels.
     std::deque<std::optional<ConnectionRequest>> connectionAnswers;
-    std::deque<std::optional<qint64>> dateTimeAnswers;  // none (or an empty queue) cancels
+    std::deque<std::optional<qint64>> dateTimeAnswers; // none (or an empty queue) cancels
 
     QStringList messageTexts() const;
     void clear();

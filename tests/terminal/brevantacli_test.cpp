@@ -62,12 +62,11 @@ TEST_F(BrevantaCli, IdentifyDownloadAndStoreFromTheDemoTester)
 
     const CliRun table = cli({"store", "memoria.icp", "--csv", "misure.csv"});
     ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
-    const QString script = QStringLiteral(
-        "import csv, sys\n"
-        "with open(sys.argv[1], encoding='utf-16-le', newline='') as f:\n"
-        "    rows = [[cell.strip() for cell in row] for row in csv.reader(f)]\n"
-        "heads = [row for row in rows if '23456789' in row]\n"
-        "print(len(heads))\n");
+    const QString script = QStringLiteral("import csv, sys\n"
+                                          "with open(sys.argv[1], encoding='utf-16-le', newline='') as f:\n"
+                                          "    rows = [[cell.strip() for cell in row] for row in csv.reader(f)]\n"
+                                          "heads = [row for row in rows if '23456789' in row]\n"
+                                          "print(len(heads))\n");
     EXPECT_EQ(Readback::python(script, {file("misure.csv")}), QString::number(listed.size()));
 }
 

@@ -47,7 +47,7 @@ TEST(CliArgumentsTest, UsageErrorsAndHelp)
         {"--address", "0", "identify"},
         {"--yes", "--no", "erase"},
         {"measure", "start", "--count", "many"},
-        {"identify", "--db", "x.lpb"},  // an option of another command
+        {"identify", "--db", "x.lpb"}, // an option of another command
         {"--port", "0", "identify"},
         {"--port", "300", "identify"},
         {"--port", "abc", "identify"},
