@@ -6,6 +6,7 @@
 #include "common/installationcheck.h"
 #include "common/runandwait.h"
 #include "common/settingskeys.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QCoreApplication>
@@ -15,9 +16,6 @@
 
 namespace {
 Q_LOGGING_CATEGORY(handover, "brevanta.handover", QtWarningMsg)
-
-constexpr int companyNameId = 1778;
-constexpr int applicationNameId = 1173;
 } // namespace
 
 CInstApp::CInstApp(QObject* parent) : QObject(parent)
@@ -40,10 +38,10 @@ bool CInstApp::InitInstance(const QStringList& arguments)
 {
     QLocale::setDefault(QLocale::system());
     setUserPrompts(&prompts_);
-    QCoreApplication::setOrganizationName(loadString(companyNameId));
-    QCoreApplication::setApplicationName(loadString(applicationNameId));
+    QCoreApplication::setOrganizationName(loadString(StringId::companyName));
+    QCoreApplication::setApplicationName(loadString(StringId::applicationName));
 
-    resourceId_ = loadDistributionFlag() == 0 ? controlPanelResourceId : transferResourceId;
+    resourceId_ = loadDistributionFlag() == 0 ? StringId::controlPanelResource : StringId::transferResource;
     programDirectory_ = QCoreApplication::applicationDirPath() + u'/';
 
     commandLine_ = parseCommandLine(arguments);

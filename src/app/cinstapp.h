@@ -2,6 +2,7 @@
 
 #include "common/commandline.h"
 #include "common/singleinstance.h"
+#include "common/stringids.h"
 #include "widgetprompts.h"
 
 #include <QObject>
@@ -17,9 +18,6 @@ class CInstApp : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int controlPanelResourceId = 128;
-    static constexpr int transferResourceId = 129;
-
     explicit CInstApp(QObject* parent = nullptr);
     ~CInstApp() override;
 
@@ -48,7 +46,7 @@ private:
 
     CommandLine commandLine_;
     QString programDirectory_;
-    int resourceId_ = transferResourceId;
+    int resourceId_ = StringId::transferResource;
     bool forwardingCommandLine_ = false;
     WidgetPrompts prompts_;
     SingleInstanceServer server_;

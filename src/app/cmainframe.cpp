@@ -1,5 +1,6 @@
 #include "cmainframe.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QCloseEvent>
@@ -7,14 +8,9 @@
 #include <QMdiArea>
 #include <QStatusBar>
 
-namespace {
-constexpr int productNameId = 1835;
-constexpr int linkPaneInitialId = 2057;
-} // namespace
-
 QString CMainFrame::windowClassName()
 {
-    return loadString(productNameId) + QStringLiteral("MainWndClass");
+    return loadString(StringId::productName) + QStringLiteral("MainWndClass");
 }
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this))
@@ -25,7 +21,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdi
         pane = new QLabel(this);
     statusBar()->addWidget(panes_[0], 1);
     statusBar()->addPermanentWidget(panes_[1]);
-    panes_[1]->setText(loadString(linkPaneInitialId));
+    panes_[1]->setText(loadString(StringId::linkStarting));
 }
 
 void CMainFrame::setStatusPaneText(int pane, const QString& text)

@@ -4,6 +4,7 @@
 
 #include "common/distribution.h"
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/channelnaming.h"
 #include "link/baudrates.h"
@@ -22,23 +23,15 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int titleId = 131;
-constexpr int autoConnectId = 1253;
-constexpr int speedLabelId = 1099;
-constexpr int addressLabelId = 1505;
-constexpr int usbId = 2076;
-constexpr int serialId = 977;
-constexpr int noPortsId = 1108;
-constexpr int badPortId = 1109;
 constexpr quint32 proposedBaud = 38400;
 } // namespace
 
 ConnectionDialog::ConnectionDialog(ConnectionRequest& request, QWidget* parent)
     : QDialog(parent), request_(request), ports_(new QComboBox(this)), devicePath_(new QLineEdit(this)),
-      speedLabel_(new QLabel(loadString(speedLabelId), this)), speeds_(new QComboBox(this)),
-      address_(new QSpinBox(this)), autoConnect_(new QCheckBox(loadString(autoConnectId), this))
+      speedLabel_(new QLabel(loadString(StringId::speedLabel), this)), speeds_(new QComboBox(this)),
+      address_(new QSpinBox(this)), autoConnect_(new QCheckBox(loadString(StringId::autoConnect), this))
 {
-    setWindowTitle(loadString(titleId));
+    setWindowTitle(loadString(StringId::connectionTitle));
     if (request_.port <= 0) {
         request_.port = 1;
         request_.baud = proposedBaud;
@@ -52,7 +45,7 @@ ConnectionDialog::ConnectionDialog(ConnectionRequest& request, QWidget* parent)
     form->addRow(ports_);
     form->addRow(devicePath_);
     form->addRow(speedLabel_, speeds_);
-    form->addRow(loadString(addressLabelId), address_);
+    form->addRow(loadString(StringId::busAddressLabel), address_);
     QDialogButtonBox* buttons = okCancelButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(autoConnect_);
@@ -83,9 +76,9 @@ void ConnectionDialog::fillPorts()
         QString label =
             device.model == 0 ? device.productText : ChannelNaming::FormatModelText(device.model, distributionFlag());
         if (label.isEmpty())
-            label = loadString(usbId);
+            label = loadString(StringId::usb);
         if (!device.instrumentSerial.isEmpty())
-            label += u' ' + loadString(serialId) + u' ' + device.instrumentSerial;
+            label += u' ' + loadString(StringId::serial) + u' ' + device.instrumentSerial;
         ports_->addItem(label, device.comNumber);
         lastDevice = ports_->count() - 1;
         if (device.comNumber == request_.port)
@@ -144,11 +137,11 @@ void ConnectionDialog::accept()
     if (!typed.isEmpty()) {
         port = PortTable::assignPortNumber(typed);
         if (!PortTable::isValidPortNumber(port)) {
-            ShowMessageId(badPortId, MessageFlags::IconWarning);
+            ShowMessageId(StringId::badPort, MessageFlags::IconWarning);
             return;
         }
     } else if (ports_->count() == 0) {
-        ShowMessageId(noPortsId, MessageFlags::IconWarning);
+        ShowMessageId(StringId::noPorts, MessageFlags::IconWarning);
         return;
     }
     request_.port = port > 0 ? port : 1;

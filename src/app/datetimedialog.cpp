@@ -4,6 +4,7 @@
 
 #include "common/formatting.h"
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QDateTime>
@@ -14,10 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int titleId = 1404;
-constexpr int fromPcId = 1447;
-constexpr int outOfRangeId = 2095;
-
 QString withDates(QString text, const QStringList& dates)
 {
     for (const QString& date : dates) {
@@ -37,9 +34,9 @@ qint64 pcNowMs()
 
 DateTimeDialog::DateTimeDialog(qint64 lowerBound, QWidget* parent)
     : QDialog(parent), lowerBound_(lowerBound), editor_(new QDateTimeEdit(this)),
-      fromPc_(new QPushButton(loadString(fromPcId), this))
+      fromPc_(new QPushButton(loadString(StringId::fromPc), this))
 {
-    setWindowTitle(loadString(titleId));
+    setWindowTitle(loadString(StringId::clockTitle));
     editor_->setCalendarPopup(true);
     editor_->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     editor_->setDateTimeRange(QDateTime::fromSecsSinceEpoch(lowerBound_), QDateTime::fromSecsSinceEpoch(upperBound));
@@ -66,7 +63,7 @@ std::optional<qint64> DateTimeDialog::checkRange(qint64 time) const
 {
     if (time >= lowerBound_ && time <= upperBound)
         return time;
-    const QString text = withDates(loadString(outOfRangeId),
+    const QString text = withDates(loadString(StringId::clockOutOfRange),
                                    {FormatShortDate(time), FormatShortDate(lowerBound_), FormatShortDate(upperBound)});
     if (ShowMessage(text, MessageFlags::OkCancel | MessageFlags::IconQuestion) != AnswerOk)
         return std::nullopt;

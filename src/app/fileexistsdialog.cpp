@@ -1,6 +1,7 @@
 #include "fileexistsdialog.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QHBoxLayout>
@@ -8,15 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int textId = 961;
-constexpr int cancelId = 1841;
-} // namespace
-
 FileExistsDialog::FileExistsDialog(const QString& path, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(messageBoxTitle());
-    QString text = loadString(textId);
+    QString text = loadString(StringId::fileExists);
     const qsizetype slot = text.indexOf(QStringLiteral("%s"));
     if (slot >= 0)
         text.replace(slot, 2, path);
@@ -34,7 +30,7 @@ FileExistsDialog::FileExistsDialog(const QString& path, QWidget* parent) : QDial
     };
     addButton(FileExistsOverwrite, FileExistsOverwrite);
     addButton(FileExistsChooseOther, FileExistsChooseOther)->setDefault(true);
-    addButton(cancelId, FileExistsCancel);
+    addButton(StringId::cancelFileChoice, FileExistsCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);

@@ -2,6 +2,7 @@
 
 #include "dialogbuttons.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QDialogButtonBox>
@@ -11,8 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int titleId = 32022;
-
 // The fields in the order of the session header's detail columns.
 const char* const labels[SessionDetailsDialog::detailCount] = {"Company",
                                                                "Operator address 1",
@@ -40,7 +39,7 @@ const char* const labels[SessionDetailsDialog::detailCount] = {"Company",
 
 SessionDetailsDialog::SessionDetailsDialog(const QStringList& texts, bool edit, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(loadString(titleId));
+    setWindowTitle(loadString(StringId::sessionDetailsTitle));
     auto* form = new QFormLayout;
     for (int i = 0; i < detailCount; ++i) {
         auto* field = new QLineEdit(i < texts.size() ? texts[i] : QString(), this);

@@ -1,16 +1,13 @@
 #include "statuslinesview.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/cbaseinstdoc.h"
-
-namespace {
-constexpr int statusTitleId = 1097;
-} // namespace
 
 StatusLinesView::StatusLinesView(CBaseInstDoc& document, QWidget* parent) : QPlainTextEdit(parent), document_(document)
 {
     setReadOnly(true);
-    setWindowTitle(loadString(statusTitleId));
+    setWindowTitle(loadString(StringId::statusTitle));
     document_.AddView(this);
     setPlainText(document_.GetStatusLines().join(u'\n'));
 }

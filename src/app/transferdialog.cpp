@@ -1,5 +1,6 @@
 #include "transferdialog.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "document/transferloop.h"
@@ -11,7 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int cancelTextId = 1085;
 constexpr int refreshMs = 20;
 } // namespace
 
@@ -21,7 +21,7 @@ TransferDialog::TransferDialog(TransferProgress& transfer, QWidget* parent)
     setWindowTitle(transfer.caption());
     setModal(true);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* cancel = buttons->addButton(loadString(cancelTextId), QDialogButtonBox::RejectRole);
+    QPushButton* cancel = buttons->addButton(loadString(StringId::cancel), QDialogButtonBox::RejectRole);
     connect(cancel, &QPushButton::clicked, this, &TransferDialog::reject);
     auto* layout = new QVBoxLayout(this);
     status_->setMinimumWidth(320);

@@ -1,10 +1,10 @@
 #include "cdisplaycolors.h"
 
+#include "common/stringids.h"
 #include "distribution.h"
 #include "settingsstore.h"
 
 namespace {
-
 constexpr quint32 black = CDisplayColors::rgb(0, 0, 0);
 constexpr quint32 grey = CDisplayColors::rgb(128, 128, 128);
 constexpr quint32 blue = CDisplayColors::rgb(0, 0, 255);
@@ -50,11 +50,11 @@ quint32 CDisplayColors::defaultColor(int slot)
 int CDisplayColors::labelId(int slot)
 {
     switch (slot) {
-    case resistanceSlot: return 1319;
-    case voltageSlot: return distributionFlag() ? 3400 : 3401;
-    case currentSlot: return 2247;
-    case resistivitySlot: return 2245;
-    case backgroundSlot: return 1163;
+    case resistanceSlot: return ParameterId::resistance;
+    case voltageSlot: return distributionFlag() ? ParameterId::voltageDistributed : ParameterId::voltage;
+    case currentSlot: return ParameterId::current;
+    case resistivitySlot: return ParameterId::rho;
+    case backgroundSlot: return StringId::graphBackground;
     default: return 0;
     }
 }

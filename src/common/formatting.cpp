@@ -1,5 +1,6 @@
 #include "formatting.h"
 
+#include "common/stringids.h"
 #include "stringtable.h"
 
 #include <QDateTime>
@@ -10,8 +11,6 @@
 #include <limits>
 
 namespace {
-
-constexpr int placeholderId = 1318;
 constexpr int firstShownYear = 1980;
 constexpr qsizetype longestTimeText = 253;
 
@@ -173,14 +172,14 @@ QString FormatShortDate(qint64 time)
 {
     const QDateTime local = time == 0 ? QDateTime() : localTime(time);
     if (!local.isValid() || local.date().year() < firstShownYear)
-        return loadString(placeholderId);
+        return loadString(StringId::noValue);
     return QLocale().toString(local.date(), QLocale::ShortFormat);
 }
 
 QString FormatTime(qint64 time, double fraction, int decimals)
 {
     if (time == 0)
-        return loadString(placeholderId);
+        return loadString(StringId::noValue);
     QString appended;
     if (decimals > 0 && fraction != 0 && std::isfinite(fraction)) {
         // Only the part below one second counts; one that rounds up to a whole second carries.
@@ -194,7 +193,7 @@ QString FormatTime(qint64 time, double fraction, int decimals)
     }
     const QDateTime local = localTime(time);
     if (!local.isValid() || local.date().year() < firstShownYear)
-        return loadString(placeholderId);
+        return loadString(StringId::noValue);
     QString text = QLocale().toString(local.time(), timeFormatWithoutZone());
     if (text.isEmpty() || text.size() > longestTimeText)
         return {};

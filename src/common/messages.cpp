@@ -1,11 +1,12 @@
 #include "messages.h"
 
+#include "common/stringids.h"
 #include "distribution.h"
 #include "stringtable.h"
 
 QString messageBoxTitle()
 {
-    return loadString(distributionFlag() == 0 ? 1614 : 1615);
+    return loadString(distributionFlag() == 0 ? StringId::messageTitle : StringId::messageTitleDistributed);
 }
 
 int ShowMessage(const QString& text, unsigned flags)

@@ -1,11 +1,11 @@
 #include "settingsstore.h"
 
+#include "common/stringids.h"
 #include "stringtable.h"
 
 #include <QSettings>
 
 namespace {
-
 QSettings openStore()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(SettingsStore::organization),
@@ -23,7 +23,7 @@ namespace SettingsStore {
 
 QString programSection()
 {
-    const QString name = loadString(935);
+    const QString name = loadString(StringId::settingsName);
     return name.isEmpty() ? QStringLiteral("InstBV") : name;
 }
 

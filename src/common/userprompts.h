@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/stringids.h"
 #include <optional>
 
 // Button and icon flags of a message box, and the answers, with the values the program's
@@ -36,8 +37,8 @@ enum MessageAnswer : int {
 
 // Answers of the file-exists prompt: the ids of its buttons.
 enum FileExistsAnswer : int {
-    FileExistsOverwrite = 1837,
-    FileExistsChooseOther = 1838,
+    FileExistsOverwrite = StringId::overwriteFile,
+    FileExistsChooseOther = StringId::chooseOtherFile,
     FileExistsCancel = 2,
 };
 

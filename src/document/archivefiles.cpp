@@ -1,6 +1,7 @@
 #include "document/archivefiles.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "measurement/cinstconfig.h"
 #include "storage/storefiles.h"
@@ -9,13 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-namespace {
-
-constexpr int archiveExtensionId = 1098;
-constexpr int archiveFilterId = 2066;
-
-} // namespace
 
 namespace ArchiveFiles {
 
@@ -38,7 +32,8 @@ QString archivePath(const QString& name)
     const QString folder = StoreFiles::downloadDirectory(true);
     if (folder.isEmpty())
         return {};
-    return QDir(folder).filePath(StoreFiles::cleanName(name) + QLatin1Char('.') + loadString(archiveExtensionId));
+    return QDir(folder).filePath(StoreFiles::cleanName(name) + QLatin1Char('.')
+                                 + loadString(StringId::archiveExtension));
 }
 
 bool copyReplacing(const QString& source, const QString& target)
@@ -63,7 +58,7 @@ bool copyReplacing(const QString& source, const QString& target)
 
 QString archiveFilter()
 {
-    return StoreFiles::dialogFilter(messageBoxTitle() + QLatin1Char(' ') + loadString(archiveFilterId));
+    return StoreFiles::dialogFilter(messageBoxTitle() + QLatin1Char(' ') + loadString(StringId::archiveFilter));
 }
 
 } // namespace ArchiveFiles

@@ -1,6 +1,7 @@
 #include "document/carchivestorage.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "document/archivefiles.h"
@@ -20,16 +21,6 @@
 using StoreFiles::fillText;
 
 namespace {
-
-constexpr int textCannotRead = 921;
-constexpr int textUnusable = 922;
-constexpr int textCannotWrite = 923;
-constexpr int textOtherProgram = 1945;
-constexpr int textDecodingFailed = 1070;
-constexpr int textCannotSave = 1077;
-constexpr int textNoData = 1624;
-constexpr int textMeasurementPending = 2147;
-constexpr int archiveExtensionId = 1098;
 constexpr qint64 smallestUsableFile = IcpArchive::fileHeaderSize + IcpArchive::blockHeaderSize;
 
 int clampToInt(quint32 value)
@@ -41,7 +32,7 @@ FileDialogRequest archiveDialog(const QString& folder, const QString& name = {})
 {
     FileDialogRequest request;
     request.filter = ArchiveFiles::archiveFilter();
-    request.defaultExtension = loadString(archiveExtensionId);
+    request.defaultExtension = loadString(StringId::archiveExtension);
     request.initialFolder = folder;
     request.initialName = name;
     return request;
@@ -58,7 +49,7 @@ int CArchiveStorage::refreshDownload()
 {
     rememberedDownload_ = false;
     if (configuration_.bResultPending) {
-        ShowMessageId(textMeasurementPending, MessageFlags::IconError);
+        ShowMessageId(StringId::cannotDownloadWhileMeasuring, MessageFlags::IconError);
         return 2;
     }
     if (!configuration_.haveReadBaseRegs())
@@ -67,7 +58,7 @@ int CArchiveStorage::refreshDownload()
     const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
     const QString path = target.isEmpty() ? QString() : StoreFiles::claimUniqueFile(target, file);
     if (path.isEmpty()) {
-        ShowMessageId(textCannotSave, MessageFlags::IconError);
+        ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
         return 3;
     }
     lists_.clearEntries();
@@ -110,14 +101,14 @@ int CArchiveStorage::downloadAllToArchive(bool interactive)
             if (claimed.exists())
                 claimed.remove();
             if (interactive)
-                ShowMessageId(textCannotSave, MessageFlags::IconError);
+                ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
             return 3;
         }
         return 1;
     }
     if (configuration_.bResultPending) {
         if (interactive)
-            ShowMessageId(textMeasurementPending, MessageFlags::IconError);
+            ShowMessageId(StringId::cannotDownloadWhileMeasuring, MessageFlags::IconError);
         return 2;
     }
     const int code = downloadAllBase(interactive);
@@ -151,7 +142,7 @@ int CArchiveStorage::downloadAllBase(bool interactive)
     }
     if (!file) {
         if (interactive)
-            ShowMessageId(textCannotSave, MessageFlags::IconError);
+            ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
         return 3;
     }
     lists_.clearEntries();
@@ -165,14 +156,14 @@ int CArchiveStorage::downloadAllBase(bool interactive)
             QFile::remove(path);
         }
         if (interactive && code != 2)
-            ShowMessageId(textNoData, MessageFlags::IconError);
+            ShowMessageId(StringId::noData, MessageFlags::IconError);
         return code;
     }
     if (!save) {
         file->close();
     } else if (!save->commit()) {
         if (interactive)
-            ShowMessageId(textCannotSave, MessageFlags::IconError);
+            ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
         return 3;
     }
     rememberedDownloadPath_ = path;
@@ -184,7 +175,7 @@ QString CArchiveStorage::askArchivePath(bool& unwritable)
     const QString folder = StoreFiles::databaseDirectory(true);
     const QString name = StoreFiles::cleanName(ArchiveFiles::downloadName(configuration_));
     const QString proposed =
-        StoreFiles::uniquePath(QDir(folder).filePath(name + QLatin1Char('.') + loadString(archiveExtensionId)));
+        StoreFiles::uniquePath(QDir(folder).filePath(name + QLatin1Char('.') + loadString(StringId::archiveExtension)));
     return askArchiveSavePath(proposed.isEmpty() ? name : QFileInfo(proposed).completeBaseName(), unwritable);
 }
 
@@ -199,7 +190,7 @@ QString CArchiveStorage::askArchiveSavePath(const QString& defaultName, bool& un
         // The archive itself is written later, complete or not at all: only test here.
         QFile probe(chosen->path);
         if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            ShowMessage(fillText(textCannotWrite, {chosen->path}), MessageFlags::IconError);
+            ShowMessage(fillText(StringId::cannotWrite, {chosen->path}), MessageFlags::IconError);
             unwritable = true;
             return {};
         }
@@ -212,21 +203,21 @@ bool CArchiveStorage::openArchive(const QString& path, bool addToLists)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(fillText(textCannotRead, {path}), MessageFlags::IconError);
+        ShowMessage(fillText(StringId::cannotRead, {path}), MessageFlags::IconError);
         return false;
     }
     if (file.size() <= smallestUsableFile) {
-        ShowMessage(fillText(textUnusable, {path}), MessageFlags::IconError);
+        ShowMessage(fillText(StringId::unusableFile, {path}), MessageFlags::IconError);
         return false;
     }
     const QByteArray head = file.read(IcpArchive::fileHeaderSize);
     if (head.size() != IcpArchive::fileHeaderSize) {
-        ShowMessage(fillText(textCannotRead, {path}), MessageFlags::IconError);
+        ShowMessage(fillText(StringId::cannotRead, {path}), MessageFlags::IconError);
         return false;
     }
     const QString writer = IcpArchive::storedProgramName(head);
     if (!IcpArchive::isAcceptedProgramName(writer)) {
-        ShowMessage(fillText(textOtherProgram, {path, writer}), MessageFlags::IconError);
+        ShowMessage(fillText(StringId::fileOfOtherProgram, {path, writer}), MessageFlags::IconError);
         return false;
     }
     if (head[IcpArchive::fileHeaderSize - 1] != IcpArchive::contentSingleSession) {
@@ -235,7 +226,7 @@ bool CArchiveStorage::openArchive(const QString& path, bool addToLists)
     }
     const std::optional<IcpFileHeader> header = IcpArchive::readFileHeader(file, path);
     if (!header) {
-        ShowMessage(fillText(textUnusable, {path}), MessageFlags::IconError);
+        ShowMessage(fillText(StringId::unusableFile, {path}), MessageFlags::IconError);
         return false;
     }
     if (header->memoryImage)
@@ -243,7 +234,7 @@ bool CArchiveStorage::openArchive(const QString& path, bool addToLists)
     bool blockRead = false;
     std::unique_ptr<CSavedDownloadData> session = readArchiveSession(file, path, *header, configuration_, blockRead);
     if (!session) {
-        ShowMessageId(textDecodingFailed, MessageFlags::IconError);
+        ShowMessageId(StringId::decodingFailed, MessageFlags::IconError);
         return false;
     }
     CSavedDownloadData* kept = lists_.addSession(std::move(session), addToLists);
@@ -281,7 +272,7 @@ int CArchiveStorage::sessionForEntry(const structRecordIndexType& entry,
         return 3;
     QFile file(rememberedDownloadPath_);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(fillText(textCannotRead, {rememberedDownloadPath_}), MessageFlags::IconError);
+        ShowMessage(fillText(StringId::cannotRead, {rememberedDownloadPath_}), MessageFlags::IconError);
         return 3;
     }
     const std::optional<IcpFileHeader> header = IcpArchive::readFileHeader(file, rememberedDownloadPath_);
@@ -299,7 +290,7 @@ int CArchiveStorage::sessionForEntry(const structRecordIndexType& entry,
         bool blockRead = false;
         session = readArchiveSession(file, rememberedDownloadPath_, *header, configuration_, blockRead);
         if (!session) {
-            ShowMessageId(textDecodingFailed, MessageFlags::IconError);
+            ShowMessageId(StringId::decodingFailed, MessageFlags::IconError);
             return 3;
         }
         return 1;
@@ -311,7 +302,7 @@ bool CArchiveStorage::writeSessionArchive(const CSavedDownloadData& session, con
 {
     QFile source(session.sourcePath());
     if (!source.open(QIODevice::ReadOnly)) {
-        ShowMessage(fillText(textCannotRead, {session.sourcePath()}), MessageFlags::IconError);
+        ShowMessage(fillText(StringId::cannotRead, {session.sourcePath()}), MessageFlags::IconError);
         return false;
     }
     const QByteArray fileHeader = source.read(IcpArchive::fileHeaderSize);
@@ -319,7 +310,7 @@ bool CArchiveStorage::writeSessionArchive(const CSavedDownloadData& session, con
     if (fileHeader.size() == IcpArchive::fileHeaderSize && source.seek(session.sourcePosition()))
         blockHeader = source.read(IcpArchive::blockHeaderSize);
     if (blockHeader.size() != IcpArchive::blockHeaderSize) {
-        ShowMessage(fillText(textUnusable, {session.sourcePath()}), MessageFlags::IconError);
+        ShowMessage(fillText(StringId::unusableFile, {session.sourcePath()}), MessageFlags::IconError);
         return false;
     }
     QByteArray out = IcpArchive::singleSessionHeader(fileHeader);
@@ -327,7 +318,7 @@ bool CArchiveStorage::writeSessionArchive(const CSavedDownloadData& session, con
         const std::optional<IcpBlock> block =
             source.seek(session.sourcePosition()) ? IcpArchive::readBlock(source) : std::nullopt;
         if (!block) {
-            ShowMessage(fillText(textUnusable, {session.sourcePath()}), MessageFlags::IconError);
+            ShowMessage(fillText(StringId::unusableFile, {session.sourcePath()}), MessageFlags::IconError);
             return false;
         }
         out += blockHeader + block->data.left(block->length);
@@ -349,7 +340,7 @@ bool CArchiveStorage::writeSessionArchive(const CSavedDownloadData& session, con
     source.close();
     QSaveFile target(path);
     if (!target.open(QIODevice::WriteOnly) || target.write(out) != out.size() || !target.commit()) {
-        ShowMessageId(textCannotSave, MessageFlags::IconError);
+        ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
         return false;
     }
     return true;
@@ -394,6 +385,6 @@ int CArchiveStorage::readMemoryImage(QIODevice& file, const QString& path, CList
         }
     }
     if (undecodable)
-        ShowMessageId(textDecodingFailed, MessageFlags::IconError);
+        ShowMessageId(StringId::decodingFailed, MessageFlags::IconError);
     return added;
 }

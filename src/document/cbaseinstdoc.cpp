@@ -3,12 +3,12 @@
 #include "common/messages.h"
 #include "common/numberformat.h"
 #include "common/settingskeys.h"
+#include "common/stringids.h"
 #include "common/tickstate.h"
 
 #include <climits>
 
 namespace {
-constexpr int timerFailedId = 912;
 }
 
 CBaseInstDoc::CBaseInstDoc(QObject* parent) : QObject(parent)
@@ -91,7 +91,7 @@ bool CBaseInstDoc::CreateTimer()
     timer_.start(int(qMin<quint32>(tickPeriodMs_, quint32(INT_MAX))));
     if (timer_.isActive())
         return true;
-    ShowMessageId(timerFailedId, MessageFlags::Ok | MessageFlags::IconError);
+    ShowMessageId(StringId::timerFailed, MessageFlags::Ok | MessageFlags::IconError);
     return false;
 }
 

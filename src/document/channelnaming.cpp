@@ -1,6 +1,7 @@
 #include "document/channelnaming.h"
 
 #include "common/formatting.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
@@ -17,16 +18,6 @@
 namespace ChannelNaming {
 
 namespace {
-constexpr int textDistanceProfile = 1254;
-constexpr int textLiveMeasurement = 1255;
-constexpr int textObject = 1301;
-constexpr int textTest = 1289;
-constexpr int textStepVoltage = 2187;
-constexpr int textKiloAmpere = 2189;
-constexpr int textVolt = 1608;
-constexpr int textModel = 975;
-constexpr int textModelVt = 976;
-constexpr int textSerial = 977;
 constexpr int stepVoltageKind = 5;
 constexpr int distanceProfileKind = 2;
 constexpr int channelCount = 28;
@@ -41,23 +32,24 @@ ChannelDescription DescribeChannel(const CInstConfig& configuration, int channel
     const CatalogueOptions options = CatalogueOptions::of(configuration);
     const QString blank = QStringLiteral(" ");
     if (testNumber == 0) {
-        description.name = loadString(kind == distanceProfileKind ? textDistanceProfile : textLiveMeasurement);
+        description.name =
+            loadString(kind == distanceProfileKind ? StringId::distanceProfile : StringId::liveMeasurement);
     } else {
-        description.name = loadString(textObject) + QStringLiteral(":%1 ").arg(uint(objectNumber))
-            + loadString(textTest) + QStringLiteral(":%1").arg(uint(testNumber));
+        description.name = loadString(StringId::object) + QStringLiteral(":%1 ").arg(uint(objectNumber))
+            + loadString(StringId::test) + QStringLiteral(":%1").arg(uint(testNumber));
     }
     description.name += blank;
     if (SessionStoreParts::isCouplingFunction(function)) {
         description.name += loadString(ParameterCatalogue::couplingTitleId(options));
     } else if (kind == stepVoltageKind) {
-        description.name += blank + loadString(textStepVoltage)
-            + QStringLiteral(" %1 %2").arg(uint(faultCurrentKA)).arg(loadString(textKiloAmpere));
+        description.name += blank + loadString(StringId::stepVoltage)
+            + QStringLiteral(" %1 %2").arg(uint(faultCurrentKA)).arg(loadString(StringId::kiloAmpere));
     } else {
         description.name += loadString(ParameterCatalogue::functionNameId(function, options));
     }
     description.name += blank;
     if (kind == stepVoltageKind) {
-        description.unit = loadString(textVolt);
+        description.unit = loadString(UnitId::volt);
     } else {
         const int unitId =
             ParameterCatalogue::channelUnitId(function, SessionStoreParts::mainChannel(function), options);
@@ -92,7 +84,8 @@ QString GetChannelLabel(const CInstConfig& configuration, int sessionKind, const
 QString FormatModelText(int model, int distributionFlag)
 {
     const QString number = QString::number(quint16(model));
-    return loadString(distributionFlag == 0 ? textModel : textModelVt).replace(QLatin1String("%s"), number);
+    return loadString(distributionFlag == 0 ? StringId::model : StringId::modelDistributed)
+        .replace(QLatin1String("%s"), number);
 }
 
 quint32 ConvertSerialNumber(quint32 n)
@@ -109,7 +102,7 @@ quint32 ConvertSerialNumber(quint32 n)
 QString MakeSessionTitle(const CBaseInstConfig& configuration, int distributionFlag)
 {
     return QStringLiteral("%1 %2 %3 %4")
-        .arg(FormatModelText(configuration.ModelNum, distributionFlag), loadString(textSerial),
+        .arg(FormatModelText(configuration.ModelNum, distributionFlag), loadString(StringId::serial),
              configuration.serialText(), configuration.firmwareText());
 }
 

@@ -3,6 +3,7 @@
 #include "common/distribution.h"
 #include "common/messages.h"
 #include "common/settingskeys.h"
+#include "common/stringids.h"
 #include "common/userprompts.h"
 #include "measurement/instrumenttexts.h"
 
@@ -12,10 +13,6 @@
 #include <limits>
 
 namespace {
-constexpr int textCannotDownload = 2147;
-constexpr int textCannotErase = 2146;
-constexpr int textCannotSetClock = 2145;
-constexpr int textEraseQuestion = 1147;
 constexpr quint16 clockRegister = 15;
 
 bool validFaultCurrent(int kA)
@@ -118,12 +115,12 @@ int CInstDoc::ToggleMeasurement()
 int CInstDoc::EraseInstrumentMemory()
 {
     if (configuration_.bResultPending) {
-        ShowMessageId(textCannotErase, MessageFlags::IconError);
+        ShowMessageId(StringId::cannotEraseWhileMeasuring, MessageFlags::IconError);
         return 2;
     }
     constexpr unsigned eraseQuestion =
         MessageFlags::OkCancel | MessageFlags::IconWarning | MessageFlags::DefaultButton2;
-    if (ShowMessageId(textEraseQuestion, eraseQuestion) != AnswerOk)
+    if (ShowMessageId(StringId::eraseQuestion, eraseQuestion) != AnswerOk)
         return 2;
     const int erased = reader_.ResetSystemWord();
     if (erased != CInstReader::ResultDone)
@@ -135,7 +132,7 @@ int CInstDoc::EraseInstrumentMemory()
 int CInstDoc::SetInstrumentClock()
 {
     if (configuration_.bResultPending) {
-        ShowMessageId(textCannotSetClock, MessageFlags::IconError);
+        ShowMessageId(StringId::cannotSetClockWhileMeasuring, MessageFlags::IconError);
         return 2;
     }
     const qint64 lowerBound = QDateTime(QDate(2004, 1, 2), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
@@ -155,7 +152,7 @@ bool CInstDoc::MayDownload() const
 {
     if (!configuration_.bResultPending)
         return true;
-    ShowMessageId(textCannotDownload, MessageFlags::IconError);
+    ShowMessageId(StringId::cannotDownloadWhileMeasuring, MessageFlags::IconError);
     return false;
 }
 

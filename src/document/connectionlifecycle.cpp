@@ -1,17 +1,11 @@
 #include "document/connectionlifecycle.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "document/cbaseinstdoc.h"
 #include "measurement/cinstconfig.h"
 #include "reader/cinstreader.h"
-
-namespace {
-constexpr int textVerifying = 952;
-constexpr int textNotConnected = 949;
-constexpr int textLinkOk = 1745;
-constexpr int textDisconnected = 2060;
-} // namespace
 
 ConnectionLifecycle::ConnectionLifecycle(CBaseInstDoc& document, CInstReader& reader, CInstConfig& configuration,
                                          std::function<void()> beforeConnect)
@@ -38,9 +32,9 @@ void ConnectionLifecycle::Connect(bool forceDialog)
         connectWithDialog();
         return;
     }
-    showLinkText(textVerifying);
+    showLinkText(StringId::verifying);
     if (!reader_.Open(settings_.portIndex, settings_.linkBaud, false)) {
-        showLinkText(textNotConnected);
+        showLinkText(StringId::notConnected);
         connectWithDialog();
     }
 }
@@ -65,11 +59,11 @@ void ConnectionLifecycle::connectWithDialog()
     settings_.SetBaud(PortSettings::atLeastMinimum(request.baud));
     reader_.SetModbusAddress(quint8(qBound(0, request.address, 255)));
     settings_.SavePreferredPortSettings();
-    showLinkText(textVerifying);
+    showLinkText(StringId::verifying);
     const bool opened = reader_.Open(settings_.portIndex, settings_.currentBaud, true);
     settings_.SetAutoConnect(request.autoConnect);
     if (!opened)
-        showLinkText(textNotConnected);
+        showLinkText(StringId::notConnected);
 }
 
 bool ConnectionLifecycle::ConnectAndCheck(bool forceDialog)
@@ -83,12 +77,12 @@ bool ConnectionLifecycle::ConnectAndCheck(bool forceDialog)
         const int verified = reader_.VerifyConnection(0);
         if (verified != CInstReader::ResultDone)
             reader_.Close(false);
-        showLinkText(textVerifying);
+        showLinkText(StringId::verifying);
         if (reader_.IsOpen() && verified == CInstReader::ResultDone) {
             const int identified = reader_.Identify(true);
-            showLinkText(identified == CInstReader::ResultDone ? textLinkOk : textNotConnected);
+            showLinkText(identified == CInstReader::ResultDone ? StringId::communicationOk : StringId::notConnected);
         } else {
-            showLinkText(textNotConnected);
+            showLinkText(StringId::notConnected);
         }
     }
     document_.RefreshAll();
@@ -109,7 +103,7 @@ void ConnectionLifecycle::Disconnect()
     if (!reader_.IsOpen())
         return;
     reader_.Close(true);
-    showLinkText(textDisconnected);
+    showLinkText(StringId::disconnected);
     document_.RefreshAll();
 }
 

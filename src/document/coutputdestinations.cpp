@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/settingsstore.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "document/channelscale.h"
@@ -14,24 +15,23 @@
 #include <QFileInfo>
 
 namespace {
-
 const QString settings = QString::fromLatin1(SettingsStore::settingsSection);
 const QString instrument = QString::fromLatin1(SettingsStore::instrumentSection);
 
 // The workbook is written as .xlsx, so the spreadsheet filter and extension name that format.
 QString spreadsheetFilter()
 {
-    return loadString(2048).replace(QLatin1String("*.xls"), QLatin1String("*.xlsx"));
+    return loadString(StringId::spreadsheetFilter).replace(QLatin1String("*.xls"), QLatin1String("*.xlsx"));
 }
 
 QString spreadsheetExtension()
 {
-    return loadString(2049) + QLatin1Char('x');
+    return loadString(StringId::spreadsheetExtension) + QLatin1Char('x');
 }
 
 bool isSpreadsheetExtension(const QString& suffix)
 {
-    return suffix.compare(loadString(2049), Qt::CaseInsensitive) == 0
+    return suffix.compare(loadString(StringId::spreadsheetExtension), Qt::CaseInsensitive) == 0
         || suffix.compare(spreadsheetExtension(), Qt::CaseInsensitive) == 0;
 }
 
@@ -97,14 +97,14 @@ bool COutputDestinations::chooseStoreDestination(int& kind, int mode, const CBas
 
     QString filter;
     if (databaseAllowed)
-        filter += loadString(2065);
+        filter += loadString(StringId::databaseFilter);
     if (spreadsheetOffered)
         filter += spreadsheetFilter();
     if (filesAllowed)
-        filter += loadString(2077);
-    const QString extension = databaseAllowed ? loadString(1095)
+        filter += loadString(StringId::csvFilter);
+    const QString extension = databaseAllowed ? loadString(StringId::databaseExtension)
         : spreadsheetOffered                  ? spreadsheetExtension()
-                                              : loadString(2078);
+                                              : loadString(StringId::csvExtension);
     QString name = StoreFiles::cleanName(defaultName);
     if (databaseAllowed && name.contains(QLatin1Char('.')))
         name.truncate(name.lastIndexOf(QLatin1Char('.')));
@@ -113,8 +113,9 @@ bool COutputDestinations::chooseStoreDestination(int& kind, int mode, const CBas
         kind = OutputKind::Database;
         SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 1);
         const QString folder = StoreFiles::databaseDirectory(true);
-        const QString path = StoreFiles::uniquePath(
-            QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name + QLatin1Char('.') + loadString(1095)));
+        const QString path =
+            StoreFiles::uniquePath(QDir(folder.isEmpty() ? QDir::homePath() : folder)
+                                       .filePath(name + QLatin1Char('.') + loadString(StringId::databaseExtension)));
         if (!ensureDatabaseOpen(path, configuration)) {
             SettingsStore::writeInt(instrument, QStringLiteral("AutoOpen"), 0);
             return false;
@@ -134,7 +135,7 @@ bool COutputDestinations::chooseStoreDestination(int& kind, int mode, const CBas
         return false;
 
     const QString suffix = QFileInfo(chosen->path).suffix();
-    if (databaseAllowed && suffix.compare(loadString(1095), Qt::CaseInsensitive) == 0)
+    if (databaseAllowed && suffix.compare(loadString(StringId::databaseExtension), Qt::CaseInsensitive) == 0)
         kind = OutputKind::Database;
     else if (spreadsheetOffered && isSpreadsheetExtension(suffix))
         kind = OutputKind::Spreadsheet;
@@ -169,8 +170,8 @@ bool COutputDestinations::chooseCsvFile(const QString& defaultName, bool closeFi
         closeCsvFile();
     }
     FileDialogRequest request;
-    request.filter = StoreFiles::dialogFilter(loadString(2077));
-    request.defaultExtension = loadString(2078);
+    request.filter = StoreFiles::dialogFilter(loadString(StringId::csvFilter));
+    request.defaultExtension = loadString(StringId::csvExtension);
     request.initialFolder = StoreFiles::databaseDirectory(true);
     request.initialName = StoreFiles::cleanName(defaultName);
     const std::optional<StoreFiles::ChosenFile> chosen = StoreFiles::askSaveFile(request);
@@ -197,7 +198,7 @@ bool COutputDestinations::createCsvFile(const QString& path)
     outputFile_.setFileName(path);
     if (outputFile_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return true;
-    ShowMessage(StoreFiles::fillText(923, {path}), MessageFlags::IconError);
+    ShowMessage(StoreFiles::fillText(StringId::cannotWrite, {path}), MessageFlags::IconError);
     return false;
 }
 
@@ -206,7 +207,7 @@ bool COutputDestinations::flushCsvText()
     const QByteArray bytes = writers_.csvText().encoded();
     if (outputFile_.write(bytes) == bytes.size() && outputFile_.flush())
         return true;
-    ShowMessage(StoreFiles::fillText(923, {outputFile_.fileName()}), MessageFlags::IconError);
+    ShowMessage(StoreFiles::fillText(StringId::cannotWrite, {outputFile_.fileName()}), MessageFlags::IconError);
     return false;
 }
 
@@ -272,7 +273,7 @@ void COutputDestinations::finishDatabaseStore(const CBaseInstConfig* sessionConf
         return;
     }
     const bool show = SettingsStore::readInt(instrument, QStringLiteral("AutoOpen"), 1) != 0
-        || ShowMessageId(2100, MessageFlags::YesNo) == AnswerYes;
+        || ShowMessageId(StringId::viewSavedFilesQuestion, MessageFlags::YesNo) == AnswerYes;
     if (!show) {
         recordDatabaseForViewer(false, sessionConfiguration, 0);
         return;
@@ -289,7 +290,7 @@ bool COutputDestinations::recordDatabaseForViewer(bool show, const CBaseInstConf
     if (!database_.hasOpenDatabase())
         return false;
     const QString path = database_.databasePath();
-    const QString product = loadString(1835);
+    const QString product = loadString(StringId::productName);
     if (show && !path.isEmpty()) {
         if (index == 0)
             lastDatabasePath_ = path;
@@ -309,7 +310,8 @@ QString COutputDestinations::appendVersionInfo(const CBaseInstConfig* configurat
     const CBaseInstConfig& source = configuration ? *configuration : host_.documentConfiguration();
     return text
         + QStringLiteral("LumaplotVersion=%1;Driver=%2;DriverVersion=%3;DriverDownloadVersion=%4;")
-              .arg(host_.viewerVersionText(), messageBoxTitle(), loadString(2097), source.downloadVersionText());
+              .arg(host_.viewerVersionText(), messageBoxTitle(), loadString(StringId::ownVersion),
+                   source.downloadVersionText());
 }
 
 bool COutputDestinations::finishCsvStore(bool ask, bool open)
@@ -325,7 +327,8 @@ bool COutputDestinations::finishCsvStore(bool ask, bool open)
     closeCsvFile();
     if (written && length > 0) {
         if (ask && !open)
-            open = ShowMessage(StoreFiles::fillText(910, {path}), MessageFlags::YesNo) == AnswerYes;
+            open = ShowMessage(StoreFiles::fillText(StringId::viewSavedFileQuestion, {path}), MessageFlags::YesNo)
+                == AnswerYes;
         if (open)
             openWithShell(path, QString(), QString(), true);
     }

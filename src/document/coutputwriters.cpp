@@ -1,6 +1,7 @@
 #include "coutputwriters.h"
 
 #include "common/formatting.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "measurement/cbaseinstconfig.h"
 
@@ -10,7 +11,6 @@
 #include <cmath>
 
 namespace {
-
 bool isValidTime(qint64 time)
 {
     static const qint64 earliest = QDateTime(QDate(1980, 1, 1), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
@@ -128,7 +128,7 @@ void COutputWriters::writeTabbedLines(int kind, const QString& text)
 void COutputWriters::writeInstrumentRows(int kind, const CBaseInstConfig& configuration)
 {
     writeText(kind, configuration.modelText());
-    writeStringId(kind, 977);
+    writeStringId(kind, StringId::serial);
     writeText(kind, configuration.serialText());
     if (configuration.HasHardwareVersion)
         writeText(kind, configuration.hardwareText());
@@ -149,12 +149,12 @@ void COutputWriters::writeSessionRows(int kind, int titleId, const QString& subt
     const bool hasStart = isValidTime(startTime);
     const bool hasEnd = isValidTime(endTime);
     if (hasStart) {
-        writeStringId(kind, 3506, true);
-        writeStringId(kind, 1206, true);
+        writeStringId(kind, StringId::startDate, true);
+        writeStringId(kind, StringId::elapsedTime, true);
     }
     if (hasEnd) {
-        writeStringId(kind, 3507, true);
-        writeStringId(kind, 1207, true);
+        writeStringId(kind, StringId::endDate, true);
+        writeStringId(kind, StringId::timeUp, true);
     }
     newLine(kind);
 

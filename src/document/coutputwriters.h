@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/stringids.h"
 #include "storage/csvtext.h"
 #include "storage/cxlsdata.h"
 
@@ -27,9 +28,9 @@ public:
     void skipCells(int kind, int n);
     void writeText(int kind, const QString& text, bool labelEmphasis = false, int skip = 0);
     void writeStringId(int kind, int stringId, bool labelEmphasis = false, int skip = 0);
-    void writeDashes(int kind, int skip = 0) { writeStringId(kind, 1318, false, skip); }
-    void writeOverRange(int kind, int skip = 0) { writeStringId(kind, 1230, false, skip); }
-    void writeOutOfRange(int kind, int skip = 0) { writeStringId(kind, 1229, false, skip); }
+    void writeDashes(int kind, int skip = 0) { writeStringId(kind, StringId::noValue, false, skip); }
+    void writeOverRange(int kind, int skip = 0) { writeStringId(kind, StringId::overRange, false, skip); }
+    void writeOutOfRange(int kind, int skip = 0) { writeStringId(kind, StringId::outOfRange, false, skip); }
     void writeDateTime(int kind, qint64 time, double fraction, int decimals);
     void writeDateTimeMs(int kind, qint64 time, unsigned milliseconds);
     void writeDouble(int kind, double value, bool labelEmphasis = false, int skip = 0);

@@ -1,6 +1,7 @@
 #include "document/statuslinebuilder.h"
 
 #include "common/formatting.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/cbaseinstdoc.h"
 #include "link/porttable.h"
@@ -11,44 +12,25 @@
 #include "reader/cinstreader.h"
 
 namespace {
-
-constexpr int textNotConnected = 949;
-constexpr int textVerifying = 952;
-constexpr int textConnected = 946;
-constexpr int textTimedOut = 951;
-constexpr int textPortUnavailable = 948;
-constexpr int textPreviousReading = 955;
-constexpr int textCommunication = 1111;
-constexpr int textUsb = 2076;
-constexpr int textPort = 1114;
-constexpr int textSpeed = 1115;
-constexpr int textChangingTo = 1892;
-constexpr int textId = 1090;
-constexpr int textSerial = 977;
-constexpr int textClock = 1714;
-constexpr int textLowBattery = 2086;
-constexpr int textCalibrationError = 2155;
-constexpr int textNoise = 1288;
-constexpr int textMeasuring = 1707;
-constexpr int textAlarm = 1711;
-constexpr int textInputTooHigh = 2160;
-constexpr int flexFlagTexts[] = {2162, 2151, 3508, 3509};
+constexpr int flexFlagTexts[] = {StringId::flexInputsOverloaded, StringId::checkAdapterConnected,
+                                 StringId::adapterStarting, StringId::checkAdapterChannels};
 
 const QString blank = QStringLiteral(" ");
 const QString separator = QStringLiteral(", ");
 
 QString linkLine(const CInstReader& reader)
 {
-    QString line = loadString(textCommunication) + blank;
+    QString line = loadString(StringId::communication) + blank;
     if (reader.isSocketMode())
         line += reader.getLinkDescription();
     else if (reader.isKnownDevice())
-        line += loadString(textUsb);
+        line += loadString(StringId::usb);
     else
-        line += PortTable::withPortName(loadString(textPort), reader.GetPortIndex() + 1);
-    line += separator + loadString(textSpeed).replace(QLatin1String("%d"), QString::number(reader.GetBaud()));
+        line += PortTable::withPortName(loadString(StringId::portNumber), reader.GetPortIndex() + 1);
+    line += separator + loadString(StringId::speed).replace(QLatin1String("%d"), QString::number(reader.GetBaud()));
     if (!reader.IsBaudSettled())
-        line += blank + loadString(textChangingTo).replace(QLatin1String("%d"), QString::number(reader.GetMaxBaud()));
+        line += blank
+            + loadString(StringId::changingSpeedTo).replace(QLatin1String("%d"), QString::number(reader.GetMaxBaud()));
     return line;
 }
 
@@ -71,42 +53,42 @@ void StatusLineBuilder::BuildStatusLines()
     };
 
     if (!c.haveReadBaseRegs()) {
-        add(loadString(textNotConnected));
+        add(loadString(StringId::notConnected));
         document_.TrimStatusLines(index);
         return;
     }
     if (reader_.IsOpen()) {
         const bool clockStale =
             lastShownClock_ <= 0 || (!connectionAnnounced_ && c.tInstrumentClock == lastShownClock_);
-        add(loadString(reader_.HasResent() || clockStale ? textVerifying : textConnected));
+        add(loadString(reader_.HasResent() || clockStale ? StringId::verifying : StringId::connected));
         add(linkLine(reader_));
         connectionAnnounced_ = true;
     } else {
         connectionAnnounced_ = false;
-        const int cause = reader_.IsLinkLost() ? textTimedOut
-            : reader_.IsOpenFailed()           ? textPortUnavailable
-                                               : textNotConnected;
-        add(loadString(cause) + blank + loadString(textPreviousReading));
+        const int cause = reader_.IsLinkLost() ? StringId::timedOut
+            : reader_.IsOpenFailed()           ? StringId::portUnavailable
+                                               : StringId::notConnected;
+        add(loadString(cause) + blank + loadString(StringId::previousReading));
     }
     lastShownClock_ = c.tInstrumentClock;
 
-    add(loadString(textId) + blank + c.modelText() + separator + loadString(textSerial) + blank + c.serialText()
-        + separator + c.firmwareText());
-    add(loadString(textClock) + blank + FormatShortDate(c.tInstrumentClock) + blank
+    add(loadString(StringId::identity) + blank + c.modelText() + separator + loadString(StringId::serial) + blank
+        + c.serialText() + separator + c.firmwareText());
+    add(loadString(StringId::testerClock) + blank + FormatShortDate(c.tInstrumentClock) + blank
         + FormatTime(c.tInstrumentClock, 0, 0));
 
     if (c.bHeaderFlag5)
-        add(QStringLiteral("***") + loadString(textLowBattery) + QStringLiteral("***"));
+        add(QStringLiteral("***") + loadString(StringId::lowBattery) + QStringLiteral("***"));
     if (c.bCalibrationError)
-        add(loadString(textCalibrationError));
+        add(loadString(StringId::calibrationError));
     if (liveData_.HasNoise())
-        add(loadString(textNoise));
+        add(loadString(StringId::noisePresent));
     if (c.bMeasurementInProgress)
-        add(loadString(textMeasuring));
+        add(loadString(StringId::measuring));
     if (c.bAlarmActive)
-        add(loadString(textAlarm), CBaseInstDoc::statusStyleAlarm);
+        add(loadString(StringId::alarm), CBaseInstDoc::statusStyleAlarm);
     if (liveData_.InputVoltageTooHigh())
-        add(loadString(textInputTooHigh));
+        add(loadString(StringId::inputTooHigh));
     for (size_t flag = 0; flag < c.bFlexWordFlags.size(); ++flag) {
         if (c.bFlexWordFlags[flag])
             add(loadString(flexFlagTexts[flag]));

@@ -1,6 +1,7 @@
 #include "cbaseportcom.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QThread>
@@ -9,7 +10,6 @@
 #include <new>
 
 namespace {
-
 std::function<void(int)>& pauseFunction()
 {
     static std::function<void(int)> replacement;
@@ -70,7 +70,7 @@ bool CBasePortCom::setRingSize(quint32 bytes)
     ringSize_ = 0;
     ring_.reset(new (std::nothrow) quint8[bytes == 0 ? 1 : bytes]());
     if (!ring_) {
-        ShowMessageId(914);
+        ShowMessageId(StringId::outOfMemory);
         return false;
     }
     ringSize_ = bytes;

@@ -4,6 +4,7 @@
 
 #include "common/messages.h"
 #include "common/msclock.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QDeadlineTimer>
@@ -17,7 +18,6 @@
 #endif
 
 namespace {
-
 QSerialPort::StopBits stopBitsOf(int code)
 {
     switch (code) {
@@ -137,12 +137,12 @@ void CCommPort::reportReadFailure()
 {
     // "%s %u COM%d": the text, the error code and the port, with the device path beside it.
     QString text = QStringLiteral("%1 %2 %3")
-                       .arg(loadString(1106))
+                       .arg(loadString(StringId::portError))
                        .arg(unsigned(port_.error()))
                        .arg(PortTable::displayName(portIndex_ + 1));
     // The device is gone (an unplugged adapter, a closed pseudo-terminal): its node went with it.
     if (port_.error() == QSerialPort::ResourceError || !QFileInfo::exists(devicePath_))
-        text += u' ' + loadString(957);
+        text += u' ' + loadString(StringId::usbUnplugged);
     ShowMessage(text, MessageFlags::IconError);
 }
 

@@ -6,12 +6,12 @@
 
 #include "common/messages.h"
 #include "common/msclock.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <algorithm>
 
 namespace {
-
 constexpr char hexDigits[] = "0123456789ABCDEF";
 
 } // namespace
@@ -182,8 +182,8 @@ bool CModBusMaster::openSerial(int portIndex, quint32 baud, bool showError)
     serialPort_.setBaudRateValue(baud);
     if (!serialPort_.open(portIndex)) {
         if (showError) {
-            const QString text = PortTable::withPortName(loadString(992), portIndex + 1);
-            userPrompts()->showMessage(loadString(994), text, MessageFlags::IconError);
+            const QString text = PortTable::withPortName(loadString(StringId::cannotOpenPort), portIndex + 1);
+            userPrompts()->showMessage(loadString(StringId::portErrorTitle), text, MessageFlags::IconError);
         }
         return false;
     }

@@ -4,10 +4,10 @@
 #include "instconfiglistener.h"
 #include "serialnumber.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 namespace {
-
 InstConfigListener& nullListener()
 {
     static InstConfigListener listener;
@@ -147,16 +147,16 @@ void CBaseInstConfig::rebuildIdentificationTexts()
     serialUnknown_ = !serial.available;
 
     modelText_ = listener().formatModelText(ModelNum);
-    serialText_ = serialUnknown_ ? loadString(1318) : QString::number(serialValue_);
+    serialText_ = serialUnknown_ ? loadString(StringId::noValue) : QString::number(serialValue_);
     rebuildFirmwareText();
     hardwareText_ = HasHardwareVersion
-        ? QString::asprintf(qUtf8Printable(loadString(1087)), unsigned(RegHardwareVersion >> 8),
+        ? QString::asprintf(qUtf8Printable(loadString(StringId::hardwareVersion)), unsigned(RegHardwareVersion >> 8),
                             unsigned(RegHardwareVersion & 0xFF))
         : QString();
 }
 
 void CBaseInstConfig::rebuildFirmwareText()
 {
-    firmwareText_ =
-        QString::asprintf(qUtf8Printable(loadString(1083)), unsigned(firmwareMajor_), unsigned(firmwareMinor_));
+    firmwareText_ = QString::asprintf(qUtf8Printable(loadString(StringId::firmwareVersion)), unsigned(firmwareMajor_),
+                                      unsigned(firmwareMinor_));
 }

@@ -4,6 +4,7 @@
 #include "measurementfunctions.h"
 #include "parametercatalogue.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <array>
@@ -11,7 +12,6 @@
 #include <utility>
 
 namespace {
-
 using ChannelLayout::channelCount;
 using ChannelLayout::oldFirmwareChannelCount;
 using Layout = std::array<int, channelCount>;
@@ -429,7 +429,7 @@ int channelUnitId(int function, int channel, const CatalogueOptions& options)
 QString channelLabelText(int function, int channel, const CatalogueOptions& options)
 {
     const int id = channelLabelId(function, channel, options);
-    return loadString(id ? displayLabelId(id, options) : ParameterId::noText);
+    return loadString(id ? displayLabelId(id, options) : StringId::noValue);
 }
 
 } // namespace ParameterCatalogue

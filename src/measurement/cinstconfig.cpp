@@ -4,6 +4,7 @@
 
 #include "common/messages.h"
 #include "common/settingskeys.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/updatehints.h"
 
@@ -152,7 +153,7 @@ void CInstConfig::setFunction(int code, bool notify)
         nFunctionRequested = newEffective;
         if (listener().requestInstrumentFunction(newEffective) != 1) {
             setFunction(previousCode, false);
-            ShowMessageId(2150);
+            ShowMessageId(StringId::cannotChangeMode);
             nFunctionRequested = previousEffective;
         }
     }
@@ -335,11 +336,12 @@ int CInstConfig::nextSweptFrequencyAbove(int hz) const
 int CInstConfig::checkCompatibility() const
 {
     if (ModelNum != 0 && (ModelNum < 5000 || ModelNum > 5999)) {
-        ShowMessage(QString::asprintf(qUtf8Printable(loadString(1846)), int(ModelNum)), MessageFlags::IconError);
+        ShowMessage(QString::asprintf(qUtf8Printable(loadString(StringId::unsupportedModel)), int(ModelNum)),
+                    MessageFlags::IconError);
         return -1;
     }
     if (nInterfaceLevel != 3) {
-        ShowMessageId(1191, MessageFlags::IconError);
+        ShowMessageId(StringId::incompatibleTester, MessageFlags::IconError);
         return -1;
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "common/formatting.h"
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
@@ -13,13 +14,11 @@
 #include <new>
 
 namespace {
-
-constexpr int outOfMemoryId = 914;
-constexpr int noValueId = 1318;
-constexpr int realTimeTestId = 1255;
-constexpr int downloadVersionId = 3613;
-constexpr int headerIds[CListsOfRecordedData::fixedColumnCountValue] = {1943, 1944, 1301, 1289, 1314, 1325};
-constexpr int parameterColumnIds[] = {3438, 3422, 3434, 3202, 3302, 3315, 3300};
+constexpr int headerIds[CListsOfRecordedData::fixedColumnCountValue] = {
+    StringId::date, StringId::time, StringId::object, StringId::test, StringId::function, StringId::measurementCount};
+constexpr int parameterColumnIds[] = {ParameterId::voltageSes, ParameterId::voltageHe,   ParameterId::voltageSe,
+                                      ParameterId::currentHe,  ParameterId::resistanceH, ParameterId::resistanceS,
+                                      ParameterId::resistanceE};
 
 bool isCoupling(int function)
 {
@@ -51,11 +50,11 @@ QString recordedValueText(const structRecordIndexType& entry, int channel, const
     const auto c = size_t(valueChannel);
     QString text = entry.nValueStatus[c] == 1
         ? FormatFixed(ParameterCatalogue::toDisplayUnits(entry, valueChannel, options), 6, false)
-        : loadString(noValueId);
+        : loadString(StringId::noValue);
     switch (entry.nValueFlag[c]) {
-    case 1: text += QLatin1Char(' ') + loadString(1285); break;
-    case 2: text += QLatin1Char(' ') + loadString(1286); break;
-    case 3: text += QLatin1Char(' ') + loadString(1287); break;
+    case 1: text += QLatin1Char(' ') + loadString(StringId::belowRange); break;
+    case 2: text += QLatin1Char(' ') + loadString(StringId::overflow); break;
+    case 3: text += QLatin1Char(' ') + loadString(StringId::noise); break;
     default: break;
     }
     return text;
@@ -82,7 +81,7 @@ CSavedDownloadData* CListsOfRecordedData::addSession(std::unique_ptr<CSavedDownl
     try {
         sessions_.push_back(std::move(session));
     } catch (const std::bad_alloc&) {
-        ShowMessageId(outOfMemoryId, MessageFlags::IconError);
+        ShowMessageId(StringId::outOfMemory, MessageFlags::IconError);
         return nullptr;
     }
     if (withIndexEntry) {
@@ -118,7 +117,7 @@ void CListsOfRecordedData::showDownloadVersion() const
         return;
     const QString version = sessions_.front()->configuration().downloadVersionText();
     if (!version.isEmpty())
-        ShowMessage(QString::asprintf(qPrintable(loadString(downloadVersionId)), qUtf8Printable(version)),
+        ShowMessage(QString::asprintf(qPrintable(loadString(StringId::downloadedWithVersion)), qUtf8Printable(version)),
                     MessageFlags::IconInformation);
 }
 
@@ -156,7 +155,7 @@ structRecordIndexType* CListsOfRecordedData::newEntry()
             entries_[used_]->reset();
         }
     } catch (const std::bad_alloc&) {
-        ShowMessageId(outOfMemoryId, MessageFlags::IconError);
+        ShowMessageId(StringId::outOfMemory, MessageFlags::IconError);
         return nullptr;
     }
     return entries_[used_++].get();
@@ -296,7 +295,7 @@ void CListsOfRecordedData::openRecording(const structRecordIndexType& entry, int
         try {
             created = std::make_unique<CSavedDownloadData>(*configuration_, &entry);
         } catch (const std::bad_alloc&) {
-            ShowMessageId(outOfMemoryId, MessageFlags::IconError);
+            ShowMessageId(StringId::outOfMemory, MessageFlags::IconError);
             return;
         }
         created->setIndexEntry(&entry);
@@ -327,9 +326,9 @@ QString CListsOfRecordedData::cellText(const structRecordIndexType& entry, int c
     const CatalogueOptions opts = options();
     switch (column) {
     case 0: return FormatShortDate(entry.tRecorded);
-    case 1: return entry.tRecorded == 0 ? loadString(noValueId) : FormatTime(entry.tRecorded, 0, 0);
+    case 1: return entry.tRecorded == 0 ? loadString(StringId::noValue) : FormatTime(entry.tRecorded, 0, 0);
     case 2: return QString::number(entry.objectNumber());
-    case 3: return entry.nRecordId == 0 ? loadString(realTimeTestId) : QString::number(entry.testNumber());
+    case 3: return entry.nRecordId == 0 ? loadString(StringId::liveMeasurement) : QString::number(entry.testNumber());
     case 4:
         if (!MeasurementFunction::isValid(entry.nFunction))
             return {};

@@ -8,12 +8,12 @@
 #include "parametercatalogue.h"
 #include "structrecordindextype.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <array>
 
 namespace {
-
 using Order = std::array<int, ParameterCatalogue::orderPositions>;
 
 constexpr Order rowA = {17, 0, 15, 16, 14, 8, 4, 1, 3, 2, 5, 6, 9, 7, 12, 13, 10, 11, 18, 19, 20, 21, 22, 23};
@@ -135,8 +135,8 @@ ParameterCatalogue::GroupColumn shownColumn(int group, int entry, const structRe
     return {};
 }
 
-constexpr std::array<int, ParameterCatalogue::identificationColumns> identificationHeaders = {1943, 1944, 1301,
-                                                                                              1289, 1314, 1325};
+constexpr std::array<int, ParameterCatalogue::identificationColumns> identificationHeaders = {
+    StringId::date, StringId::time, StringId::object, StringId::test, StringId::function, StringId::measurementCount};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "instconfiglistener.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/updatehints.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 
 namespace {
-
 const char* const sectionName = "Configuration";
 const char* const seriesKey = "InstrumentSeries";
 const char* const series = "BV";
@@ -90,7 +90,8 @@ bool CInstConfig::loadFromArchive(QIODevice& file, bool full)
     QString seriesRead;
     archive.readText(key(seriesKey), seriesRead);
     if (seriesRead != key(series)) {
-        ShowMessage(QString::asprintf(qUtf8Printable(loadString(1120)), qUtf8Printable(seriesRead)),
+        ShowMessage(QString::asprintf(qUtf8Printable(loadString(StringId::configurationForOtherSeries)),
+                                      qUtf8Printable(seriesRead)),
                     MessageFlags::IconWarning);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "common/hexdigit.h"
 #include "common/messages.h"
+#include "common/stringids.h"
 
 #include <QIODevice>
 #include <QLocale>
@@ -11,7 +12,6 @@
 #include <limits>
 
 namespace {
-
 constexpr qint64 chunkSize = 128;
 constexpr qsizetype maxListElement = 18;
 
@@ -262,7 +262,7 @@ bool CProjectArchive::readSection()
     while (!found) {
         if (!readLine(line, tooLong)) {
             if (tooLong)
-                ShowMessageId(914, MessageFlags::IconError);
+                ShowMessageId(StringId::outOfMemory, MessageFlags::IconError);
             return false;
         }
         found = isHeader(line);
@@ -291,7 +291,7 @@ bool CProjectArchive::readSection()
         entries_.append(std::move(entry));
     }
     if (tooLong)
-        ShowMessageId(914, MessageFlags::IconError);
+        ShowMessageId(StringId::outOfMemory, MessageFlags::IconError);
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/formatting.h"
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QStringList>
@@ -24,7 +25,6 @@
 #include <numbers>
 
 namespace {
-
 namespace Fn = MeasurementFunction;
 
 constexpr int compensationChannel = 3;
@@ -228,12 +228,13 @@ void CRealTimeData::Decode(std::span<const quint16> words)
 QString CRealTimeData::failureReport() const
 {
     const CInstConfig& cfg = config();
-    QStringList lines{loadString(2143)};
+    QStringList lines{loadString(StringId::resultsDoNotFit)};
     const int error = cfg.nInstrumentError;
     if ((error >= 30 && error <= 33) || error == 129 || error == 130)
         lines << InstrumentTexts::instrumentErrorText(cfg);
     if (cfg.effectiveFunction() == Fn::FlexLoop) {
-        const int flagTexts[] = {2162, 2151, 3508, 3509};
+        const int flagTexts[] = {StringId::flexInputsOverloaded, StringId::checkAdapterConnected,
+                                 StringId::adapterStarting, StringId::checkAdapterChannels};
         for (size_t i = 0; i < cfg.bFlexWordFlags.size(); ++i) {
             if (cfg.bFlexWordFlags[i])
                 lines << loadString(flagTexts[i]);
@@ -307,7 +308,7 @@ void CRealTimeData::TakeResult()
         try {
             session = std::make_unique<CSavedDownloadData>(cfg, &entry);
         } catch (const std::bad_alloc&) {
-            ShowMessageId(914);
+            ShowMessageId(StringId::outOfMemory);
         }
         if (session) {
             session->setIndexEntry(&entry);
@@ -417,7 +418,7 @@ QString CRealTimeData::ValueText(int function, int index, int channel, bool with
     int present = CTrendDataPoint::noValue;
     const double value = GetValue(function, index, channel, present);
     if (present != CTrendDataPoint::valuePresent)
-        return loadString(ParameterId::noText);
+        return loadString(StringId::noValue);
     QString text = FormatFixed(value, 6, false);
     const int unit = ParameterCatalogue::channelUnitId(function, channel, CatalogueOptions::of(config()));
     if (withUnit && unit)
@@ -428,11 +429,11 @@ QString CRealTimeData::ValueText(int function, int index, int channel, bool with
 QString CRealTimeData::DateText(int index) const
 {
     const qint64 time = GetTime(index);
-    return time ? FormatShortDate(time) : loadString(ParameterId::noText);
+    return time ? FormatShortDate(time) : loadString(StringId::noValue);
 }
 
 QString CRealTimeData::TimeText(int index) const
 {
     const qint64 time = GetTime(index);
-    return time ? FormatTime(time, 0, 0) : loadString(ParameterId::noText);
+    return time ? FormatTime(time, 0, 0) : loadString(StringId::noValue);
 }

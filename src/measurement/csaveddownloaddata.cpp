@@ -1,6 +1,7 @@
 #include "measurement/csaveddownloaddata.h"
 
 #include "common/formatting.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
@@ -14,7 +15,6 @@
 #include <numbers>
 
 namespace {
-
 constexpr int channels = structRecordIndexType::channelCount;
 constexpr int mainChannel = 0;
 constexpr int compensationChannel = 3;
@@ -61,11 +61,11 @@ QString describedValue(const structRecordIndexType& entry, int channel, const Ca
 {
     const auto c = size_t(channel);
     if (entry.nValueStatus[c] != 1)
-        return loadString(ParameterId::noText);
+        return loadString(StringId::noValue);
     if (entry.nValueFlag[c] == 1)
-        return QLatin1Char(' ') + loadString(1285);
+        return QLatin1Char(' ') + loadString(StringId::belowRange);
     if (entry.nValueFlag[c] == 2)
-        return QLatin1Char(' ') + loadString(1286);
+        return QLatin1Char(' ') + loadString(StringId::overflow);
     const double value = ParameterCatalogue::toDisplayUnits(entry, channel, options);
     return FormatScaled(value, 6).replace(QLatin1Char(','), QStringLiteral("\\1"));
 }
@@ -378,7 +378,7 @@ void CSavedDownloadData::describe(QString& text, const structRecordIndexType& en
     text.reserve(text.size() + 2048);
     text.append(QLatin1String("Object=")).append(QString::number(entry.objectNumber()));
     text.append(QLatin1String(";Test="));
-    text.append(entry.nRecordId == 0 ? loadString(1255) : QString::number(entry.testNumber()));
+    text.append(entry.nRecordId == 0 ? loadString(StringId::liveMeasurement) : QString::number(entry.testNumber()));
     text.append(QLatin1String(";TestFunction=")).append(function);
     text.append(QLatin1String(";DataOfMeasurement=")).append(FormatShortDate(entry.tRecorded));
     text.append(QLatin1String(";TimeOfMeasurement=")).append(FormatTime(entry.tRecorded, 0, 0));
@@ -400,7 +400,7 @@ void CSavedDownloadData::describe(QString& text, const structRecordIndexType& en
             text.append(QLatin1Char(';'));
         }
     }
-    text.append(QLatin1String("iParm=TestFunction,")).append(loadString(1314));
+    text.append(QLatin1String("iParm=TestFunction,")).append(loadString(StringId::function));
     text.append(QLatin1Char(',')).append(function).append(QLatin1Char(';'));
 }
 

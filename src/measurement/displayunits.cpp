@@ -8,15 +8,16 @@
 #include "structrecordindextype.h"
 
 #include "common/formatting.h"
+#include "common/stringids.h"
 
 #include <cmath>
 
 namespace {
-
 int voltSteps(int parameter, double magnitude)
 {
     // The noise voltages are shown to hundredths at most.
-    if (parameter == 3485 || parameter == 3489 || parameter == 3493)
+    if (parameter == ParameterId::noiseVoltageHe || parameter == ParameterId::noiseVoltageSe
+        || parameter == ParameterId::noiseVoltageSes)
         return magnitude < 9.995 ? 100 : 10;
     if (magnitude < 0.009995)
         return 100000;
@@ -39,7 +40,8 @@ int ohmSteps(int function, int parameter, double value)
 {
     using namespace MeasurementFunction;
     const bool coarse = function == DcTwoWireManual || function == DcTwoWireAuto || function == DcTwoWireCompensation
-        || function == TwoClamp || ((function == ThreePole || function == ThreePoleWithDistances) && parameter == 3300);
+        || function == TwoClamp
+        || ((function == ThreePole || function == ThreePoleWithDistances) && parameter == ParameterId::resistanceE);
     if (coarse)
         return value < 9.995 ? 100 : value < 99.95 ? 10 : 1;
     return value < 9.995 ? 1000 : value < 99.95 ? 100 : value < 999.5 ? 10 : 1;
@@ -47,7 +49,8 @@ int ohmSteps(int function, int parameter, double value)
 
 int hertzSteps(int parameter)
 {
-    const bool noise = parameter == 3110 || parameter == 3112 || parameter == 3114 || parameter == 3116;
+    const bool noise = parameter == ParameterId::noiseFrequencyEs || parameter == ParameterId::noiseFrequencyHe
+        || parameter == ParameterId::noiseFrequencySe || parameter == ParameterId::noiseFrequencySes;
     return noise ? 1 : 10;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/formatting.h"
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/updatehints.h"
 
@@ -15,7 +16,6 @@
 #include <cmath>
 
 namespace {
-
 constexpr double roundingTolerance = 0.05;
 constexpr int maxRatioPercent = 200;
 constexpr int warningRatioPercent = 40;
@@ -84,19 +84,19 @@ bool CInstConfig::checkDistance(bool isD)
 {
     const double value = toDisplayUnits(isD ? fDistanceDMeters : fDistanceAMeters);
     const double maximum = UnitsAreMetric ? maxDistanceMetric : maxDistanceFeet;
-    const QString unit = loadString(UnitsAreMetric ? 1619 : 1620);
-    const int roundedId = isD ? 2181 : 2182;
+    const QString unit = loadString(UnitsAreMetric ? UnitId::metres : UnitId::feet);
+    const int roundedId = isD ? StringId::roundingD : StringId::roundingA;
 
     double corrected = value;
     int questionId = 0; // a yes/no question instead of the rounding notice
     if (value > maximum) {
         corrected = maximum;
         if (value - maximum > roundingTolerance)
-            questionId = isD ? 2183 : 2184;
+            questionId = isD ? StringId::reducingD : StringId::reducingA;
     } else if (value < 0) {
         corrected = 0;
         if (value < -roundingTolerance)
-            questionId = isD ? 2185 : 2186;
+            questionId = isD ? StringId::increasingD : StringId::increasingA;
     } else {
         const double tenths = std::round(value * 10);
         if (tenths * 100 == std::round(value * 1000))
@@ -124,7 +124,8 @@ bool CInstConfig::checkDistancesForMeasurement()
     if (!needed.d && !needed.a)
         return true;
     if ((needed.d && fDistanceDMeters <= 0) || (needed.a && fDistanceAMeters <= 0))
-        return ShowMessageId(2159, MessageFlags::YesNo | MessageFlags::IconQuestion) == AnswerYes;
+        return ShowMessageId(StringId::zeroDistanceQuestion, MessageFlags::YesNo | MessageFlags::IconQuestion)
+            == AnswerYes;
     if (needed.d && !checkDistance(true))
         return false;
     if (needed.a && !checkDistance(false))
@@ -135,19 +136,20 @@ bool CInstConfig::checkDistancesForMeasurement()
     case MeasurementFunction::SoilPotential:
     case MeasurementFunction::ThreePoleWithDistances:
         if (fDistanceDMeters > fDistanceAMeters) {
-            ShowMessageId(2179, MessageFlags::IconError);
+            ShowMessageId(StringId::dAboveA, MessageFlags::IconError);
             return false;
         }
         return true;
     case MeasurementFunction::FourPoleSchlumberger: {
         const double ratio = std::trunc(fDistanceAMeters * 100 / fDistanceDMeters);
         if (ratio > maxRatioPercent) {
-            ShowMessageId(2180, MessageFlags::IconError);
+            ShowMessageId(StringId::aAboveTwiceD, MessageFlags::IconError);
             return false;
         }
         if (ratio >= warningRatioPercent)
-            return ShowMessage(formatId(2161, unsigned(ratio), unsigned(warningRatioPercent)),
-                               MessageFlags::YesNo | MessageFlags::IconQuestion)
+            return ShowMessage(
+                       formatId(StringId::distanceRatioQuestion, unsigned(ratio), unsigned(warningRatioPercent)),
+                       MessageFlags::YesNo | MessageFlags::IconQuestion)
                 == AnswerYes;
         return true;
     }

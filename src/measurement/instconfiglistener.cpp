@@ -1,6 +1,7 @@
 #include "instconfiglistener.h"
 
 #include "common/distribution.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 int InstConfigListener::distributionFlag() const
@@ -11,5 +12,7 @@ int InstConfigListener::distributionFlag() const
 QString InstConfigListener::formatModelText(int model) const
 {
     const QString number = QString::number(static_cast<quint16>(model));
-    return QString::asprintf(qUtf8Printable(loadString(distributionFlag() == 0 ? 975 : 976)), qUtf8Printable(number));
+    return QString::asprintf(
+        qUtf8Printable(loadString(distributionFlag() == 0 ? StringId::model : StringId::modelDistributed)),
+        qUtf8Printable(number));
 }

@@ -4,10 +4,10 @@
 #include "cinstconfig.h"
 #include "parametercatalogue.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 namespace {
-
 // The codes the string table has an own text for, at 3800 + code.
 bool hasOwnText(int code)
 {
@@ -15,7 +15,9 @@ bool hasOwnText(int code)
         || code == 129 || code == 130;
 }
 
-constexpr int connectorNameIds[InstrumentTexts::connectorCount] = {3600, 3602, 3604, 3606, 3608, 3610};
+constexpr int connectorNameIds[InstrumentTexts::connectorCount] = {StringId::connectorH,   StringId::connectorS,
+                                                                   StringId::connectionEs, StringId::connectionE,
+                                                                   StringId::clampEs,      StringId::clampH};
 
 } // namespace
 
@@ -27,8 +29,8 @@ QString instrumentErrorText(const CInstConfig& config)
     if (code < 0)
         return {};
     if (hasOwnText(code))
-        return loadString(3800 + code);
-    return QString::asprintf(qUtf8Printable(loadString(3599)), unsigned(code));
+        return loadString(StringId::testerErrorFirst + code);
+    return QString::asprintf(qUtf8Printable(loadString(StringId::testerErrorCode)), unsigned(code));
 }
 
 bool measurementInterrupted(const CInstConfig& config)
@@ -40,7 +42,7 @@ QString connectionFaultText(const CInstConfig& config, int terminal, const Catal
 {
     if (terminal < 0 || terminal >= connectorCount || !config.bConnectorFault[size_t(terminal)])
         return {};
-    QString text = loadString(2156);
+    QString text = loadString(StringId::guideConnectionError);
     if (!config.bOldFirmware)
         text += QLatin1Char(' ') + loadString(ParameterCatalogue::displayLabelId(connectorNameIds[terminal], options));
     return text;

@@ -6,13 +6,13 @@
 #include "instconfiglistener.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 
 #include <algorithm>
 
 namespace {
-
 constexpr std::size_t headerMinimum = 17;
 constexpr std::size_t headerHardwareWord = 19;
 constexpr std::size_t newStatusMinimum = 4;
@@ -107,12 +107,12 @@ void CInstConfig::decodeStatusBlock(std::span<const quint16> words, bool quiet)
         decodeFlexWord(words[3]);
 
     if (nFunctionRequested != MeasurementFunction::none && nFunctionRequested != reported && !quiet) {
-        QString text = loadString(2150) + QLatin1Char('\n');
+        QString text = loadString(StringId::cannotChangeMode) + QLatin1Char('\n');
         if (nFunctionRequested == MeasurementFunction::TwoClamp
             || nFunctionRequested == MeasurementFunction::FourPoleWithClamp)
-            text += loadString(2153);
+            text += loadString(StringId::checkCurrentSensor);
         else if (nFunctionRequested == MeasurementFunction::FlexLoop)
-            text += loadString(2151);
+            text += loadString(StringId::checkAdapterConnected);
         ShowMessage(text);
     }
     nFunctionRequested = MeasurementFunction::none; // confirmed or refused: no request is open
@@ -160,7 +160,7 @@ void CInstConfig::updateAlarm(bool alarmBit)
     const bool wasActive = bAlarmActive;
     bAlarmActive = active;
     UserPrompts* prompts = userPrompts();
-    const QString alarmText = loadString(1711);
+    const QString alarmText = loadString(StringId::alarm);
     if (active && !wasActive) {
         prompts->setStatusText(statusPane, alarmText);
     } else if (!active && wasActive) {

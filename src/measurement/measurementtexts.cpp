@@ -6,32 +6,32 @@
 #include "parametercatalogue.h"
 #include "structrecordindextype.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 namespace {
-
-constexpr int poleSensorNameId = 1398; // the flexible sensor under the pole vocabulary
-constexpr int wireSensorNameId = 1397;
 
 int inputSelectionId(const std::array<quint8, structRecordIndexType::flexInputs>& selected)
 {
     if (selected[0]) {
         if (!selected[1])
-            return 2170;
+            return StringId::flexInputFirst;
         if (!selected[2])
-            return 2174;
-        return selected[3] ? 2176 : 2175;
+            return StringId::flexInputs12;
+        return selected[3] ? StringId::flexInputs1234 : StringId::flexInputs123;
     }
     for (int input = 1; input < structRecordIndexType::flexInputs; ++input) {
         if (selected[input])
-            return 2170 + input;
+            return StringId::flexInputFirst + input;
     }
-    return 3509; // no input: the adapter's channels or the sensor choice are wrong
+    return StringId::checkAdapterChannels; // no input: the adapter's channels or the sensor choice are wrong
 }
 
 int sensitivityId(int sensitivity)
 {
-    return sensitivity == 1 ? 2169 : sensitivity == -1 ? 2167 : 2168;
+    return sensitivity == 1 ? StringId::flexSensitivityTen
+        : sensitivity == -1 ? StringId::flexSensitivityTenth
+                            : StringId::flexSensitivityOne;
 }
 
 } // namespace
@@ -48,8 +48,8 @@ int functionTitleId(int sessionKind, int code, const CatalogueOptions& options)
     const bool resistivity =
         code == MeasurementFunction::FourPoleWenner || code == MeasurementFunction::FourPoleSchlumberger;
     switch (sessionKind) {
-    case 1: return resistivity ? 1896 : 1898;
-    case 2: return resistivity ? 1897 : 1899;
+    case 1: return resistivity ? StringId::voltageDropTitle : StringId::resistanceTitle;
+    case 2: return resistivity ? StringId::voltageDropDistanceTitle : StringId::resistanceDistanceTitle;
     case 3: return couplingTitleId(options);
     default: return functionNameId(code, options);
     }
@@ -57,15 +57,15 @@ int functionTitleId(int sessionKind, int code, const CatalogueOptions& options)
 
 int couplingTitleId(const CatalogueOptions& options)
 {
-    return options.wireVocabulary ? 1302 : 1303;
+    return options.wireVocabulary ? StringId::couplingWire : StringId::couplingPole;
 }
 
 int couplingResultLabelId(int subFunction)
 {
     switch (subFunction) {
-    case MeasurementFunction::AcCouplingThreePoleType1: return 2239;
-    case MeasurementFunction::AcCouplingThreePoleType2: return 2241;
-    case MeasurementFunction::AcCouplingTwoPole: return 2240;
+    case MeasurementFunction::AcCouplingThreePoleType1: return ParameterId::couplingR1;
+    case MeasurementFunction::AcCouplingThreePoleType2: return ParameterId::couplingR2;
+    case MeasurementFunction::AcCouplingTwoPole: return ParameterId::couplingR12;
     default: return ParameterId::couplingResistance;
     }
 }
@@ -84,10 +84,10 @@ QString channelTitle(bool couplingKind, int subFunction, int channel)
 
 QString vocabularyText(const QString& text, const CatalogueOptions& options)
 {
-    const QString poleName = loadString(poleSensorNameId);
+    const QString poleName = loadString(StringId::poleSensorName);
     if (!options.wireVocabulary || poleName.isEmpty())
         return text;
-    return QString(text).replace(poleName, loadString(wireSensorNameId));
+    return QString(text).replace(poleName, loadString(StringId::wireSensorName));
 }
 
 QString flexSensorText(const structRecordIndexType& record, bool lineBreaks, const CatalogueOptions& options)
@@ -97,7 +97,7 @@ QString flexSensorText(const structRecordIndexType& record, bool lineBreaks, con
     const QString separator = lineBreaks ? QStringLiteral("\r\n") : QStringLiteral(" ");
     QString text = loadString(inputSelectionId(record.bFlexInputSelected)) + separator;
     if (record.nFlexTurns >= 1 && record.nFlexTurns <= 4)
-        text += loadString(2162 + record.nFlexTurns) + separator;
+        text += loadString(StringId::flexInputsOverloaded + record.nFlexTurns) + separator;
     text += loadString(sensitivityId(record.nFlexSensitivity));
     return vocabularyText(text, options);
 }
@@ -109,7 +109,7 @@ QString acDcText(const structRecordIndexType& record, int channel, const Catalog
     const int unit = channelUnitId(record.nFunction, channel, options);
     if (unit != UnitId::volt && unit != UnitId::ampere)
         return {};
-    return loadString(record.bValueIsAC[channel] ? 1941 : 1942);
+    return loadString(record.bValueIsAC[channel] ? StringId::alternating : StringId::direct);
 }
 
 } // namespace ParameterCatalogue

@@ -1,5 +1,6 @@
 #include "sessionstore.h"
 
+#include "common/stringids.h"
 #include "document/coutputdestinations.h"
 #include "measurement/csaveddownloaddata.h"
 #include "measurement/sessionstoreparts.h"
@@ -45,7 +46,7 @@ int writeTo(CSavedDownloadData& session, SessionStoreHost& host, int destination
     if (present.isEmpty() || !session.record(0))
         return 3;
     if (destinationKind == 0) {
-        host.outputs().setTemplateFileName(1894);
+        host.outputs().setTemplateFileName(StringId::resultTemplateName);
         storeInDatabase(session, host);
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "measurement/sessionstoreparts.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/coutputdestinations.h"
 #include "measurement/catalogueoptions.h"
@@ -16,7 +17,6 @@
 using namespace ParameterCatalogue;
 
 namespace {
-
 struct TableWriter {
     const CSavedDownloadData& session;
     COutputWriters& out;
@@ -71,14 +71,15 @@ struct TableWriter {
 
     void writeStepVoltageTable(int keyCount, const structRecordIndexType& head, int faultCurrent) const
     {
-        out.writeText(kind, loadString(2187) + QLatin1Char(' ') + loadString(2188));
-        out.writeStringId(kind, 1608);
+        out.writeText(kind,
+                      loadString(StringId::stepVoltage) + QLatin1Char(' ') + loadString(StringId::stepVoltageLength));
+        out.writeStringId(kind, UnitId::volt);
         out.newLine(kind);
         const QString keyLabel = keyCount > 0
             ? groupColumnLabel(groupColumnAt(KeyGroup, 0, head, sessionKind, options), head, options)
             : QString();
         out.writeText(kind, keyLabel, true);
-        out.writeText(kind, QStringLiteral(" %1 %2").arg(faultCurrent).arg(loadString(2189)), true);
+        out.writeText(kind, QStringLiteral(" %1 %2").arg(faultCurrent).arg(loadString(StringId::kiloAmpere)), true);
         out.newLine(kind);
         for (const auto& [key, step] : session.stepVoltagePoints()) {
             double distance = key / 1000.0;

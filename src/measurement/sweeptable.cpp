@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "common/settingskeys.h"
 #include "common/settingsstore.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <algorithm>
 
 namespace {
-
 constexpr int storedPieces = 8;
 constexpr quint32 absentPiece = 0xFFFF;
 
@@ -153,7 +153,7 @@ bool SweepTable::saveFile(const QString& path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(toFileBytes()) < 0 || !file.commit()) {
-        showFileError(923, path);
+        showFileError(StringId::cannotWrite, path);
         return false;
     }
     return true;
@@ -163,7 +163,7 @@ bool SweepTable::loadFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        showFileError(921, path);
+        showFileError(StringId::cannotRead, path);
         return false;
     }
     // Only the first frequency and the groups of this list are looked at.

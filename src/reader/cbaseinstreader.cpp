@@ -1,6 +1,7 @@
 #include "cbaseinstreader.h"
 
 #include "common/msclock.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/tickstate.h"
 #include "document/documentview.h"
@@ -14,21 +15,9 @@
 #include <span>
 
 namespace {
-
 constexpr int linkStatusPane = 1;
 
 // Text ids the engine shows.
-constexpr int textTransferCaption = 139;
-constexpr int textNotConnected = 949;
-constexpr int textVerifying = 952;
-constexpr int textReady = 1003;
-constexpr int textEstablishing = 1061;
-constexpr int textWaitMs = 1449;
-constexpr int textTransferPercent = 1613;
-constexpr int textCommunicationOk = 1745;
-constexpr int textMsSinceReply = 1866;
-constexpr int textNoCommunication = 2059;
-constexpr int textPartPercent = 2063;
 
 // The first 41 ticks after the timer starts do not set the maximum reply time.
 constexpr quint32 ticksBeforeMaxReply = 40;
@@ -185,9 +174,9 @@ void CBaseInstReader::SetProgress(double percent)
 {
     const int overall = overallPercent(percent, progress_);
     if (progress_.parts > 1 || progress_.part == 0)
-        statusText_ = formatStringId(textTransferPercent, overall);
+        statusText_ = formatStringId(StringId::transferPercent, overall);
     else
-        statusText_ = formatStringId(textPartPercent, static_cast<int>(progress_.part), overall);
+        statusText_ = formatStringId(StringId::partPercent, static_cast<int>(progress_.part), overall);
     if (TransferOperation* transfer = ActiveTransfer())
         transfer->notifyChanged();
 }
@@ -247,7 +236,7 @@ bool CBaseInstReader::Open(int portIndex, quint32 baud, bool showError)
         return true;
     }
     SetOpenFailed();
-    SetLinkStatusId(textNotConnected);
+    SetLinkStatusId(StringId::notConnected);
     return false;
 }
 
@@ -257,7 +246,7 @@ bool CBaseInstReader::EnsureConnected(bool force)
         host_->ConnectAndCheck(true);
     if (isOpen())
         return true;
-    SetLinkStatusId(textNotConnected);
+    SetLinkStatusId(StringId::notConnected);
     return false;
 }
 
@@ -269,7 +258,7 @@ void CBaseInstReader::Close(bool)
     requestOutstanding_ = false;
     if (isOpen()) {
         close();
-        SetLinkStatusId(textNotConnected);
+        SetLinkStatusId(StringId::notConnected);
     }
     if (host_ && !host_->IsClosing())
         host_->RefreshAll();
@@ -280,7 +269,7 @@ void CBaseInstReader::DropLink()
     Finish(ResultFailed);
     linkLost_ = true;
     Close(false);
-    SetLinkStatusId(textNotConnected);
+    SetLinkStatusId(StringId::notConnected);
     if (host_)
         host_->RefreshAll();
 }
@@ -410,7 +399,7 @@ void CBaseInstReader::Service()
         const quint32 now = MsClock::now();
         if (isBefore(now, waitDeadline_)) {
             if (waitMs_ >= 1000)
-                SetLinkStatusText(formatStringId(textWaitMs, static_cast<int>(waitDeadline_ - now)));
+                SetLinkStatusText(formatStringId(StringId::waitMs, static_cast<int>(waitDeadline_ - now)));
             return;
         }
         waiting_ = false;
@@ -480,7 +469,7 @@ void CBaseInstReader::Process()
     }
     const CModBusCommand* reply = getLastReply();
     if (reply) {
-        SetLinkStatusId(textCommunicationOk);
+        SetLinkStatusId(StringId::communicationOk);
         MarkLinkGood();
     }
     switch (getLastFunction()) {
@@ -526,11 +515,11 @@ void CBaseInstReader::ShowLinkQuality()
     bool hadReply = false;
     const quint32 since = sinceLastGoodReply(hadReply);
     if (!hadReply) {
-        SetLinkStatusId(textNoCommunication);
+        SetLinkStatusId(StringId::noCommunication);
     } else if (since > GetStepTimeout(step_)) {
-        SetLinkStatusText(formatStringId(textMsSinceReply, static_cast<int>(since)));
+        SetLinkStatusText(formatStringId(StringId::msSinceReply, static_cast<int>(since)));
     } else {
-        SetLinkStatusId(textCommunicationOk);
+        SetLinkStatusId(StringId::communicationOk);
         MarkLinkGood();
     }
 }
@@ -616,7 +605,7 @@ void CBaseInstReader::StepWriteMany(const CModBusCommand* reply)
         SetStep(3);
         StartWriteMany();
     } else if (step_ == 3) {
-        SetStatusId(textReady);
+        SetStatusId(StringId::ready);
         Finish(reply ? ResultDone : ResultFailed);
     }
 }
@@ -627,7 +616,7 @@ void CBaseInstReader::StepWriteOne(const CModBusCommand* reply)
         SetStep(8);
         SendWriteOne();
     } else if (step_ == 8) {
-        SetStatusId(textReady);
+        SetStatusId(StringId::ready);
         Finish(reply ? ResultDone : ResultFailed);
     }
 }
@@ -639,7 +628,7 @@ void CBaseInstReader::StepRead(const CModBusCommand* reply)
     } else if (step_ == 9) {
         resultCount_ = reply ? receivedCount_ : 0;
         std::copy_n(readValues_->begin(), resultCount_, resultValues_->begin());
-        SetStatusId(textReady);
+        SetStatusId(StringId::ready);
         Finish(reply ? ResultDone : ResultFailed);
     }
 }
@@ -705,7 +694,7 @@ int CBaseInstReader::VerifyConnection(quint16 registerNumber)
     if (!Prepare(true))
         return ResultFailed;
     SetOperation(OpVerifyConnection);
-    SetStatusId(textVerifying);
+    SetStatusId(StringId::verifying);
     registerStart_ = registerNumber;
     verifyAttempts_ = 1;
     registerCount_ = 1;
@@ -717,7 +706,7 @@ int CBaseInstReader::Identify(bool quiet)
 {
     quietIdentify_ = quiet;
     if (quiet)
-        SetStatusId(textEstablishing);
+        SetStatusId(StringId::establishing);
     const int result = Run(OpIdentify, false);
     quietIdentify_ = false;
     return result;
@@ -765,7 +754,7 @@ int CBaseInstReader::RunTransferDialog()
         return ResultFailed;
     }
     TransferOperation transfer(
-        loadString(textTransferCaption), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
+        loadString(StringId::transferCaption), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
     // A queued operation started from a tick of this transfer runs its own, nested one.
     TransferOperation* const outer = transfer_;
     transfer_ = &transfer;

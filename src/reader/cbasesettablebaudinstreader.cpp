@@ -1,5 +1,6 @@
 #include "cbasesettablebaudinstreader.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "measurement/cbaseinstconfig.h"
 #include "reader/readerhost.h"
@@ -9,13 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int textVerifying = 952;
-constexpr int textReady = 1003;
-constexpr int textEstablishing = 1061;
-constexpr int textCommunicationOk = 1745;
-constexpr int textTryingSpeed = 1884;
-constexpr int textNoCommunication = 2059;
 
 constexpr quint16 searchRegister = 1;
 
@@ -106,7 +100,7 @@ quint32 CBaseSettableBaudInstReader::ResyncBaud()
     DropLink();
     Finish(result);
     if (result == ResultCancelled) {
-        SetLinkStatusId(textNoCommunication);
+        SetLinkStatusId(StringId::noCommunication);
         linkLost_ = openFailed_ = false;
         MarkLinkBad();
     }
@@ -120,14 +114,14 @@ int CBaseSettableBaudInstReader::BaudSearch()
     if (!Prepare(true))
         return ResultFailed;
     SetOperation(OpBaudSearch);
-    SetStatusId(textEstablishing);
+    SetStatusId(StringId::establishing);
     sameSpeedAgain_ = true;
     skipNextChange_ = true;
     restartAllowed_ = true;
     if (!host_)
         return ResultSearchGaveUp;
     TransferOperation search(
-        loadString(textVerifying), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
+        loadString(StringId::verifying), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
     searchDialog_ = &search;
     searchDialogRunning_ = true;
     const int result = RunModal(search);
@@ -146,8 +140,8 @@ void CBaseSettableBaudInstReader::StepBaudSearch(const CModBusCommand* reply)
     case 2: StartStep(37); break;
     case 9:
         if (reply) {
-            SetStatusId(textReady);
-            SetLinkStatusId(textCommunicationOk);
+            SetStatusId(StringId::ready);
+            SetLinkStatusId(StringId::communicationOk);
             MarkLinkGood();
             resetReceive(true);
             Finish(ResultDone);
@@ -178,9 +172,9 @@ bool CBaseSettableBaudInstReader::NextBaud()
         } else {
             if (isKnownDevice()) {
                 DropLink();
-                SetLinkStatusId(textNoCommunication);
+                SetLinkStatusId(StringId::noCommunication);
                 MarkLinkBad();
-                SetStatusId(textReady);
+                SetStatusId(StringId::ready);
                 resetReceive(true);
                 return false;
             }
@@ -188,8 +182,8 @@ bool CBaseSettableBaudInstReader::NextBaud()
             ++searchIndex_;
             if (searchIndex_ >= rateCount) {
                 if (!restartAllowed_) {
-                    SetStatusId(textReady);
-                    SetLinkStatusId(textNoCommunication);
+                    SetStatusId(StringId::ready);
+                    SetLinkStatusId(StringId::noCommunication);
                     resetReceive(true);
                     Finish(ResultSearchGaveUp);
                     return false;
@@ -201,7 +195,7 @@ bool CBaseSettableBaudInstReader::NextBaud()
                 ? searchRates[static_cast<size_t>(searchIndex_)]
                 : GetMaxBaud();
             changeBaudRate(rate);
-            SetLinkStatusText(formatStringId(textTryingSpeed, static_cast<int>(rate)));
+            SetLinkStatusText(formatStringId(StringId::tryingSpeed, static_cast<int>(rate)));
             MarkLinkBad();
         }
     }

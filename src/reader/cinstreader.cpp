@@ -1,6 +1,7 @@
 #include "cinstreader.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "measurement/cinstconfig.h"
 #include "reader/readerhost.h"
 #include "reader/readertexts.h"
@@ -10,10 +11,6 @@
 #include <array>
 
 namespace {
-
-constexpr int textReady = 1003;
-constexpr int textTransferPercent = 1613;
-constexpr int textSpeedNotSupported = 990;
 
 constexpr quint16 tenthsOf(double displayValue)
 {
@@ -66,7 +63,7 @@ bool CInstReader::StartStep(qint32 step)
     CInstConfig& config = *instConfig_;
     const bool beforeIdentification = step == 2 || step == 7 || step == 9 || step == 37;
     if (!beforeIdentification && !config.haveReadBaseRegs()) {
-        SetStatusId(textReady);
+        SetStatusId(StringId::ready);
         Finish(ResultDone);
         return false;
     }
@@ -205,14 +202,14 @@ bool CInstReader::TakeHeader()
     config.decodeHeaderBlock(ReadWords());
     dataChanged_ = true;
     if (config.checkCompatibility() != 0) {
-        SetStatusId(textReady);
+        SetStatusId(StringId::ready);
         Finish(ResultCancelled);
         DropLink();
         return false;
     }
     // A speed of 0 is no speed: the last valid one stays.
     if (config.bIdentChanged && config.nBaudRate > 0 && static_cast<quint32>(config.nBaudRate) < GetMaxBaud()) {
-        ShowMessage(formatStringId(textSpeedNotSupported, config.nBaudRate));
+        ShowMessage(formatStringId(StringId::speedNotSupported, config.nBaudRate));
         SetMaxBaud(static_cast<quint32>(config.nBaudRate));
     }
     return true;
@@ -288,7 +285,7 @@ void CInstReader::StepVerify(const CModBusCommand* reply)
     if (step_ != 9)
         return;
     if (reply) {
-        SetStatusId(textReady);
+        SetStatusId(StringId::ready);
         Finish(ResultDone);
         return;
     }
@@ -432,7 +429,7 @@ int CInstReader::DownloadRecordings()
     recordAddress_ = recordingMemoryRegister;
     if (!Prepare(false))
         return ResultFailed;
-    statusText_ = formatStringId(textTransferPercent, 0);
+    statusText_ = formatStringId(StringId::transferPercent, 0);
     SetOperation(OpReadRecordings);
     return RunTransferDialog();
 }

@@ -4,13 +4,11 @@
 #include "cinstreader.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "measurement/cinstconfig.h"
 #include "reader/readerhost.h"
 
 namespace {
-
-constexpr int textCannotStop = 2148;
-constexpr int textCannotStart = 2149;
 
 constexpr int twoClampModel = 5711;
 
@@ -116,7 +114,7 @@ void CInstReader::StepLiveBlock()
     if (stopRequested_) {
         if (config.bMeasurementInProgress) {
             if (++controlAttempts_ > maxControlAttempts) {
-                ShowMessageId(textCannotStop, MessageFlags::IconError);
+                ShowMessageId(StringId::cannotStop, MessageFlags::IconError);
                 DropLink();
             }
             Finish(ResultDone);
@@ -138,7 +136,7 @@ void CInstReader::StepLiveBlock()
                 receivedCount_ = 0;
                 return;
             }
-            ShowMessageId(textCannotStart, MessageFlags::IconError);
+            ShowMessageId(StringId::cannotStart, MessageFlags::IconError);
             ClearMeasurementControl();
             Finish(ResultDone);
             return;

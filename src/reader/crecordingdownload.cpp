@@ -1,5 +1,6 @@
 #include "reader/crecordingdownload.h"
 
+#include "common/stringids.h"
 #include "document/documentview.h"
 #include "measurement/cinstconfig.h"
 #include "reader/cinstreader.h"
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int textTransferDone = 1003;
 constexpr qint32 stepStart = 1;
 constexpr qint32 stepReadBank = 15;
 constexpr qint32 stepRecord = 27;
@@ -73,7 +72,7 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
 
 void CRecordingDownload::EndDownload(CInstReader& reader)
 {
-    reader.SetStatusId(textTransferDone);
+    reader.SetStatusId(StringId::ready);
     reader.Finish(reader.RecordWordsRead().empty() ? CInstReader::ResultFailed : CInstReader::ResultDone);
     if (ReaderHost* host = reader.GetHost())
         host->UpdateViews(UpdateHint::Sessions);

@@ -2,6 +2,7 @@
 
 #include "common/distribution.h"
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "measurement/measurementfunctions.h"
@@ -25,7 +26,6 @@
 #include <optional>
 
 namespace {
-
 constexpr const char* dateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 // Database date-times are calendar values without a zone, as the viewer reads them.
@@ -113,7 +113,7 @@ int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
     if (fromTemplate && !copyTemplate(path))
         return TemplateFailed;
     if (!QFileInfo(path).isFile()) {
-        ShowMessageId(929);
+        ShowMessageId(StringId::cannotOpenDatabase);
         return Failed;
     }
 
@@ -132,7 +132,7 @@ int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
             QSqlQuery(db).exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
         }
         if (!usable || !db.transaction() || !loadLastSession()) {
-            ShowMessageId(929);
+            ShowMessageId(StringId::cannotOpenDatabase);
             db.close();
             db = QSqlDatabase();
             release();
@@ -159,7 +159,7 @@ int CRecordingSession::selectDatabaseFile()
     header_.Duration = 0;
     startPending_ = true;
     FileDialogRequest request;
-    request.filter = StoreFiles::dialogFilter(loadString(2065));
+    request.filter = StoreFiles::dialogFilter(loadString(StringId::databaseFilter));
     request.defaultExtension = QStringLiteral("LPB");
     request.initialFolder = StoreFiles::databaseDirectory(false);
     for (;;) {
@@ -179,13 +179,13 @@ bool CRecordingSession::copyTemplate(const QString& target) const
     SessionDatabaseSchema::ensureTemplate();
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        showWithPath(921, source);
+        showWithPath(StringId::cannotRead, source);
         return false;
     }
     // An existing database is replaced only by a complete copy: a full disk leaves it as it was.
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        showWithPath(923, target);
+        showWithPath(StringId::cannotWrite, target);
         return false;
     }
     char block[1024];
@@ -196,7 +196,7 @@ bool CRecordingSession::copyTemplate(const QString& target) const
     }
     if (got != 0 || !out.commit()) {
         out.cancelWriting();
-        showWithPath(got < 0 ? 921 : 923, got < 0 ? source : target);
+        showWithPath(got < 0 ? StringId::cannotRead : StringId::cannotWrite, got < 0 ? source : target);
         return false;
     }
     return true;
@@ -235,7 +235,8 @@ void CRecordingSession::fillDataTypes()
         return;
     for (int id = 0; id < CSessionHeader::detailCount; ++id) {
         const int code = codes[id];
-        const QString name = code < 0 ? loadString(1615) : loadString(measurementFunctionNameId(code, wireVocabulary));
+        const QString name = code < 0 ? loadString(StringId::messageTitleDistributed)
+                                      : loadString(measurementFunctionNameId(code, wireVocabulary));
         insert.addBindValue(id);
         insert.addBindValue(name);
         insert.addBindValue(code);
@@ -338,7 +339,7 @@ void CRecordingSession::closeDatabase()
     if (!connection_)
         return;
     if (!writeSessionRow() || !connection_->database().commit())
-        ShowMessageId(929);
+        ShowMessageId(StringId::cannotOpenDatabase);
     if (channelsAdded_ > 0) {
         header_.EndingChanRecord = -1;
         header_.StartingChanRecord = 0;

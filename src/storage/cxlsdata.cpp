@@ -1,6 +1,7 @@
 #include "cxlsdata.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "storage/sheetname.h"
 #include "storage/storefiles.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 
 namespace {
-
 QString cellText(const CXLSData::Cell& cell)
 {
     if (const auto* text = std::get_if<QString>(&cell.value))
@@ -180,11 +180,12 @@ CXLSData::FinishOutcome CXLSData::finish(bool ask, bool open)
     path_.clear();
     hasPath_ = false;
     if (!written) {
-        ShowMessage(StoreFiles::fillText(923, {saved}), MessageFlags::IconError);
+        ShowMessage(StoreFiles::fillText(StringId::cannotWrite, {saved}), MessageFlags::IconError);
         return FinishOutcome::Failed;
     }
     if (ask && !open)
-        open = ShowMessage(StoreFiles::fillText(910, {saved}), MessageFlags::YesNo) == AnswerYes;
+        open = ShowMessage(StoreFiles::fillText(StringId::viewSavedFileQuestion, {saved}), MessageFlags::YesNo)
+            == AnswerYes;
     return open ? FinishOutcome::SavedOpen : FinishOutcome::Saved;
 }
 

@@ -1,6 +1,7 @@
 #include "storage/icparchive.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "measurement/structrecordindextype.h"
 #include "storage/storefiles.h"
@@ -11,12 +12,10 @@
 #include <vector>
 
 namespace {
-
 constexpr int layoutOffset = 32;
 constexpr quint8 currentLayout = 0x80;
 constexpr int versionTextSize = 12;
 constexpr int contentFlagOffset = 63;
-constexpr int ownVersionStringId = 2097;
 
 void putBig16(QByteArray& bytes, int offset, quint16 value)
 {
@@ -109,7 +108,8 @@ quint16 parseModelDigits(const QByteArray& text)
 
 void warnNewerVersion(unsigned major, unsigned minor)
 {
-    ShowMessage(QString::asprintf(qPrintable(loadString(920)), major, minor), MessageFlags::IconWarning);
+    ShowMessage(QString::asprintf(qPrintable(loadString(StringId::archiveFromNewerVersion)), major, minor),
+                MessageFlags::IconWarning);
 }
 
 void decodeCurrentLayout(const QByteArray& bytes, IcpFileHeader& header)
@@ -163,7 +163,7 @@ QByteArray encodeFileHeader(const IcpIdentification& id, bool memoryImage)
     putBig16(bytes, 26, id.subFab);
     putBig32(bytes, 28, id.serial);
     bytes[layoutOffset] = char(currentLayout);
-    putText(bytes, 33, versionTextSize, loadString(ownVersionStringId).toLatin1());
+    putText(bytes, 33, versionTextSize, loadString(StringId::ownVersion).toLatin1());
     putBig16(bytes, 45, id.regModel);
     putBig16(bytes, 47, id.firmware);
     if (id.hasCalibration) {
@@ -261,16 +261,16 @@ bool isAcceptedProgramName(const QString& name)
 std::optional<IcpFileHeader> readFileHeader(QIODevice& file, const QString& path)
 {
     if (file.size() < fileHeaderSize) {
-        ShowMessage(StoreFiles::fillText(922, {path}), MessageFlags::IconError);
+        ShowMessage(StoreFiles::fillText(StringId::unusableFile, {path}), MessageFlags::IconError);
         return std::nullopt;
     }
     if (!file.seek(0)) {
-        ShowMessage(StoreFiles::fillText(921, {path}), MessageFlags::IconError);
+        ShowMessage(StoreFiles::fillText(StringId::cannotRead, {path}), MessageFlags::IconError);
         return std::nullopt;
     }
     const QByteArray bytes = file.read(fileHeaderSize);
     if (bytes.size() != fileHeaderSize) {
-        ShowMessage(StoreFiles::fillText(921, {path}), MessageFlags::IconError);
+        ShowMessage(StoreFiles::fillText(StringId::cannotRead, {path}), MessageFlags::IconError);
         return std::nullopt;
     }
     IcpFileHeader header;
@@ -297,7 +297,7 @@ std::optional<IcpFileHeader> readFileHeader(QIODevice& file, const QString& path
     header.versionMajor = fileVersion.major;
     header.versionMinor = fileVersion.minor;
     header.versionBuild = fileVersion.build;
-    const VersionNumbers own = parseVersionText(loadString(ownVersionStringId).toLatin1());
+    const VersionNumbers own = parseVersionText(loadString(StringId::ownVersion).toLatin1());
     if (own.major < fileVersion.major || (own.major == fileVersion.major && own.minor < fileVersion.minor))
         warnNewerVersion(fileVersion.major, fileVersion.minor);
     return header;

@@ -2,6 +2,7 @@
 
 #include "common/messages.h"
 #include "common/settingskeys.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 
@@ -12,9 +13,6 @@
 #include <QStringList>
 
 namespace {
-
-constexpr int productFolderId = 1835;
-constexpr int noValueTextId = 1318;
 
 bool isUnsafeInName(QChar c)
 {
@@ -46,7 +44,7 @@ QString cleanName(QString name)
         if (isUnsafeInName(c))
             c = QLatin1Char(' ');
     }
-    if (const QString dashes = loadString(noValueTextId); !dashes.isEmpty())
+    if (const QString dashes = loadString(StringId::noValue); !dashes.isEmpty())
         name.replace(dashes, QLatin1String("NA"));
     name.replace(QLatin1Char('-'), QLatin1Char(' '));
     return name;
@@ -89,7 +87,7 @@ QString resolveDataDirectory(const QString& base, bool create)
     const QString root = base.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : base;
     if (root.isEmpty())
         return {};
-    const QString candidate = QDir(root).filePath(loadString(productFolderId));
+    const QString candidate = QDir(root).filePath(loadString(StringId::productName));
     if (QFileInfo(candidate).isDir())
         return candidate;
     if (create)
@@ -126,7 +124,7 @@ std::optional<ChosenFile> askSaveFile(const FileDialogRequest& request)
             return ChosenFile{*chosen, false};
         QFile probe(*chosen);
         if (!probe.open(QIODevice::ReadWrite)) {
-            ShowMessage(fillText(923, {*chosen}), MessageFlags::IconError);
+            ShowMessage(fillText(StringId::cannotWrite, {*chosen}), MessageFlags::IconError);
             continue;
         }
         probe.close();

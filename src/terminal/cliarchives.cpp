@@ -1,6 +1,7 @@
 #include "terminal/clicommands.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/channelnaming.h"
 #include "terminal/cliarguments.h"
@@ -12,9 +13,6 @@
 namespace CliCommands {
 
 namespace {
-
-constexpr int databaseExtensionId = 1095;
-constexpr int csvExtensionId = 2078;
 
 TerminalPrompts* terminalPrompts()
 {
@@ -47,10 +45,10 @@ std::optional<Destination> destinationOf(const CliArguments& arguments)
     if (given != 1)
         return std::nullopt;
     if (!arguments.database.isEmpty())
-        return Destination{2, arguments.database, loadString(databaseExtensionId), false};
+        return Destination{2, arguments.database, loadString(StringId::databaseExtension), false};
     if (!arguments.spreadsheet.isEmpty())
         return Destination{1, arguments.spreadsheet, QStringLiteral("xlsx"), true};
-    return Destination{1, arguments.commaSeparated, loadString(csvExtensionId), false};
+    return Destination{1, arguments.commaSeparated, loadString(StringId::csvExtension), false};
 }
 
 } // namespace

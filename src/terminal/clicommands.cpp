@@ -2,6 +2,7 @@
 
 #include "common/formatting.h"
 #include "common/messages.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "link/porttable.h"
 #include "terminal/cliarguments.h"
@@ -12,7 +13,6 @@
 namespace CliCommands {
 
 namespace {
-
 bool needsTester(const QString& command)
 {
     return command != QLatin1String("ports") && command != QLatin1String("sessions")
@@ -111,8 +111,9 @@ int status(CliSession& session, QTextStream& out)
     CInstDoc& doc = session.document();
     // A polling cycle or two, so that the lines show the link as established.
     constexpr qint64 settleMs = 3000;
-    session.runUntil([&] { return doc.IsConnectionAnnounced() && doc.GetStatusLines().value(0) == loadString(946); },
-                     settleMs);
+    session.runUntil(
+        [&] { return doc.IsConnectionAnnounced() && doc.GetStatusLines().value(0) == loadString(StringId::connected); },
+        settleMs);
     doc.RefreshAll();
     for (const QString& line : doc.GetStatusLines())
         out << line << '\n';

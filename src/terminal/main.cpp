@@ -1,3 +1,4 @@
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "terminal/cliarguments.h"
 #include "terminal/clicommands.h"
@@ -10,17 +11,12 @@
 #include <clocale>
 #include <cstdio>
 
-namespace {
-constexpr int companyNameId = 1778;
-constexpr int applicationNameId = 1173;
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    QCoreApplication::setOrganizationName(loadString(companyNameId));
-    QCoreApplication::setApplicationName(loadString(applicationNameId));
+    QCoreApplication::setOrganizationName(loadString(StringId::companyName));
+    QCoreApplication::setApplicationName(loadString(StringId::applicationName));
 
     const CliArguments arguments = parseCliArguments(QCoreApplication::arguments());
     if (arguments.showHelp || arguments.usageError) {

@@ -1,5 +1,6 @@
 #include "terminal/terminalprompts.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/transferloop.h"
 #include "link/porttable.h"
@@ -11,8 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int textFileExists = 961;
 constexpr int progressWidth = 78;
 constexpr int barCells = 30;
 
@@ -110,7 +109,7 @@ int TerminalPrompts::showMessage(const QString&, const QString& text, unsigned f
 
 FileExistsAnswer TerminalPrompts::askFileExists(const QString& path)
 {
-    const QString exists = loadString(textFileExists).replace(QLatin1String("%s"), path);
+    const QString exists = loadString(StringId::fileExists).replace(QLatin1String("%s"), path);
     return confirm(exists + QStringLiteral(" Overwrite?")) ? FileExistsOverwrite : FileExistsCancel;
 }
 

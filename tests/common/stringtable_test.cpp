@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
+
+#include <map>
 
 namespace {
 
@@ -50,6 +53,24 @@ TEST(StringTable, EveryQuotedIdHasItsText)
     for (int id : quotedIds)
         EXPECT_FALSE(loadString(id).isEmpty()) << "string " << id;
     EXPECT_GE(stringTableSize(), int(std::size(quotedIds)));
+}
+
+// The named ids are read from their header, so a constant added there without a text fails here.
+TEST(StringTable, EveryNamedIdHasItsTextAndOneName)
+{
+    QFile header(qEnvironmentVariable("BV_SOURCE_DIR") + QStringLiteral("/src/common/stringids.h"));
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly)) << qPrintable(header.fileName());
+    const QString text = QString::fromUtf8(header.readAll());
+    static const QRegularExpression constant(QStringLiteral(R"(inline constexpr int (\w+) = (\d+);)"));
+    std::map<int, QString> names;
+    for (const QRegularExpressionMatch& match : constant.globalMatch(text)) {
+        const int id = match.captured(2).toInt();
+        const QString name = match.captured(1);
+        EXPECT_FALSE(loadString(id).isEmpty()) << qPrintable(name) << " " << id;
+        const auto [known, added] = names.emplace(id, name);
+        EXPECT_TRUE(added) << id << " is both " << qPrintable(known->second) << " and " << qPrintable(name);
+    }
+    EXPECT_GT(names.size(), 150u);
 }
 
 TEST(StringTable, TextsArriveAsWrittenWithEscapesResolved)

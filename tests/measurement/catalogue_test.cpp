@@ -20,7 +20,6 @@
 using namespace ParameterCatalogue;
 
 namespace {
-
 CatalogueOptions newer()
 {
     return CatalogueOptions{};
@@ -60,7 +59,7 @@ TEST(ParameterCatalogue, EveryChannelOfEveryFunctionHasALabelAndAUnit)
                 for (const bool esNames : {true, false}) {
                     options.useESNames = esNames;
                     EXPECT_FALSE(loadString(displayLabelId(id, options)).isEmpty());
-                    EXPECT_NE(channelLabelText(function, channel, options), loadString(ParameterId::noText));
+                    EXPECT_NE(channelLabelText(function, channel, options), loadString(StringId::noValue));
                 }
                 const int unit = channelUnitId(function, channel, options);
                 if (id == ParameterId::c1 || id == ParameterId::c2)

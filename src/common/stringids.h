@@ -1,0 +1,239 @@
+#pragma once
+
+// The ids of the string table's texts (resources/strings.tsv) that the code names. Every id is
+// declared here once; the catalogue's own tables of parameter labels keep their numbers, since a
+// parameter is known by the id of its label.
+
+namespace StringId {
+
+// Product, program and window names.
+inline constexpr int controlPanelResource = 128; // the control panel's title, first line of its resource
+inline constexpr int transferResource = 129;     // the transfer program's title
+inline constexpr int connectionTitle = 131;
+inline constexpr int transferCaption = 139;
+inline constexpr int settingsName = 935; // the settings file's name
+inline constexpr int applicationName = 1173;
+inline constexpr int statusTitle = 1097;
+inline constexpr int clockTitle = 1404;
+inline constexpr int messageTitle = 1614;            // message box title, own distribution
+inline constexpr int messageTitleDistributed = 1615; // message box title under a distributor
+inline constexpr int companyName = 1778;
+inline constexpr int productName = 1835; // also the folder of the program's files
+inline constexpr int resultTemplateName = 1894;
+inline constexpr int ownVersion = 2097;
+inline constexpr int sessionDetailsTitle = 32022;
+
+// Buttons and dialog labels.
+inline constexpr int ok = 1079;
+inline constexpr int cancel = 1085;
+inline constexpr int cancelFileChoice = 1841;
+inline constexpr int overwriteFile = 1837;
+inline constexpr int chooseOtherFile = 1838;
+inline constexpr int speedLabel = 1099;
+inline constexpr int autoConnect = 1253;
+inline constexpr int fromPc = 1447;
+inline constexpr int busAddressLabel = 1505;
+inline constexpr int clockOutOfRange = 2095;
+
+// File kinds: extensions and file-dialog filters.
+inline constexpr int databaseExtension = 1095;
+inline constexpr int archiveExtension = 1098;
+inline constexpr int spreadsheetFilter = 2048;
+inline constexpr int spreadsheetExtension = 2049;
+inline constexpr int databaseFilter = 2065;
+inline constexpr int archiveFilter = 2066;
+inline constexpr int csvFilter = 2077;
+inline constexpr int csvExtension = 2078;
+
+// File and resource errors.
+inline constexpr int viewSavedFileQuestion = 910;
+inline constexpr int timerFailed = 912;
+inline constexpr int outOfMemory = 914;
+inline constexpr int archiveFromNewerVersion = 920;
+inline constexpr int cannotRead = 921;
+inline constexpr int unusableFile = 922;
+inline constexpr int cannotWrite = 923;
+inline constexpr int cannotOpenDatabase = 929;
+inline constexpr int fileExists = 961;
+inline constexpr int decodingFailed = 1070;
+inline constexpr int cannotSaveRawSession = 1077;
+inline constexpr int configurationForOtherSeries = 1120;
+inline constexpr int noData = 1624;
+inline constexpr int fileOfOtherProgram = 1945;
+inline constexpr int viewSavedFilesQuestion = 2100;
+inline constexpr int downloadedWithVersion = 3613;
+
+// Link and connection status.
+inline constexpr int connected = 946;
+inline constexpr int portUnavailable = 948;
+inline constexpr int notConnected = 949;
+inline constexpr int timedOut = 951;
+inline constexpr int verifying = 952;
+inline constexpr int previousReading = 955;
+inline constexpr int usbUnplugged = 957;
+inline constexpr int speedNotSupported = 990;
+inline constexpr int cannotOpenPort = 992;
+inline constexpr int portErrorTitle = 994;
+inline constexpr int ready = 1003; // also the end of a transfer
+inline constexpr int establishing = 1061;
+inline constexpr int portError = 1106;
+inline constexpr int noPorts = 1108;
+inline constexpr int badPort = 1109;
+inline constexpr int communication = 1111;
+inline constexpr int portNumber = 1114;
+inline constexpr int speed = 1115;
+inline constexpr int waitMs = 1449;
+inline constexpr int transferPercent = 1613;
+inline constexpr int communicationOk = 1745;
+inline constexpr int msSinceReply = 1866;
+inline constexpr int tryingSpeed = 1884;
+inline constexpr int changingSpeedTo = 1892;
+inline constexpr int linkStarting = 2057;
+inline constexpr int noCommunication = 2059;
+inline constexpr int disconnected = 2060;
+inline constexpr int partPercent = 2063;
+inline constexpr int usb = 2076;
+
+// The tester: identity, state and refusals.
+inline constexpr int model = 975;
+inline constexpr int modelDistributed = 976;
+inline constexpr int serial = 977;
+inline constexpr int firmwareVersion = 1083;
+inline constexpr int hardwareVersion = 1087;
+inline constexpr int identity = 1090;
+inline constexpr int eraseQuestion = 1147;
+inline constexpr int incompatibleTester = 1191;
+inline constexpr int measuring = 1707;
+inline constexpr int alarm = 1711;
+inline constexpr int testerClock = 1714;
+inline constexpr int unsupportedModel = 1846;
+inline constexpr int lowBattery = 2086;
+inline constexpr int resultsDoNotFit = 2143;
+inline constexpr int cannotSetClockWhileMeasuring = 2145;
+inline constexpr int cannotEraseWhileMeasuring = 2146;
+inline constexpr int cannotDownloadWhileMeasuring = 2147;
+inline constexpr int cannotStop = 2148;
+inline constexpr int cannotStart = 2149;
+inline constexpr int cannotChangeMode = 2150;
+inline constexpr int checkAdapterConnected = 2151;
+inline constexpr int checkCurrentSensor = 2153;
+inline constexpr int calibrationError = 2155;
+inline constexpr int guideConnectionError = 2156;
+inline constexpr int inputTooHigh = 2160;
+inline constexpr int adapterStarting = 3508;
+inline constexpr int checkAdapterChannels = 3509;
+inline constexpr int testerErrorCode = 3599;
+inline constexpr int testerErrorFirst = 3800; // the tester's error texts, at this id plus the error code
+
+// The flexible sensor and its adapter.
+inline constexpr int wireSensorName = 1397;
+inline constexpr int poleSensorName = 1398;
+inline constexpr int flexInputsOverloaded = 2162; // the texts for one to four turns follow
+inline constexpr int flexSensitivityTenth = 2167;
+inline constexpr int flexSensitivityOne = 2168;
+inline constexpr int flexSensitivityTen = 2169;
+inline constexpr int flexInputFirst = 2170; // inputs 1 to 4 alone, one id each
+inline constexpr int flexInputs12 = 2174;
+inline constexpr int flexInputs123 = 2175;
+inline constexpr int flexInputs1234 = 2176;
+
+// Terminal connectors, each followed by its X/Xv/Y/Z form.
+inline constexpr int connectorH = 3600;
+inline constexpr int connectorS = 3602;
+inline constexpr int connectionEs = 3604;
+inline constexpr int connectionE = 3606;
+inline constexpr int clampEs = 3608;
+inline constexpr int clampH = 3610;
+
+// Measurements, sessions and their tables.
+inline constexpr int elapsedTime = 1206;
+inline constexpr int timeUp = 1207;
+inline constexpr int outOfRange = 1229;
+inline constexpr int overRange = 1230;
+inline constexpr int distanceProfile = 1254;
+inline constexpr int liveMeasurement = 1255;
+inline constexpr int belowRange = 1285;
+inline constexpr int overflow = 1286;
+inline constexpr int noise = 1287;
+inline constexpr int noisePresent = 1288;
+inline constexpr int test = 1289;
+inline constexpr int object = 1301;
+inline constexpr int couplingWire = 1302;
+inline constexpr int couplingPole = 1303;
+inline constexpr int function = 1314;
+inline constexpr int noValue = 1318; // "- - -"
+inline constexpr int measurementCount = 1325;
+inline constexpr int graphBackground = 1163;
+inline constexpr int voltageDropTitle = 1896;
+inline constexpr int voltageDropDistanceTitle = 1897;
+inline constexpr int resistanceTitle = 1898;
+inline constexpr int resistanceDistanceTitle = 1899;
+inline constexpr int alternating = 1941;
+inline constexpr int direct = 1942;
+inline constexpr int date = 1943;
+inline constexpr int time = 1944;
+inline constexpr int stepVoltage = 2187;
+inline constexpr int stepVoltageLength = 2188; // "1 m"
+inline constexpr int kiloAmpere = 2189;
+inline constexpr int startDate = 3506;
+inline constexpr int endDate = 3507;
+
+// Distance checks before a measurement.
+inline constexpr int zeroDistanceQuestion = 2159;
+inline constexpr int distanceRatioQuestion = 2161;
+inline constexpr int dAboveA = 2179;
+inline constexpr int aAboveTwiceD = 2180;
+inline constexpr int roundingD = 2181;
+inline constexpr int roundingA = 2182;
+inline constexpr int reducingD = 2183;
+inline constexpr int reducingA = 2184;
+inline constexpr int increasingD = 2185;
+inline constexpr int increasingA = 2186;
+
+} // namespace StringId
+
+// Units, known by the id of their label.
+namespace UnitId {
+inline constexpr int volt = 1608;
+inline constexpr int ampere = 1609;
+inline constexpr int percent = 1616;
+inline constexpr int ohm = 1618;
+inline constexpr int metres = 1619;
+inline constexpr int feet = 1620;
+inline constexpr int ohmMetre = 1621;
+inline constexpr int ohmFeet = 1625;
+inline constexpr int ohmCm = 1628;
+inline constexpr int hertz = 1873;
+} // namespace UnitId
+
+// Parameters the code names, known by the id of their label.
+namespace ParameterId {
+inline constexpr int resistance = 1319; // "R"
+inline constexpr int couplingResistance = 1326; // "Resistenza Accoppiamento"
+inline constexpr int c1 = 2234;
+inline constexpr int c2 = 2235;
+inline constexpr int distanceD = 2236;
+inline constexpr int couplingR1 = 2239;
+inline constexpr int couplingR12 = 2240;
+inline constexpr int couplingR2 = 2241;
+inline constexpr int rho = 2245;
+inline constexpr int distanceA = 2246;
+inline constexpr int current = 2247;
+inline constexpr int noiseFrequencyEs = 3110;
+inline constexpr int noiseFrequencyHe = 3112;
+inline constexpr int noiseFrequencySe = 3114;
+inline constexpr int noiseFrequencySes = 3116;
+inline constexpr int currentHe = 3202;
+inline constexpr int resistanceE = 3300;
+inline constexpr int resistanceH = 3302;
+inline constexpr int resistanceS = 3315;
+inline constexpr int voltageDistributed = 3400; // "U"
+inline constexpr int voltage = 3401;
+inline constexpr int voltageHe = 3422;
+inline constexpr int voltageSe = 3434;
+inline constexpr int voltageSes = 3438;
+inline constexpr int relativeVoltageS = 3442; // "V S rel", delivered as a fraction
+inline constexpr int noiseVoltageHe = 3485;
+inline constexpr int noiseVoltageSe = 3489;
+inline constexpr int noiseVoltageSes = 3493;
+} // namespace ParameterId
