@@ -208,7 +208,7 @@ inline constexpr int hertz = 1873;
 
 // Parameters the code names, known by the id of their label.
 namespace ParameterId {
-inline constexpr int resistance = 1319; // "R"
+inline constexpr int resistance = 1319;         // "R"
 inline constexpr int couplingResistance = 1326; // "Resistenza Accoppiamento"
 inline constexpr int c1 = 2234;
 inline constexpr int c2 = 2235;
