@@ -4,6 +4,7 @@
 
 #include "common/distribution.h"
 #include "common/messages.h"
+#include "common/settingskeys.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/channelnaming.h"
@@ -16,10 +17,13 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,35 +31,56 @@ constexpr quint32 proposedBaud = 38400;
 } // namespace
 
 ConnectionDialog::ConnectionDialog(ConnectionRequest& request, QWidget* parent)
-    : QDialog(parent), request_(request), ports_(new QComboBox(this)), devicePath_(new QLineEdit(this)),
-      speedLabel_(new QLabel(loadString(StringId::speedLabel), this)), speeds_(new QComboBox(this)),
-      address_(new QSpinBox(this)), autoConnect_(new QCheckBox(loadString(StringId::autoConnect), this))
+    : QDialog(parent), request_(request), usbSetting_(SettingsKeys::ConnectUSB.read() != 0 ? 1 : 0),
+      comSetting_(SettingsKeys::ConnectCOM.read() != 0 ? 1 : 0),
+      autoConnect_(new QCheckBox(loadString(StringId::autoConnect), this)),
+      useUsb_(new QCheckBox(loadString(StringId::listUsbDevices), this)),
+      useCom_(new QCheckBox(loadString(StringId::listComPorts), this)),
+      showAllPorts_(new QCheckBox(loadString(StringId::listAllPorts), this)), ports_(new QComboBox(this)),
+      devicePath_(new QLineEdit(this)), speedLabel_(new QLabel(loadString(StringId::speedLabel), this)),
+      speeds_(new QComboBox(this)), address_(new QSpinBox(this))
 {
     setWindowTitle(loadString(StringId::connectionTitle));
     if (request_.port <= 0) {
         request_.port = 1;
         request_.baud = proposedBaud;
     }
+    useUsb_->setChecked(usbSetting_ != 0);
+    useCom_->setChecked(comSetting_ != 0);
     devicePath_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
     address_->setRange(lowestAddress, highestAddress);
     address_->setValue(qBound(lowestAddress, request_.address, highestAddress));
     autoConnect_->setChecked(request_.autoConnect);
 
+    auto* linkTypes = new QGroupBox(loadString(StringId::linkTypes), this);
+    auto* linkTypesLayout = new QVBoxLayout(linkTypes);
+    linkTypesLayout->addWidget(useUsb_);
+    linkTypesLayout->addWidget(useCom_);
+    linkTypesLayout->addWidget(showAllPorts_);
+
     auto* form = new QFormLayout;
-    form->addRow(ports_);
-    form->addRow(devicePath_);
+    form->addRow(loadString(StringId::portLabel), ports_);
+    form->addRow(loadString(StringId::devicePathLabel), devicePath_);
     form->addRow(speedLabel_, speeds_);
     form->addRow(loadString(StringId::busAddressLabel), address_);
+
     QDialogButtonBox* buttons = okCancelButtons(*this);
+    ok_ = qobject_cast<QPushButton*>(buttons->buttons().front()); // the first is OK
+    help_ = buttons->addButton(loadString(StringId::help), QDialogButtonBox::HelpRole);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { emit helpRequested(helpTopic); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(autoConnect_);
+    layout->addWidget(linkTypes);
     layout->addLayout(form);
     layout->addWidget(buttons);
 
-    fillPorts();
-    fillSpeeds();
+    fillLists();
     connect(ports_, &QComboBox::currentIndexChanged, this, &ConnectionDialog::portChanged);
-    portChanged();
+    connect(devicePath_, &QLineEdit::textChanged, this, &ConnectionDialog::updateOkButton);
+    connect(useUsb_, &QCheckBox::toggled, this, [this] { linkTypeChanged(useUsb_, usbSetting_, true); });
+    connect(useCom_, &QCheckBox::toggled, this, [this] { linkTypeChanged(useCom_, comSetting_, false); });
+    connect(showAllPorts_, &QCheckBox::toggled, this, &ConnectionDialog::fillLists);
 }
 
 bool ConnectionDialog::ask()
@@ -65,12 +90,54 @@ bool ConnectionDialog::ask()
     return accepted;
 }
 
-void ConnectionDialog::fillPorts()
+void ConnectionDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Over the main window, wherever the window manager would have put it.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = owner ? owner->frameGeometry() : screen()->availableGeometry();
+    QRect placed = frameGeometry();
+    placed.moveCenter(area.center());
+    move(placed.topLeft());
+    raise();
+    activateWindow();
+}
+
+void ConnectionDialog::fillLists()
+{
+    const QSignalBlocker blocker(ports_);
+    ports_->clear();
+    int lastDevice = -1;
+    if (!addDevices(lastDevice) && useUsb_->isChecked()) {
+        showSearchNotice();
+        addDevices(lastDevice);
+    }
+    int selection = lastDevice;
+    addComPorts(selection);
+
+    if (ports_->count() == 0) {
+        if (useUsb_->isChecked())
+            ShowMessageId(StringId::noPorts, MessageFlags::IconWarning);
+        else if (useCom_->isChecked())
+            ShowMessageId(StringId::badPort, MessageFlags::IconWarning);
+    }
+    if (useUsb_->isChecked() && request_.preferFoundDevice && lastDevice >= 0)
+        selection = lastDevice;
+    if (selection < 0 && ports_->count() > 0)
+        selection = 0;
+    ports_->setCurrentIndex(selection);
+    fillSpeeds();
+    portChanged();
+    updateOkButton();
+}
+
+bool ConnectionDialog::addDevices(int& lastDeviceItem)
 {
     DeviceList::readDeviceList(devices_, DeviceList::defaultSearchMask);
-    int selection = -1;
-    int lastDevice = -1;
-    for (const structUSBType& device : devices_) {
+    lastDeviceItem = -1;
+    if (devices_.isEmpty())
+        return false;
+    for (const structUSBType& device : std::as_const(devices_)) {
         if (device.isPlainLink() || !PortTable::isValidPortNumber(device.comNumber))
             continue;
         QString label =
@@ -79,29 +146,43 @@ void ConnectionDialog::fillPorts()
             label = loadString(StringId::usb);
         if (!device.instrumentSerial.isEmpty())
             label += u' ' + loadString(StringId::serial) + u' ' + device.instrumentSerial;
-        ports_->addItem(label, device.comNumber);
-        lastDevice = ports_->count() - 1;
-        if (device.comNumber == request_.port)
-            selection = lastDevice;
+        if (useUsb_->isChecked()) {
+            ports_->addItem(label, device.comNumber);
+            lastDeviceItem = ports_->count() - 1;
+        }
+    }
+    return true;
+}
+
+void ConnectionDialog::addComPorts(int& selection)
+{
+    const bool all = showAllPorts_->isChecked();
+    if (!useCom_->isChecked() && !all)
+        return;
+    const auto add = [&](int number) {
+        ports_->addItem(PortTable::displayName(number), number);
+        if (number == request_.port)
+            selection = ports_->count() - 1;
+    };
+    if (all) {
+        for (int number = PortTable::firstPortNumber; number <= PortTable::lastPortNumber; ++number)
+            add(number);
+        return;
     }
     for (const int number : PortTable::assignedPortNumbers()) {
         if (deviceOf(number))
             continue; // a recognised device is offered once, by its own label
         if (!QFileInfo::exists(PortTable::devicePath(number)))
             continue; // a numbered device that is gone (an old pseudo-terminal)
-        ports_->addItem(PortTable::displayName(number), number);
-        if (number == request_.port)
-            selection = ports_->count() - 1;
+        add(number);
     }
-    if (request_.preferFoundDevice && lastDevice >= 0)
-        selection = lastDevice;
-    if (selection < 0 && ports_->count() > 0)
-        selection = 0;
-    ports_->setCurrentIndex(selection);
 }
 
 void ConnectionDialog::fillSpeeds()
 {
+    if (speeds_->currentIndex() >= 0)
+        request_.baud = speeds_->currentData().toUInt(); // a speed chosen before a refill stays
+    speeds_->clear();
     int selection = -1;
     for (const quint32 speed : offeredBaudRates) {
         if (speed < request_.minBaud || speed > request_.maxBaud)
@@ -111,6 +192,16 @@ void ConnectionDialog::fillSpeeds()
             selection = speeds_->count() - 1;
     }
     speeds_->setCurrentIndex(selection >= 0 ? selection : speeds_->count() - 1);
+}
+
+void ConnectionDialog::showSearchNotice()
+{
+    auto* notice = new QLabel(loadString(StringId::searchingForTester), this, Qt::Dialog | Qt::FramelessWindowHint);
+    notice->setObjectName(QStringLiteral("searchNotice"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setMargin(16);
+    notice->show();
+    QTimer::singleShot(searchNoticeMs, notice, &QWidget::close);
 }
 
 const structUSBType* ConnectionDialog::deviceOf(int portNumber) const
@@ -128,6 +219,23 @@ void ConnectionDialog::portChanged()
     const bool speedFree = !device || device->bpsRate == 0;
     speedLabel_->setVisible(speedFree);
     speeds_->setVisible(speedFree);
+    speedLabel_->setEnabled(speedFree);
+    speeds_->setEnabled(speedFree);
+}
+
+void ConnectionDialog::updateOkButton()
+{
+    ok_->setEnabled(ports_->count() > 0 || !devicePath_->text().trimmed().isEmpty());
+}
+
+void ConnectionDialog::linkTypeChanged(QCheckBox* box, int& stored, bool usbKey)
+{
+    const int value = box->isChecked() ? 1 : 0;
+    if (value == stored)
+        return;
+    stored = value;
+    (usbKey ? SettingsKeys::ConnectUSB : SettingsKeys::ConnectCOM).write(value);
+    fillLists();
 }
 
 void ConnectionDialog::accept()
@@ -145,7 +253,7 @@ void ConnectionDialog::accept()
         return;
     }
     request_.port = port > 0 ? port : 1;
-    const structUSBType* device = deviceOf(request_.port);
+    const structUSBType* device = useUsb_->isChecked() ? deviceOf(request_.port) : nullptr;
     if (device && device->bpsRate > 0)
         request_.baud = quint32(device->bpsRate);
     else

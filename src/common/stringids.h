@@ -34,6 +34,14 @@ inline constexpr int autoConnect = 1253;
 inline constexpr int fromPc = 1447;
 inline constexpr int busAddressLabel = 1505;
 inline constexpr int clockOutOfRange = 2095;
+inline constexpr int help = 1076;
+inline constexpr int listUsbDevices = 1274;
+inline constexpr int listComPorts = 1275;
+inline constexpr int listAllPorts = 1277;
+inline constexpr int searchingForTester = 2256;
+inline constexpr int linkTypes = 4100;
+inline constexpr int portLabel = 4101;
+inline constexpr int devicePathLabel = 4102;
 
 // File kinds: extensions and file-dialog filters.
 inline constexpr int databaseExtension = 1095;

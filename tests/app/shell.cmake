@@ -14,3 +14,11 @@ if(BV_GUI)
     LIBS Qt6::Core)
   add_dependencies(app_process_tests brevanta-control-panel)
 endif()
+if(BV_GUI)
+  brevanta_add_test(app_connection_tests GUI
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/connectiondialog_test.cpp
+      ${PROJECT_SOURCE_DIR}/tests/document/instdocrig.cpp
+    LIBS bv_app bv_simulator)
+  target_include_directories(app_connection_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/document)
+endif()
