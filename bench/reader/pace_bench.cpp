@@ -50,6 +50,7 @@ public:
     bool TakeNewResult() override { return false; }
     void OnSweepPointComplete() override {}
     void OnSweepFinished() override {}
+    void OnDownloadProgress(quint32, quint32) override {}
 };
 
 // The document's pump in real time: one tick per tick period on a fixed schedule.

@@ -58,11 +58,31 @@ void CBaseInstDoc::UpdateViews(DocumentView* sender, int hint, const void* objec
         if (view != sender && views_.contains(view))
             view->OnUpdate(sender, hint, object);
     }
+    announce(hint, object);
+}
+
+void CBaseInstDoc::announce(int hint, const void* object)
+{
+    switch (hint) {
+    case UpdateHint::Link: emit notifications_.linkStateChanged(); break;
+    case UpdateHint::LiveValues: emit notifications_.liveResult(*static_cast<const CRealTimeData*>(object)); break;
+    case UpdateHint::Configuration: emit notifications_.configurationChanged(); break;
+    case UpdateHint::Clock: emit notifications_.clockChanged(); break;
+    case UpdateHint::Sessions: emit notifications_.recordingListChanged(); break;
+    case UpdateHint::NumberFormat: emit notifications_.numberFormatChanged(); break;
+    case UpdateHint::LiveRestarted: emit notifications_.liveDataRestarted(); break;
+    default: break;
+    }
 }
 
 void CBaseInstDoc::NotifyConfigurationChanged()
 {
     UpdateViews(nullptr, UpdateHint::Configuration);
+}
+
+void CBaseInstDoc::NotifyColoursChanged()
+{
+    emit notifications_.coloursChanged();
 }
 
 void CBaseInstDoc::RefreshAll()

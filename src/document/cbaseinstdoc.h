@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentframe.h"
+#include "documentnotifications.h"
 #include "documentreader.h"
 #include "documentview.h"
 
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+class CRealTimeData;
 
 // The heart of the one document: the tick pump that drives all instrument communication on the
 // user-interface thread, the busy counter that keeps ticks out of modal loops, the refresh of the
@@ -34,11 +37,16 @@ public:
     virtual void SetMainFrame(DocumentFrame* frame);
     DocumentFrame* GetMainFrame() const { return mainFrame_; }
 
+    // What the document announces; views connect here.
+    DocumentNotifications& Notifications() { return notifications_; }
+
     void AddView(DocumentView* view);
     void RemoveView(DocumentView* view);
     // Tells every attached view but the sender.
     void UpdateViews(DocumentView* sender, int hint, const void* object = nullptr);
     void NotifyConfigurationChanged();
+    // The display colours changed (the Colours command).
+    void NotifyColoursChanged();
 
     bool IsRefreshPending() const { return refreshPending_; }
     void ClearRefreshPending() { refreshPending_ = false; }
@@ -92,17 +100,20 @@ protected:
     virtual bool HaveReadBaseRegs() const = 0; // the instrument's identification has been read
     virtual bool LiveDataChanged() const = 0;  // any of the live data's four change flags
     virtual void ClearLiveDataChanges() = 0;
-    virtual const void* LiveDataObject() const = 0; // the object of hint 2
+    virtual const CRealTimeData* LiveDataObject() const = 0; // the object of hint 2
     // Every tick while the link is open: take the reader's port and rate, keep the profile in step.
     virtual void SyncPortSettings() = 0;
     virtual void BuildStatusLines() = 0;
 
 private:
+    // Interim: every hint is announced as its signal too, until the views have moved over.
+    void announce(int hint, const void* object);
     bool linkOpen() const;
     bool frameClosing() const;
 
     DocumentReader* reader_ = nullptr;
     DocumentFrame* mainFrame_ = nullptr;
+    DocumentNotifications notifications_;
     QList<DocumentView*> views_;
     QTimer timer_;
     quint32 tickPeriodMs_ = initialTickPeriodMs;

@@ -201,6 +201,7 @@ void CInstDoc::modeChanged()
 {
     if (GetMainFrame())
         GetMainFrame()->UpdateModeBar(UpdateHint::Configuration);
+    emit Notifications().measurementModeChanged();
 }
 
 void CInstDoc::disconnectForSwitchOff()
@@ -217,6 +218,7 @@ void CInstDoc::writeConfiguration()
 void CInstDoc::addResultToSeries(const structRecordIndexType& entry, int sessionKind)
 {
     lists_.openRecording(entry, sessionKind);
+    emit Notifications().sweepPointAdded(entry, sessionKind);
 }
 
 void CInstDoc::showResultSession(std::unique_ptr<CSavedDownloadData> session)
@@ -259,6 +261,7 @@ bool CInstDoc::activateWindowOf(CSavedDownloadData* session)
 
 bool CInstDoc::showSessionWindow(CSavedDownloadData* session)
 {
+    emit Notifications().sessionOpened(session);
     return frame() && frame()->ShowSession(session);
 }
 

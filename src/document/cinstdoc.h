@@ -101,6 +101,10 @@ public:
     bool TakeNewResult() override { return liveData_.HasNewResult(); }
     void OnSweepPointComplete() override { liveData_.TakeResult(); }
     void OnSweepFinished() override { liveData_.MeasurementEnded(); }
+    void OnDownloadProgress(quint32 done, quint32 total) override
+    {
+        emit Notifications().downloadProgress(done, total);
+    }
 
     // InstConfigListener
     int distributionFlag() const override { return GetDistributionFlag(); }
@@ -166,7 +170,7 @@ protected:
     bool HaveReadBaseRegs() const override { return configuration_.haveReadBaseRegs(); }
     bool LiveDataChanged() const override { return liveData_.HasChanges(); }
     void ClearLiveDataChanges() override { liveData_.ClearChanges(); }
-    const void* LiveDataObject() const override { return &liveData_; }
+    const CRealTimeData* LiveDataObject() const override { return &liveData_; }
     void SyncPortSettings() override { Ports().SyncPortSettings(); }
     void BuildStatusLines() override { status_.BuildStatusLines(); }
 

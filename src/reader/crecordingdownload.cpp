@@ -59,6 +59,8 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
     const quint32 records = reader.RecordCount();
     const quint32 total = twoBanks ? 2 * recordsPerBank : recordsPerBank;
     reader.SetProgress(std::min<quint32>(100, records * 100 / total));
+    if (ReaderHost* host = reader.GetHost())
+        host->OnDownloadProgress(records, total);
     if (records >= total) {
         EndDownload(reader);
     } else if (twoBanks && records == recordsPerBank) {

@@ -45,4 +45,6 @@ public:
     virtual bool TakeNewResult() = 0;
     virtual void OnSweepPointComplete() = 0;
     virtual void OnSweepFinished() = 0;
+    // The download of the recording memory has read `done` of at most `total` records.
+    virtual void OnDownloadProgress(quint32 done, quint32 total) = 0;
 };

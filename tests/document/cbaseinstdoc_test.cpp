@@ -2,6 +2,8 @@
 #include "common/tickstate.h"
 #include "document/cbaseinstdoc.h"
 #include "document/transferloop.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/crealtimedata.h"
 #include "scriptedprompts.h"
 
 #include <gtest/gtest.h>
@@ -69,13 +71,14 @@ public:
     bool baseRegsRead = false;
     bool liveChanged = false;
     int statusBuilds = 0, portSyncs = 0;
-    int liveData = 0;
+    CInstConfig configuration;
+    CRealTimeData liveData{&configuration, nullptr};
 
 protected:
     bool HaveReadBaseRegs() const override { return baseRegsRead; }
     bool LiveDataChanged() const override { return liveChanged; }
     void ClearLiveDataChanges() override { liveChanged = false; }
-    const void* LiveDataObject() const override { return &liveData; }
+    const CRealTimeData* LiveDataObject() const override { return &liveData; }
     void SyncPortSettings() override { ++portSyncs; }
     void BuildStatusLines() override { ++statusBuilds; }
 };
@@ -402,4 +405,33 @@ TEST_F(DocumentCore, InitDocumentTakesTheNumberFormatAndSaveModelWritesTheProfil
 
     doc.SetDistributionFlag(2);
     EXPECT_EQ(doc.GetDistributionFlag(), 1);
+}
+
+TEST_F(DocumentCore, TheDocumentAnnouncesItsChangesAsSignals)
+{
+    DocumentNotifications& notifications = doc.Notifications();
+    QStringList heard;
+    const CRealTimeData* live = nullptr;
+    QObject::connect(&notifications, &DocumentNotifications::linkStateChanged, [&] { heard << "link"; });
+    QObject::connect(&notifications, &DocumentNotifications::configurationChanged, [&] { heard << "configuration"; });
+    QObject::connect(&notifications, &DocumentNotifications::numberFormatChanged, [&] { heard << "number format"; });
+    QObject::connect(&notifications, &DocumentNotifications::coloursChanged, [&] { heard << "colours"; });
+    QObject::connect(&notifications, &DocumentNotifications::liveResult, [&](const CRealTimeData& data) {
+        heard << "live";
+        live = &data;
+    });
+
+    reader.open = true;
+    reader.inCycle = true;
+    reader.dataChanged = true;
+    doc.liveChanged = true;
+    doc.PollOnce();
+    EXPECT_EQ(heard, (QStringList{"live", "link"}));
+    EXPECT_EQ(live, &doc.liveData);
+
+    heard.clear();
+    doc.NotifyConfigurationChanged();
+    doc.SetNumberFormat(1);
+    doc.NotifyColoursChanged();
+    EXPECT_EQ(heard, (QStringList{"configuration", "number format", "colours"}));
 }

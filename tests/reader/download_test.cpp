@@ -220,6 +220,11 @@ TEST_F(SimulatorDownload, OneBankFullMemoryStopsAfterItsLastRecord)
     }
     EXPECT_EQ(reads, 512);
     EXPECT_EQ(highest, 32768 + 511 * 64);
+
+    // Progress counts every record read, out of the one bank.
+    ASSERT_EQ(host.downloadProgress.size(), 512u);
+    EXPECT_EQ(host.downloadProgress.front(), std::make_pair(1u, 512u));
+    EXPECT_EQ(host.downloadProgress.back(), std::make_pair(512u, 512u));
 }
 
 TEST_F(SimulatorDownload, EmptyMemoryLeavesNoFile)

@@ -38,6 +38,7 @@ public:
     bool TakeNewResult() override;
     void OnSweepPointComplete() override { ++sweepPointsComplete; }
     void OnSweepFinished() override { ++sweepsFinished; }
+    void OnDownloadProgress(quint32 done, quint32 total) override { downloadProgress.push_back({done, total}); }
 
     int busyCount = 0;
     int refreshes = 0;
@@ -52,6 +53,7 @@ public:
     std::vector<quint32> tickPeriods;
     std::vector<int> hints;
     std::vector<quint32> linkBauds;
+    std::vector<std::pair<quint32, quint32>> downloadProgress;
     std::vector<std::vector<quint16>> liveBlocks;
 };
 
