@@ -364,16 +364,26 @@ double CRealTimeData::GetValue(int function, int index, int channel, int& presen
         return 0;
     }
     present = p->present[channel];
+    return p->values[channel] * displayFactor(function, channel);
+}
+
+bool CRealTimeData::hasParameter(int function, int channel) const
+{
+    return channel >= 0 && channel < CTrendDataPoint::channelCount
+        && ParameterCatalogue::channelLabelId(function, channel, CatalogueOptions::of(config())) != 0;
+}
+
+double CRealTimeData::displayFactor(int function, int channel) const
+{
     const CInstConfig& cfg = config();
     const int parameter = ParameterCatalogue::channelLabelId(function, channel, CatalogueOptions::of(cfg));
-    double value = p->values[channel];
     if ((parameter == ParameterId::distanceD || parameter == ParameterId::distanceA) && !cfg.UnitsAreMetric)
-        value *= CInstConfig::feetPerMetre;
-    else if (parameter == ParameterId::rho && cfg.RhoUnitsM_Ft_Cm == 1)
-        value *= CInstConfig::feetPerMetre;
-    else if (parameter == ParameterId::rho && cfg.RhoUnitsM_Ft_Cm == 2)
-        value *= 100;
-    return value;
+        return CInstConfig::feetPerMetre;
+    if (parameter == ParameterId::rho && cfg.RhoUnitsM_Ft_Cm == 1)
+        return CInstConfig::feetPerMetre;
+    if (parameter == ParameterId::rho && cfg.RhoUnitsM_Ft_Cm == 2)
+        return 100;
+    return 1;
 }
 
 int CRealTimeData::GetQuality(int channel, int index) const

@@ -105,6 +105,11 @@ public:
     qint64 GetTime(int point) const;
     // The value in display units (feet, Ohm-Feet, Ohm-cm as chosen); present 2 when none.
     double GetValue(int function, int point, int channel, int& present) const;
+    // The factor from a channel's stored value to its display units.
+    double displayFactor(int function, int channel) const;
+    // The channel has a parameter in `function` (else it never carries a value).
+    bool hasParameter(int function, int channel) const;
+    std::span<const CTrendDataPoint> trend() const { return trend_; }
     int GetQuality(int channel, int point) const;
     qint64 GetDuration() const;
     Statistics MinMaxAverage(int function, int first, int last, int channel) const;
