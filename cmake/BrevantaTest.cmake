@@ -1,22 +1,3 @@
-# brevanta_collect_library(FOLDER): the static library bv_FOLDER from the part files
-# src/FOLDER/*.cmake. A part file appends its files to `sources` (with ${CMAKE_CURRENT_LIST_DIR})
-# and the libraries it needs to `libs`.
-function(brevanta_collect_library folder)
-  file(GLOB parts CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cmake)
-  if(NOT parts)
-    return()
-  endif()
-  set(sources)
-  set(libs)
-  foreach(part ${parts})
-    include(${part})
-  endforeach()
-  add_library(bv_${folder} STATIC ${sources})
-  target_include_directories(bv_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(bv_${folder} PUBLIC ${libs})
-  brevanta_precompile(bv_${folder})
-endfunction()
-
 # Qt and standard headers nearly every file includes, compiled once per target.
 function(brevanta_precompile target)
   target_precompile_headers(${target} PRIVATE

@@ -2,9 +2,9 @@
 
 #include "common/settingsstore.h"
 #include "document/coutputdestinations.h"
+#include "document/sessionstore.h"
 #include "document/storehost.h"
 #include "measurement/csaveddownloaddata.h"
-#include "measurement/sessionstore.h"
 #include "storage/sessiondatabaseschema.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include "cinstapp.h"
 #include "cmainframe.h"
-#include "statuslinesview.h"
+#include "views/statuslinesview.h"
 
 #include "common/distribution.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cmainframe.h"
-#include "statuslinesview.h"
+#include "views/statuslinesview.h"
 
 #include "document/cinstdoc.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "documentframe.h"
-#include "documentnotifications.h"
-#include "documentreader.h"
-#include "documentview.h"
+#include "document/documentframe.h"
+#include "document/documentnotifications.h"
+#include "document/documentview.h"
+#include "reader/documentreader.h"
 
 #include <QList>
 #include <QObject>

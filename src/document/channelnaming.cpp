@@ -3,11 +3,11 @@
 #include "common/formatting.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
+#include "document/sessionstoreparts.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/measurementtexts.h"
-#include "measurement/sessionstoreparts.h"
 #include "measurement/structrecordindextype.h"
 
 #include <QDir>

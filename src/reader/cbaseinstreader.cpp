@@ -4,7 +4,7 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/tickstate.h"
-#include "document/documentview.h"
+#include "common/updatehints.h"
 #include "link/modbusfunctions.h"
 #include "measurement/cbaseinstconfig.h"
 #include "reader/readerhost.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/documentreader.h"
 #include "link/cmodbusmaster.h"
+#include "reader/documentreader.h"
 #include "reader/linktiming.h"
 #include "reader/operationqueue.h"
 #include "reader/progressmeter.h"

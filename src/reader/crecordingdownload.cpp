@@ -1,7 +1,7 @@
 #include "reader/crecordingdownload.h"
 
 #include "common/stringids.h"
-#include "document/documentview.h"
+#include "common/updatehints.h"
 #include "measurement/cinstconfig.h"
 #include "reader/cinstreader.h"
 #include "reader/readerhost.h"

@@ -4,7 +4,7 @@
 #include "readerrig.h"
 
 #include "common/stringtable.h"
-#include "document/documentview.h"
+#include "common/updatehints.h"
 #include "scriptedprompts.h"
 
 #include <gtest/gtest.h>

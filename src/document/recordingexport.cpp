@@ -1,9 +1,9 @@
-#include "measurement/recordingexport.h"
+#include "document/recordingexport.h"
 
 #include "document/coutputdestinations.h"
+#include "document/sessionstore.h"
 #include "measurement/clistsofrecordeddata.h"
 #include "measurement/csaveddownloaddata.h"
-#include "measurement/sessionstore.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "common/stringids.h"
 #include "document/coutputdestinations.h"
+#include "document/sessionstoreparts.h"
 #include "measurement/csaveddownloaddata.h"
-#include "measurement/sessionstoreparts.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #include "common/settingsstore.h"
 #include "common/stringtable.h"
 #include "document/coutputdestinations.h"
+#include "document/sessionstore.h"
 #include "document/storehost.h"
 #include "measurement/csaveddownloaddata.h"
-#include "measurement/sessionstore.h"
 
 #include <gtest/gtest.h>
 

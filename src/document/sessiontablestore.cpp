@@ -1,8 +1,9 @@
-#include "measurement/sessionstoreparts.h"
+#include "document/sessionstoreparts.h"
 
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/coutputdestinations.h"
+#include "document/sessionstore.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
 #include "measurement/clistsofrecordeddata.h"
@@ -10,7 +11,6 @@
 #include "measurement/csaveddownloaddata.h"
 #include "measurement/displayunits.h"
 #include "measurement/measurementtexts.h"
-#include "measurement/sessionstore.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "measurement/sessionstoreparts.h"
+#include "document/sessionstoreparts.h"
 
+#include "document/sessionstore.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/csaveddownloaddata.h"
 #include "measurement/displayunits.h"
-#include "measurement/sessionstore.h"
 
 #include <algorithm>
 #include <optional>

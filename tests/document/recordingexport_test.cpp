@@ -1,12 +1,12 @@
-#include "measurement/recordingexport.h"
+#include "document/recordingexport.h"
 
 #include "common/stringtable.h"
 #include "document/coutputdestinations.h"
+#include "document/sessionstore.h"
 #include "document/storehost.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/clistsofrecordeddata.h"
 #include "measurement/measurementtexts.h"
-#include "measurement/sessionstore.h"
 #include "recordbuilder.h"
 #include "scriptedprompts.h"
 
