@@ -1,0 +1,44 @@
+#pragma once
+
+#include "modeselectstate.h"
+
+#include <QWidget>
+
+#include <array>
+
+class CInstDoc;
+class QAbstractButton;
+class QButtonGroup;
+class QPushButton;
+class QToolButton;
+
+// The mode-select bar docked at the top of the main window: one picture button per measurement
+// function the identified model offers, "AVVIA" and "STOP". The buttons follow the document: rebuilt
+// when the function or identification changes, enabled anew at every refresh.
+class CDialogBarModeSelect : public QWidget {
+    Q_OBJECT
+
+public:
+    CDialogBarModeSelect(CInstDoc& document, QWidget* parent = nullptr);
+
+    // The document's update hints: the function changed (rebuild), or a refresh (enabling).
+    void Update(int hint);
+
+    const ModeSelectState& state() const { return state_; }
+    QToolButton* modeButton(int index) const { return modeButtons_[size_t(index)]; }
+    QPushButton* startButton() const { return start_; }
+    QPushButton* stopButton() const { return stop_; }
+
+private:
+    void buildButtons();
+    void updateState();
+    void applyEnabling();
+    void onModeButton(QAbstractButton* button);
+
+    CInstDoc& document_;
+    ModeSelectState state_;
+    std::array<QToolButton*, ModeSelectState::maxButtons> modeButtons_{};
+    QButtonGroup* group_;
+    QPushButton* start_;
+    QPushButton* stop_;
+};
