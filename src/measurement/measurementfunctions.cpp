@@ -33,10 +33,10 @@ constexpr std::array<MeasurementFunctionInfo, MeasurementFunction::count> table 
     {19, "ThreePoleWithDistances", 1306, 1306, false, A::Unchanged, S::Unchanged, D::DAndA, F::Whole, V::NeverOnBar},
 }};
 
-// An unreported model (0) is treated as the newest, as the built-in lists do.
+// An unreported model (0) gets only the functions every model has.
 bool modelAtLeast(int modelNumber, int minimum)
 {
-    return modelNumber == 0 || modelNumber >= minimum;
+    return modelNumber >= minimum;
 }
 
 } // namespace

@@ -86,7 +86,7 @@ const MeasurementFunctionInfo& measurementFunctionInfo(int code);
 int measurementFunctionNameId(int code, bool wireVocabulary);
 
 // Whether the mode-select bar offers the function on an instrument with this model number
-// (`ModelNum`; 0, an unreported model, counts as the newest) and firmware generation.
+// (`ModelNum`; 0, an unreported model, has only what every model has) and firmware generation.
 bool isMeasurementFunctionAvailable(int code, int modelNumber, bool oldFirmware);
 
 // The built-in frequency lists and default sweep frequencies.

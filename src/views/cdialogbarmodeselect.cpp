@@ -4,7 +4,6 @@
 
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "common/updatehints.h"
 #include "document/cinstdoc.h"
 
 #include <QButtonGroup>
@@ -48,27 +47,40 @@ CDialogBarModeSelect::CDialogBarModeSelect(CInstDoc& document, QWidget* parent)
     layout->addSpacing(12);
     for (QPushButton* button : {start_, stop_}) {
         QFont bold = button->font();
-        bold.setWeight(QFont::Weight(std::max(bold.weight(), boldWeight)));
+        bold.setWeight(QFont::Weight(std::max(int(bold.weight()), boldWeight)));
         button->setFont(bold);
         layout->addWidget(button);
     }
     layout->addStretch(1);
     connect(group_, &QButtonGroup::buttonClicked, this, &CDialogBarModeSelect::onModeButton);
-    connect(start_, &QPushButton::clicked, this, [this] { document_.StartMeasurement(); });
-    connect(stop_, &QPushButton::clicked, this, [this] { document_.StopMeasurement(); });
+    // The enabling is computed again at once: a stop asked for disables STOP before the next refresh.
+    connect(start_, &QPushButton::clicked, this, [this] {
+        document_.StartMeasurement();
+        updateState();
+    });
+    connect(stop_, &QPushButton::clicked, this, [this] {
+        document_.StopMeasurement();
+        updateState();
+    });
+    DocumentNotifications& notifications = document_.Notifications();
+    connect(&notifications, &DocumentNotifications::linkStateChanged, this, &CDialogBarModeSelect::refresh);
+    connect(&notifications, &DocumentNotifications::measurementModeChanged, this, &CDialogBarModeSelect::rebuild);
+    connect(&notifications, &DocumentNotifications::configurationChanged, this, &CDialogBarModeSelect::rebuild);
     buildButtons();
 }
 
-void CDialogBarModeSelect::Update(int hint)
+void CDialogBarModeSelect::rebuild()
 {
     state_.setConnected(document_.Reader().IsOpen());
-    if (hint == UpdateHint::Configuration) {
-        buildButtons();
-        state_.setSelected(state_.buttonIndexForFunction(document_.Configuration().effectiveFunction()));
-        updateState();
-    } else if (hint == UpdateHint::Link) {
-        updateState();
-    }
+    buildButtons();
+    state_.setSelected(state_.buttonIndexForFunction(document_.Configuration().effectiveFunction()));
+    updateState();
+}
+
+void CDialogBarModeSelect::refresh()
+{
+    state_.setConnected(document_.Reader().IsOpen());
+    updateState();
 }
 
 void CDialogBarModeSelect::buildButtons()
@@ -114,7 +126,8 @@ void CDialogBarModeSelect::onModeButton(QAbstractButton* button)
     const int index = group_->id(button);
     state_.setSelected(index);
     if (index >= 0 && index < state_.buttons().size()) {
-        const int function = ModeSelectState::functionForLabel(state_.buttons()[index].labelId, document_.Configuration());
+        const int function =
+            ModeSelectState::functionForLabel(state_.buttons()[index].labelId, document_.Configuration());
         if (function >= 0)
             document_.Configuration().setFunction(function, true);
     }

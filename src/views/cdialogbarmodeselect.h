@@ -14,15 +14,17 @@ class QToolButton;
 
 // The mode-select bar docked at the top of the main window: one picture button per measurement
 // function the identified model offers, "AVVIA" and "STOP". The buttons follow the document: rebuilt
-// when the function or identification changes, enabled anew at every refresh.
+// when the function or identification changes, enabled anew at every refresh of the document.
 class CDialogBarModeSelect : public QWidget {
     Q_OBJECT
 
 public:
     CDialogBarModeSelect(CInstDoc& document, QWidget* parent = nullptr);
 
-    // The document's update hints: the function changed (rebuild), or a refresh (enabling).
-    void Update(int hint);
+    // The function or identification changed: the buttons of the model, the tester's checked.
+    void rebuild();
+    // Every refresh of the document: which buttons are enabled.
+    void refresh();
 
     const ModeSelectState& state() const { return state_; }
     QToolButton* modeButton(int index) const { return modeButtons_[size_t(index)]; }

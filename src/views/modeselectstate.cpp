@@ -91,8 +91,8 @@ void ModeSelectState::updateState(const CInstConfig& c, const CInstReader* reade
         startAllowed_ = false;
         // A manual measurement, or one held up by a fault, runs until stopped; an automatic one
         // ends by itself.
-        const bool anyConnectorFault = std::find(c.bConnectorFault.begin(), c.bConnectorFault.end(), true)
-            != c.bConnectorFault.end();
+        const bool anyConnectorFault =
+            std::find(c.bConnectorFault.begin(), c.bConnectorFault.end(), true) != c.bConnectorFault.end();
         stopAllowed_ = !c.bAutoMode || c.bFlexWordFlags[3] || anyConnectorFault || c.bFlexWordFlags[0];
         highlight_ = selected_;
     } else {

@@ -4,8 +4,20 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+// The pictures live in this static library, whose resource initialiser nothing else pulls in.
+// Outside any namespace, as the initialiser's declaration must be.
+static void loadIconResources()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
 QIcon svgIcon(const QString& resourcePath, QSize size)
 {
+    loadIconResources();
     QSvgRenderer renderer(resourcePath);
     if (!renderer.isValid())
         return {};

@@ -66,7 +66,7 @@ TEST(MeasurementFunctionTable, AvailabilityFollowsModelAndFirmware)
         {MeasurementFunction::FourPoleWithClamp, 5711, false, true},
         {MeasurementFunction::FlexLoop, 5711, false, false},
         {MeasurementFunction::FlexLoop, 5712, false, true},
-        {MeasurementFunction::SoilPotential, 0, false, true},
+        {MeasurementFunction::SoilPotential, 0, false, false},
         {MeasurementFunction::SoilPotential, 5713, false, true},
         {20, 5712, false, false},
         {-1, 5712, false, false},
