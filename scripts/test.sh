@@ -10,6 +10,8 @@ fuzz_seconds=${BV_FUZZ_SECONDS:-60}
 echo "== source layout"
 # Every C++ file is kept in the layout of .clang-format.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+# No include crosses a layer of cmake/layers.txt, and the core keeps off Qt Gui and Widgets.
+scripts/check-layers.py
 
 echo "== build (warnings are errors)"
 # No optimisation and no debug information: this build is for warnings and tests, and compiles fastest.
