@@ -83,7 +83,7 @@ public:
     std::optional<QString> askOpenFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> askSaveFile(const FileDialogRequest&) override { return std::nullopt; }
     void setStatusText(int, const QString&) override {}
-    int runTransfer(TransferProgress& transfer) override
+    OperationResult runTransfer(TransferProgress& transfer) override
     {
         // The first tick starts the operation and sends its first request; the pace counts from there.
         pump->restart();
@@ -119,7 +119,7 @@ struct Connection {
         setUserPrompts(&prompts);
         const int number = started.ok ? PortTable::assignPortNumber(QString::fromStdString(started.address)) : 0;
         ready = number > 0 && reader.Open(number - 1, static_cast<quint32>(baud), false)
-            && reader.Identify(true) == CBaseInstReader::ResultDone;
+            && reader.Identify(true) == OperationResult::Done;
     }
 
     ~Connection()
@@ -157,10 +157,10 @@ void BM_Read4096Registers(benchmark::State& state)
     const quint32 chunks =
         (registers + CBaseInstReader::defaultRegistersPerRead - 1) / CBaseInstReader::defaultRegistersPerRead;
     for (auto _ : state) {
-        const int result = link.reader.ReadRegisters(CInstReader::sweepTableRegister, registers);
+        const OperationResult result = link.reader.ReadRegisters(CInstReader::sweepTableRegister, registers);
         const double elapsedMs =
             std::chrono::duration<double, std::milli>(Clock::now() - link.prompts.firstTick).count();
-        if (result != CBaseInstReader::ResultDone) {
+        if (result != OperationResult::Done) {
             state.SkipWithError("the read failed");
             return;
         }

@@ -31,7 +31,7 @@ TransferDialog::TransferDialog(TransferProgress& transfer, QWidget* parent)
     connect(&poll_, &QTimer::timeout, this, &TransferDialog::refresh);
 }
 
-int TransferDialog::run()
+OperationResult TransferDialog::run()
 {
     if (transfer_.isFinished())
         return transfer_.endCode();
@@ -51,7 +51,7 @@ void TransferDialog::reject()
 void TransferDialog::refresh()
 {
     if (transfer_.isFinished()) {
-        done(transfer_.endCode());
+        done(static_cast<int>(transfer_.endCode()));
         return;
     }
     const QString text = transfer_.statusText();

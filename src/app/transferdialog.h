@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/operationresult.h"
+
 #include <QDialog>
 #include <QTimer>
 
@@ -8,7 +10,7 @@ class QProgressBar;
 class TransferProgress;
 
 // The modal transfer: caption, the reader's status text and its percentage, and "Annulla",
-// which cancels the transfer (end code 2). The dialog closes itself with the transfer's end
+// which cancels the transfer (ending it as refused). The dialog closes itself with the transfer's end
 // code; the document's ticks, being posted events, keep driving the transfer while it is open.
 class TransferDialog : public QDialog {
     Q_OBJECT
@@ -17,7 +19,7 @@ public:
     explicit TransferDialog(TransferProgress& transfer, QWidget* parent = nullptr);
 
     // Shows the dialog until the transfer has ended; answers its end code.
-    int run();
+    OperationResult run();
 
     void reject() override;
 

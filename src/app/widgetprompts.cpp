@@ -122,7 +122,7 @@ void WidgetPrompts::setStatusText(int pane, const QString& text)
         frame_->setStatusPaneText(pane, text);
 }
 
-int WidgetPrompts::runTransfer(TransferProgress& transfer)
+OperationResult WidgetPrompts::runTransfer(TransferProgress& transfer)
 {
     TransferDialog dialog(transfer, frame_);
     return dialog.run();

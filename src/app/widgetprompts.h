@@ -18,7 +18,7 @@ public:
     std::optional<QString> askOpenFile(const FileDialogRequest& request) override;
     std::optional<QString> askSaveFile(const FileDialogRequest& request) override;
     void setStatusText(int pane, const QString& text) override;
-    int runTransfer(TransferProgress& transfer) override;
+    OperationResult runTransfer(TransferProgress& transfer) override;
     int editSessionDetails(QStringList& texts, bool edit, bool useStored) override;
     bool askConnection(ConnectionRequest& request) override;
     std::optional<qint64> askDateTime(qint64 preset, qint64 lowerBound) override;

@@ -21,7 +21,7 @@ UserPrompts* installedPrompts = nullptr;
 
 } // namespace
 
-int UserPrompts::runTransfer(TransferProgress& transfer)
+OperationResult UserPrompts::runTransfer(TransferProgress& transfer)
 {
     // Without a front end nobody waits for the transfer: it is dismissed at once.
     if (!transfer.isFinished())

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/operationresult.h"
+#include "common/stringids.h"
+
 #include <QString>
 #include <QStringList>
 
-#include "common/stringids.h"
 #include <optional>
 
 // Button and icon flags of a message box, and the answers, with the values the program's
@@ -64,14 +66,14 @@ struct ConnectionRequest {
 };
 
 // A modal transfer that the core runs while its ticks keep arriving: shown with its caption and
-// status text until the core ends it. "Annulla" calls cancel(), which ends it with code 2.
+// status text until the core ends it. "Annulla" calls cancel(), which ends it as refused.
 class TransferProgress {
 public:
     virtual ~TransferProgress() = default;
     virtual QString caption() const = 0;
     virtual QString statusText() const = 0;
     virtual bool isFinished() const = 0;
-    virtual int endCode() const = 0;
+    virtual OperationResult endCode() const = 0;
     virtual void cancel() = 0;
 };
 
@@ -94,7 +96,7 @@ public:
     virtual void setStatusText(int pane, const QString& text) = 0;
 
     // Shows the transfer modally until it is finished and answers its end code.
-    virtual int runTransfer(TransferProgress& transfer);
+    virtual OperationResult runTransfer(TransferProgress& transfer);
     // The running transfer's status text changed, or it ended.
     virtual void transferChanged(TransferProgress& transfer);
 

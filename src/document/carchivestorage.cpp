@@ -45,28 +45,28 @@ CArchiveStorage::CArchiveStorage(CInstConfig& configuration, CListsOfRecordedDat
 {
 }
 
-int CArchiveStorage::refreshDownload()
+OperationResult CArchiveStorage::refreshDownload()
 {
     rememberedDownload_ = false;
     if (configuration_.bResultPending) {
         ShowMessageId(StringId::cannotDownloadWhileMeasuring, MessageFlags::IconError);
-        return 2;
+        return OperationResult::Refused;
     }
     if (!configuration_.haveReadBaseRegs())
-        return 3;
+        return OperationResult::Failed;
     QFile file;
     const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
     const QString path = target.isEmpty() ? QString() : StoreFiles::claimUniqueFile(target, file);
     if (path.isEmpty()) {
         ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
-        return 3;
+        return OperationResult::Failed;
     }
     lists_.clearEntries();
-    int code = host_.downloadMemory(file);
-    if (code == 1) {
+    OperationResult code = host_.downloadMemory(file);
+    if (code == OperationResult::Done) {
         const int added = file.seek(0) ? readMemoryImage(file, path, lists_, configuration_) : -1;
         if (added < 0) {
-            code = 3;
+            code = OperationResult::Failed;
         } else {
             if (added > 0)
                 host_.updateViews(UpdateHint::Sessions);
@@ -77,7 +77,7 @@ int CArchiveStorage::refreshDownload()
     return code;
 }
 
-int CArchiveStorage::downloadAllToArchive(bool interactive)
+OperationResult CArchiveStorage::downloadAllToArchive(bool interactive)
 {
     // A remembered archive removed meanwhile is forgotten: the instrument is read again.
     if (rememberedDownload_ && !QFileInfo(rememberedDownloadPath_).isFile())
@@ -91,7 +91,7 @@ int CArchiveStorage::downloadAllToArchive(bool interactive)
             bool unwritable = false;
             path = askArchivePath(unwritable);
             if (path.isEmpty())
-                return unwritable ? 3 : 2;
+                return unwritable ? OperationResult::Failed : OperationResult::Refused;
         } else {
             const QString target = ArchiveFiles::archivePath(ArchiveFiles::downloadName(configuration_));
             path = target.isEmpty() ? QString() : StoreFiles::claimUniqueFile(target, claimed);
@@ -102,25 +102,25 @@ int CArchiveStorage::downloadAllToArchive(bool interactive)
                 claimed.remove();
             if (interactive)
                 ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
-            return 3;
+            return OperationResult::Failed;
         }
-        return 1;
+        return OperationResult::Done;
     }
     if (configuration_.bResultPending) {
         if (interactive)
             ShowMessageId(StringId::cannotDownloadWhileMeasuring, MessageFlags::IconError);
-        return 2;
+        return OperationResult::Refused;
     }
-    const int code = downloadAllBase(interactive);
-    if (code == 1)
+    const OperationResult code = downloadAllBase(interactive);
+    if (code == OperationResult::Done)
         rememberedDownload_ = true;
     return code;
 }
 
-int CArchiveStorage::downloadAllBase(bool interactive)
+OperationResult CArchiveStorage::downloadAllBase(bool interactive)
 {
     if (!configuration_.haveReadBaseRegs())
-        return 3;
+        return OperationResult::Failed;
     // A chosen file (it may exist) is replaced only once the new archive is complete; a file of
     // the download folder is claimed under a free name.
     QString path;
@@ -129,7 +129,7 @@ int CArchiveStorage::downloadAllBase(bool interactive)
         bool unwritable = false;
         path = askArchivePath(unwritable);
         if (path.isEmpty())
-            return unwritable ? 3 : 2;
+            return unwritable ? OperationResult::Failed : OperationResult::Refused;
         auto save = std::make_unique<QSaveFile>(path);
         if (save->open(QIODevice::WriteOnly))
             file = std::move(save);
@@ -143,19 +143,19 @@ int CArchiveStorage::downloadAllBase(bool interactive)
     if (!file) {
         if (interactive)
             ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
-        return 3;
+        return OperationResult::Failed;
     }
     lists_.clearEntries();
-    const int code = host_.downloadMemory(*file);
+    const OperationResult code = host_.downloadMemory(*file);
     auto* save = dynamic_cast<QSaveFile*>(file.get());
-    if (code != 1) {
+    if (code != OperationResult::Done) {
         if (save) {
             save->cancelWriting();
         } else {
             file->close();
             QFile::remove(path);
         }
-        if (interactive && code != 2)
+        if (interactive && code != OperationResult::Refused)
             ShowMessageId(StringId::noData, MessageFlags::IconError);
         return code;
     }
@@ -164,10 +164,10 @@ int CArchiveStorage::downloadAllBase(bool interactive)
     } else if (!save->commit()) {
         if (interactive)
             ShowMessageId(StringId::cannotSaveRawSession, MessageFlags::IconError);
-        return 3;
+        return OperationResult::Failed;
     }
     rememberedDownloadPath_ = path;
-    return host_.handArchiveToRecordingList(path, true) ? 1 : 3;
+    return host_.handArchiveToRecordingList(path, true) ? OperationResult::Done : OperationResult::Failed;
 }
 
 QString CArchiveStorage::askArchivePath(bool& unwritable)
@@ -264,20 +264,20 @@ bool CArchiveStorage::openForUser(const QString& folder)
     return openArchive(*chosen, false);
 }
 
-int CArchiveStorage::sessionForEntry(const structRecordIndexType& entry,
-                                     std::unique_ptr<CSavedDownloadData>& session) const
+OperationResult CArchiveStorage::sessionForEntry(const structRecordIndexType& entry,
+                                                 std::unique_ptr<CSavedDownloadData>& session) const
 {
     session.reset();
     if (!rememberedDownload_)
-        return 3;
+        return OperationResult::Failed;
     QFile file(rememberedDownloadPath_);
     if (!file.open(QIODevice::ReadOnly)) {
         ShowMessage(fillText(StringId::cannotRead, {rememberedDownloadPath_}), MessageFlags::IconError);
-        return 3;
+        return OperationResult::Failed;
     }
     const std::optional<IcpFileHeader> header = IcpArchive::readFileHeader(file, rememberedDownloadPath_);
     if (!header)
-        return 3;
+        return OperationResult::Failed;
     while (file.size() - file.pos() > IcpArchive::blockHeaderSize) {
         const qint64 position = file.pos();
         const std::optional<IcpBlock> block = IcpArchive::readBlock(file);
@@ -291,11 +291,11 @@ int CArchiveStorage::sessionForEntry(const structRecordIndexType& entry,
         session = readArchiveSession(file, rememberedDownloadPath_, *header, configuration_, blockRead);
         if (!session) {
             ShowMessageId(StringId::decodingFailed, MessageFlags::IconError);
-            return 3;
+            return OperationResult::Failed;
         }
-        return 1;
+        return OperationResult::Done;
     }
-    return 3;
+    return OperationResult::Failed;
 }
 
 bool CArchiveStorage::writeSessionArchive(const CSavedDownloadData& session, const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/operationresult.h"
 #include "storage/icparchive.h"
 
 #include <QString>
@@ -18,8 +19,8 @@ public:
     virtual ~ArchiveStorageHost() = default;
 
     // The reader downloads the whole recording memory into `archive` (file header and blocks):
-    // 1 done, 2 stopped or nothing to do, 3 failed.
-    virtual int downloadMemory(QIODevice& archive) = 0;
+    // refused when stopped or there is nothing to do.
+    virtual OperationResult downloadMemory(QIODevice& archive) = 0;
     // The list-of-recordings view shows the memory image at `path` (opened first when closed);
     // bound: its recordings belong to the document's lists. False when nothing could be read.
     virtual bool handArchiveToRecordingList(const QString& path, bool bound) = 0;
@@ -37,10 +38,10 @@ public:
     CArchiveStorage(CInstConfig& configuration, CListsOfRecordedData& lists, ArchiveStorageHost& host);
 
     // The whole memory into a new archive of the download folder, read back into the lists.
-    int refreshDownload();
+    OperationResult refreshDownload();
     // The whole memory into an archive the user names (interactive) or the download folder;
     // within one connection a second call copies the remembered archive instead.
-    int downloadAllToArchive(bool interactive);
+    OperationResult downloadAllToArchive(bool interactive);
 
     // A path for a memory archive, proposed in the database folder; empty when cancelled or
     // when the chosen file cannot be written (then unwritable is set and the user was told).
@@ -56,8 +57,9 @@ public:
     bool recoverCommand();
 
     // The session of a recording list entry from the download remembered for this connection:
-    // the block that starts at the entry's memory index. 1 done, 3 when there is none.
-    int sessionForEntry(const structRecordIndexType& entry, std::unique_ptr<CSavedDownloadData>& session) const;
+    // the block that starts at the entry's memory index; failed when there is none.
+    OperationResult sessionForEntry(const structRecordIndexType& entry,
+                                    std::unique_ptr<CSavedDownloadData>& session) const;
 
     // A single-session archive of `session` at `path` (the recorded-data view's "Salva come"):
     // the header of the archive it was read from with content '0', then its block - as it stands
@@ -80,7 +82,7 @@ public:
                                const CInstConfig& configuration);
 
 private:
-    int downloadAllBase(bool interactive);
+    OperationResult downloadAllBase(bool interactive);
     bool openForUser(const QString& folder);
 
     CInstConfig& configuration_;

@@ -83,16 +83,16 @@ bool CInstDoc::ConnectAndCheck(bool forceDialog)
 // ---------------------------------------------------------------------------------------------
 // Instrument commands
 
-int CInstDoc::StartMeasurement()
+OperationResult CInstDoc::StartMeasurement()
 {
     if (InstrumentTexts::measurementInterrupted(configuration_)) {
         ShowMessage(InstrumentTexts::instrumentErrorText(configuration_), MessageFlags::Ok);
-        return 2;
+        return OperationResult::Refused;
     }
     if (!configuration_.checkDistancesForMeasurement()) {
         if (frame())
             frame()->ShowConfigurationView();
-        return 2;
+        return OperationResult::Refused;
     }
     const CInstConfig::DistanceNeeds needed = configuration_.distancesNeeded(true);
     if (needed.d)
@@ -102,46 +102,46 @@ int CInstDoc::StartMeasurement()
     return configuration_.bUseSweep ? reader_.StartSweep() : reader_.StartMeasurement();
 }
 
-int CInstDoc::StopMeasurement()
+OperationResult CInstDoc::StopMeasurement()
 {
     return reader_.StopMeasurement();
 }
 
-int CInstDoc::ToggleMeasurement()
+OperationResult CInstDoc::ToggleMeasurement()
 {
     return configuration_.bMeasurementInProgress ? StopMeasurement() : StartMeasurement();
 }
 
-int CInstDoc::EraseInstrumentMemory()
+OperationResult CInstDoc::EraseInstrumentMemory()
 {
     if (configuration_.bResultPending) {
         ShowMessageId(StringId::cannotEraseWhileMeasuring, MessageFlags::IconError);
-        return 2;
+        return OperationResult::Refused;
     }
     constexpr unsigned eraseQuestion =
         MessageFlags::OkCancel | MessageFlags::IconWarning | MessageFlags::DefaultButton2;
     if (ShowMessageId(StringId::eraseQuestion, eraseQuestion) != AnswerOk)
-        return 2;
-    const int erased = reader_.ResetSystemWord();
-    if (erased != CInstReader::ResultDone)
+        return OperationResult::Refused;
+    const OperationResult erased = reader_.ResetSystemWord();
+    if (erased != OperationResult::Done)
         return erased;
     RefreshDownload();
     return erased;
 }
 
-int CInstDoc::SetInstrumentClock()
+OperationResult CInstDoc::SetInstrumentClock()
 {
     if (configuration_.bResultPending) {
         ShowMessageId(StringId::cannotSetClockWhileMeasuring, MessageFlags::IconError);
-        return 2;
+        return OperationResult::Refused;
     }
     const qint64 lowerBound = QDateTime(QDate(2004, 1, 2), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
     const std::optional<qint64> chosen = userPrompts()->askDateTime(configuration_.tInstrumentClock, lowerBound);
     if (!chosen)
-        return 2;
+        return OperationResult::Refused;
     const quint32 t = quint32(qBound<qint64>(0, *chosen, std::numeric_limits<quint32>::max()));
     const quint16 words[2] = {quint16(t >> 16), quint16(t & 0xFFFF)};
-    const int written = reader_.WriteRegisters(words, 2, clockRegister);
+    const OperationResult written = reader_.WriteRegisters(words, 2, clockRegister);
     OnClockChanged();
     if (frame())
         frame()->WaitWithCountdown();

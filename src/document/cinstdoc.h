@@ -60,14 +60,14 @@ public:
     void ChangeBaudRate() { lifecycle_.ChangeBaudRate(); }
     bool IsConnectionAnnounced() const { return status_.IsConnectionAnnounced(); }
 
-    // Instrument commands; each answers 1 done, 2 refused or cancelled, 3 failed.
-    int StartMeasurement();
-    int StopMeasurement();
-    int ToggleMeasurement();
-    int EraseInstrumentMemory();
-    int SetInstrumentClock();
-    int DownloadAllToArchive(bool interactive) { return archives_.downloadAllToArchive(interactive); }
-    int RefreshDownload() { return archives_.refreshDownload(); }
+    // Instrument commands.
+    OperationResult StartMeasurement();
+    OperationResult StopMeasurement();
+    OperationResult ToggleMeasurement();
+    OperationResult EraseInstrumentMemory();
+    OperationResult SetInstrumentClock();
+    OperationResult DownloadAllToArchive(bool interactive) { return archives_.downloadAllToArchive(interactive); }
+    OperationResult RefreshDownload() { return archives_.refreshDownload(); }
 
     bool IsMeasuring() const { return configuration_.bMeasurementInProgress; }
     bool MayShowLiveView() const { return configuration_.bResultPending; }
@@ -117,7 +117,7 @@ public:
     void identificationRead() override { OnClockChanged(); }
     void displayUnitsChanged() override { PropagateDisplayUnits(); }
     void sendMeasurementConfiguration() override { reader_.WriteConfigurationSoon(); }
-    int requestInstrumentFunction(int code) override { return reader_.SetFunction(code); }
+    OperationResult requestInstrumentFunction(int code) override { return reader_.SetFunction(code); }
     bool readerStartedMeasurement() const override { return reader_.HasStartedMeasurement(); }
     void measurementNotRunning() override { liveData_.MeasurementEnded(); }
     void disconnectForSwitchOff() override;
@@ -136,7 +136,10 @@ public:
     void showResultSession(std::unique_ptr<CSavedDownloadData> session) override;
 
     // ArchiveStorageHost
-    int downloadMemory(QIODevice& archive) override { return CRecordingDownload::Download(reader_, archive); }
+    OperationResult downloadMemory(QIODevice& archive) override
+    {
+        return CRecordingDownload::Download(reader_, archive);
+    }
     bool handArchiveToRecordingList(const QString& path, bool bound) override;
     void showSession(CSavedDownloadData* session) override;
 
@@ -160,7 +163,8 @@ public:
     bool activateWindowOf(CSavedDownloadData* session) override;
     bool showSessionWindow(CSavedDownloadData* session) override;
     void closeWindowOf(CSavedDownloadData* session) override;
-    int buildSessionForEntry(const structRecordIndexType& entry, std::unique_ptr<CSavedDownloadData>& session) override
+    OperationResult buildSessionForEntry(const structRecordIndexType& entry,
+                                         std::unique_ptr<CSavedDownloadData>& session) override
     {
         return archives_.sessionForEntry(entry, session);
     }

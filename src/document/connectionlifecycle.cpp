@@ -74,13 +74,13 @@ bool ConnectionLifecycle::ConnectAndCheck(bool forceDialog)
     document_.EnterBusy();
     Connect(forceDialog);
     if (reader_.IsOpen() && !reader_.IsNested()) {
-        const int verified = reader_.VerifyConnection(0);
-        if (verified != CInstReader::ResultDone)
+        const OperationResult verified = reader_.VerifyConnection(0);
+        if (verified != OperationResult::Done)
             reader_.Close(false);
         showLinkText(StringId::verifying);
-        if (reader_.IsOpen() && verified == CInstReader::ResultDone) {
-            const int identified = reader_.Identify(true);
-            showLinkText(identified == CInstReader::ResultDone ? StringId::communicationOk : StringId::notConnected);
+        if (reader_.IsOpen() && verified == OperationResult::Done) {
+            const OperationResult identified = reader_.Identify(true);
+            showLinkText(identified == OperationResult::Done ? StringId::communicationOk : StringId::notConnected);
         } else {
             showLinkText(StringId::notConnected);
         }

@@ -226,7 +226,7 @@ void InstrumentSetters::WriteFlexWord()
     QueueRegisterWrite(flexWordRegister, FlexWord(configuration_));
 }
 
-int InstrumentSetters::SetSweepSelection(quint64 part1, quint64 part2, int initialHz)
+OperationResult InstrumentSetters::SetSweepSelection(quint64 part1, quint64 part2, int initialHz)
 {
     sweepSelectionPart1_ = part1;
     sweepSelectionPart2_ = part2;

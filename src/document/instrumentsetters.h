@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/operationresult.h"
+
 #include <QtGlobal>
 
 #include <array>
@@ -57,8 +59,8 @@ public:
     // The flexible-sensor word: inputs in bits 8-11, sensitivity code in bits 4-7, turns in 0-2.
     static quint16 FlexWord(const CInstConfig& configuration);
 
-    // Stores the selection and writes the sweep table; the reader's result (2 when not ready).
-    int SetSweepSelection(quint64 part1, quint64 part2, int initialHz);
+    // Stores the selection and writes the sweep table; the reader's result (refused when not ready).
+    OperationResult SetSweepSelection(quint64 part1, quint64 part2, int initialHz);
     // The sweep table: the initial frequency first, the other selected ones in list order.
     // The count of words, 0 when fewer than two are selected.
     int BuildSweepList(quint16* words, int capacity) const;

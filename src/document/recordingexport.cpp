@@ -10,7 +10,7 @@ namespace {
 constexpr int spreadsheetKind = 1;
 
 // A spreadsheet begun by this export is closed again when the export stops early.
-int stopped(COutputDestinations& outputs, bool chosen, int kind, int answer)
+OperationResult stopped(COutputDestinations& outputs, bool chosen, int kind, OperationResult answer)
 {
     if (chosen && kind == spreadsheetKind)
         outputs.closeSpreadsheetDestination(true);
@@ -21,8 +21,8 @@ int stopped(COutputDestinations& outputs, bool chosen, int kind, int answer)
 
 namespace RecordingExport {
 
-int exportEntries(CListsOfRecordedData& lists, const QList<const structRecordIndexType*>& entries, int mode,
-                  SessionStoreHost& host)
+OperationResult exportEntries(CListsOfRecordedData& lists, const QList<const structRecordIndexType*>& entries, int mode,
+                              SessionStoreHost& host)
 {
     COutputDestinations& outputs = host.outputs();
     bool chosen = false;
@@ -34,30 +34,30 @@ int exportEntries(CListsOfRecordedData& lists, const QList<const structRecordInd
         CSavedDownloadData* session = lists.findOpenSessionForEntry(*entry);
         if (!session)
             session = lists.findSessionByEntry(*entry);
-        if (!session && lists.openEntry(session, *entry, false) == 2)
-            return stopped(outputs, chosen, kind, 2);
+        if (!session && lists.openEntry(session, *entry, false) == OperationResult::Refused)
+            return stopped(outputs, chosen, kind, OperationResult::Refused);
         if (!session)
             continue;
         if (!chosen) {
             const QString name = SessionStore::storeName(*session, host, mode == 1);
             if (!outputs.chooseStoreDestination(kind, mode, session->configuration(), true, name))
-                return 2;
+                return OperationResult::Refused;
             chosen = true;
             if (kind != 0)
                 outputs.writers().writeInstrumentRows(kind, session->configuration());
         } else if (kind == spreadsheetKind) {
             outputs.writers().spreadsheet().newSheet(QString());
         }
-        const int written = SessionStore::writeTo(*session, host, kind);
-        if (written == 2)
-            return stopped(outputs, chosen, kind, 2);
-        if (written == 1)
+        const OperationResult written = SessionStore::writeTo(*session, host, kind);
+        if (written == OperationResult::Refused)
+            return stopped(outputs, chosen, kind, OperationResult::Refused);
+        if (written == OperationResult::Done)
             last = session;
     }
     if (!last)
-        return stopped(outputs, chosen, kind, 3);
+        return stopped(outputs, chosen, kind, OperationResult::Failed);
     outputs.finish(kind, &last->configuration());
-    return 1;
+    return OperationResult::Done;
 }
 
 } // namespace RecordingExport

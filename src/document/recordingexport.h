@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/operationresult.h"
+
 #include <QList>
 
 class CListsOfRecordedData;
@@ -11,9 +13,9 @@ struct structRecordIndexType;
 namespace RecordingExport {
 
 // For every entry its session (shown, open or built); the destination is chosen for the first one
-// (mode as the destinations take it), a spreadsheet gets a sheet per further session. 1 when
-// at least one session wrote data, 2 when a step was stopped, 3 when nothing was written.
-int exportEntries(CListsOfRecordedData& lists, const QList<const structRecordIndexType*>& entries, int mode,
-                  SessionStoreHost& host);
+// (mode as the destinations take it), a spreadsheet gets a sheet per further session. Done
+// when at least one session wrote data, refused when a step was stopped, failed when nothing was written.
+OperationResult exportEntries(CListsOfRecordedData& lists, const QList<const structRecordIndexType*>& entries, int mode,
+                              SessionStoreHost& host);
 
 } // namespace RecordingExport

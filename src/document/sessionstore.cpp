@@ -25,30 +25,30 @@ QString storeName(const CSavedDownloadData& session, const SessionStoreHost& hos
     return name;
 }
 
-int storeWithDialog(CSavedDownloadData& session, SessionStoreHost& host, int mode)
+OperationResult storeWithDialog(CSavedDownloadData& session, SessionStoreHost& host, int mode)
 {
     const QString name = storeName(session, host, mode == 1);
     int kind = 0;
     COutputDestinations& outputs = host.outputs();
     if (!outputs.chooseStoreDestination(kind, mode, session.configuration(), true, name))
-        return 2;
+        return OperationResult::Refused;
     if (kind != 0)
         outputs.writers().writeInstrumentRows(kind, session.configuration());
-    const int result = writeTo(session, host, kind);
-    if (result == 1)
+    const OperationResult result = writeTo(session, host, kind);
+    if (result == OperationResult::Done)
         outputs.finish(kind, &session.configuration());
     return result;
 }
 
-int writeTo(CSavedDownloadData& session, SessionStoreHost& host, int destinationKind)
+OperationResult writeTo(CSavedDownloadData& session, SessionStoreHost& host, int destinationKind)
 {
     const QList<const structRecordIndexType*> present = records(session);
     if (present.isEmpty() || !session.record(0))
-        return 3;
+        return OperationResult::Failed;
     if (destinationKind == 0) {
         host.outputs().setTemplateFileName(StringId::resultTemplateName);
         storeInDatabase(session, host);
-        return 1;
+        return OperationResult::Done;
     }
 
     const structRecordIndexType& first = *session.record(0);
@@ -66,7 +66,7 @@ int writeTo(CSavedDownloadData& session, SessionStoreHost& host, int destination
             if (record->nFunction != 10 && record != head)
                 writeTable(session, host, destinationKind, *record, 1, false);
         }
-        return 1;
+        return OperationResult::Done;
     }
     const structRecordIndexType* head = present.front();
     for (const structRecordIndexType* record : present) {
@@ -75,7 +75,7 @@ int writeTo(CSavedDownloadData& session, SessionStoreHost& host, int destination
     }
     const int n = std::max(session.recordCount(), 1);
     writeTable(session, host, destinationKind, *head, n, n > 1);
-    return 1;
+    return OperationResult::Done;
 }
 
 bool storeSessionChannel(COutputDestinations& outputs, const SessionChannel& channel, const QString& name,

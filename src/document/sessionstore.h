@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/operationresult.h"
+
 #include <QList>
 #include <QString>
 
@@ -43,11 +45,11 @@ public:
 namespace SessionStore {
 
 // The store of one session on its own: asks for the destination (mode as the destinations take
-// it), writes the header rows and the session, and finishes. 1 stored, 2 cancelled, 3 nothing stored.
-int storeWithDialog(CSavedDownloadData& session, SessionStoreHost& host, int mode);
+// it), writes the header rows and the session, and finishes. Refused when cancelled, failed when nothing was stored.
+OperationResult storeWithDialog(CSavedDownloadData& session, SessionStoreHost& host, int mode);
 
 // Writes the session into the destination already chosen (0 database, 1 spreadsheet, 2 file).
-int writeTo(CSavedDownloadData& session, SessionStoreHost& host, int destinationKind);
+OperationResult writeTo(CSavedDownloadData& session, SessionStoreHost& host, int destinationKind);
 
 // The name offered for the destination file, and the label behind it.
 QString storeName(const CSavedDownloadData& session, const SessionStoreHost& host, bool fileOnly);

@@ -10,7 +10,7 @@ namespace {
 constexpr int finishedPollMs = 5;
 } // namespace
 
-int runTransferLoop(TransferProgress& transfer)
+OperationResult runTransferLoop(TransferProgress& transfer)
 {
     if (transfer.isFinished())
         return transfer.endCode();

@@ -151,7 +151,7 @@ void CInstConfig::setFunction(int code, bool notify)
     const int newEffective = effectiveFunction();
     if (newEffective != previousEffective && notify) {
         nFunctionRequested = newEffective;
-        if (listener().requestInstrumentFunction(newEffective) != 1) {
+        if (listener().requestInstrumentFunction(newEffective) != OperationResult::Done) {
             setFunction(previousCode, false);
             ShowMessageId(StringId::cannotChangeMode);
             nFunctionRequested = previousEffective;

@@ -204,21 +204,22 @@ structRecordIndexType* CListsOfRecordedData::findEntry(const structRecordIndexTy
     return nullptr;
 }
 
-int CListsOfRecordedData::openEntry(CSavedDownloadData*& result, const structRecordIndexType& entry, bool activate)
+OperationResult CListsOfRecordedData::openEntry(CSavedDownloadData*& result, const structRecordIndexType& entry,
+                                                bool activate)
 {
     result = nullptr;
     if (CSavedDownloadData* session = findSessionByEntry(entry)) {
         result = session;
         if (host_ && host_->activateWindowOf(session))
-            return 1;
+            return OperationResult::Done;
         if (!activate)
-            return 1;
-        return host_ && host_->showSessionWindow(session) ? 1 : 3;
+            return OperationResult::Done;
+        return host_ && host_->showSessionWindow(session) ? OperationResult::Done : OperationResult::Failed;
     }
     if (!host_)
-        return 3;
+        return OperationResult::Failed;
     std::unique_ptr<CSavedDownloadData> built;
-    const int answer = host_->buildSessionForEntry(entry, built);
+    const OperationResult answer = host_->buildSessionForEntry(entry, built);
     if (built)
         result = addSession(std::move(built), false);
     return answer;
@@ -246,12 +247,12 @@ bool CListsOfRecordedData::activateWindowOfEntry(const structRecordIndexType& en
     return session && host_->activateWindowOf(session);
 }
 
-int CListsOfRecordedData::viewEntry(const structRecordIndexType* entry)
+OperationResult CListsOfRecordedData::viewEntry(const structRecordIndexType* entry)
 {
     if (!entry)
-        return 3;
+        return OperationResult::Failed;
     if (activateWindowOfEntry(*entry))
-        return 1;
+        return OperationResult::Done;
     CSavedDownloadData* session = nullptr;
     return openEntry(session, *entry, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/operationresult.h"
 #include "measurement/csaveddownloaddata.h"
 #include "measurement/structrecordindextype.h"
 
@@ -25,9 +26,9 @@ public:
     // Opens a window for `session` (registering it with the frame's window list); false when it cannot.
     virtual bool showSessionWindow(CSavedDownloadData* session) = 0;
     virtual void closeWindowOf(CSavedDownloadData* session) = 0;
-    // Builds the session of `entry` from the downloaded data: 1 done, 2 stopped, 3 failed.
-    virtual int buildSessionForEntry(const structRecordIndexType& entry,
-                                     std::unique_ptr<CSavedDownloadData>& session) = 0;
+    // Builds the session of `entry` from the downloaded data (refused: stopped).
+    virtual OperationResult buildSessionForEntry(const structRecordIndexType& entry,
+                                                 std::unique_ptr<CSavedDownloadData>& session) = 0;
     // The views are told that sessions were added (hint 5).
     virtual void sessionsChanged() = 0;
 };
@@ -78,12 +79,12 @@ public:
     int entryCapacity() const { return int(capacity_); }
 
     // --- Opening ---
-    // Finds or builds the session of `entry`; activate opens its window. 1, 2 or 3.
-    int openEntry(CSavedDownloadData*& result, const structRecordIndexType& entry, bool activate);
+    // Finds or builds the session of `entry`; activate opens its window.
+    OperationResult openEntry(CSavedDownloadData*& result, const structRecordIndexType& entry, bool activate);
     bool activateWindowOfEntry(const structRecordIndexType& entry);
     CSavedDownloadData* findOpenSessionForEntry(const structRecordIndexType& entry, int* windowIndex = nullptr) const;
-    // 3 without an entry; 1 when a window shows it already; otherwise openEntry with activation.
-    int viewEntry(const structRecordIndexType* entry);
+    // Failed without an entry; done when a window shows it already; otherwise openEntry with activation.
+    OperationResult viewEntry(const structRecordIndexType* entry);
     // Gathers `entry` into an open sweep (kind 1) or profile (kind 2) session, or a new one.
     void openRecording(const structRecordIndexType& entry, int sessionKind);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/operationresult.h"
+
 #include <QString>
 
 // What the configuration tells or asks of its document, its mode-select bar and, through the
@@ -31,8 +33,8 @@ public:
 
     // The reader sends the measurement configuration soon (a write deferred while a transfer runs).
     virtual void sendMeasurementConfiguration() {}
-    // The reader switches the instrument to a function; 1 when it accepted.
-    virtual int requestInstrumentFunction(int /*code*/) { return 2; }
+    // The reader switches the instrument to a function; done when it accepted.
+    virtual OperationResult requestInstrumentFunction(int /*code*/) { return OperationResult::Refused; }
     // The reader has started a measurement itself.
     virtual bool readerStartedMeasurement() const { return false; }
     // The live data learns that no measurement is running.

@@ -254,7 +254,7 @@ void CBaseInstReader::Close(bool)
 {
     checkTime_ = 0;
     MarkLinkBad();
-    Finish(ResultFailed);
+    Finish(OperationResult::Failed);
     requestOutstanding_ = false;
     if (isOpen()) {
         close();
@@ -266,7 +266,7 @@ void CBaseInstReader::Close(bool)
 
 void CBaseInstReader::DropLink()
 {
-    Finish(ResultFailed);
+    Finish(OperationResult::Failed);
     linkLost_ = true;
     Close(false);
     SetLinkStatusId(StringId::notConnected);
@@ -280,7 +280,7 @@ void CBaseInstReader::GiveUp()
     if (!isOpen() && IsIdle())
         return;
     if (host_ && host_->ActiveGraphKeepsRunning())
-        Finish(ResultFailed);
+        Finish(OperationResult::Failed);
     else
         DropLink();
 }
@@ -530,7 +530,7 @@ void CBaseInstReader::Resend(bool retry, bool exception)
     ShowLinkQuality();
     if (exception && !retry) {
         if (GiveUpFinishes())
-            Finish(ResultFailed);
+            Finish(OperationResult::Failed);
         else
             Complete(nullptr);
         return;
@@ -586,7 +586,7 @@ bool CBaseInstReader::CompleteBase(const CModBusCommand* reply)
     switch (operation_) {
     case OpPollCycle:
         if (!queue_.isEmpty())
-            Finish(ResultDone);
+            Finish(OperationResult::Done);
         else
             StepPollCycle(reply);
         return true;
@@ -606,7 +606,7 @@ void CBaseInstReader::StepWriteMany(const CModBusCommand* reply)
         StartWriteMany();
     } else if (step_ == 3) {
         SetStatusId(StringId::ready);
-        Finish(reply ? ResultDone : ResultFailed);
+        Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
 }
 
@@ -617,7 +617,7 @@ void CBaseInstReader::StepWriteOne(const CModBusCommand* reply)
         SendWriteOne();
     } else if (step_ == 8) {
         SetStatusId(StringId::ready);
-        Finish(reply ? ResultDone : ResultFailed);
+        Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
 }
 
@@ -629,7 +629,7 @@ void CBaseInstReader::StepRead(const CModBusCommand* reply)
         resultCount_ = reply ? receivedCount_ : 0;
         std::copy_n(readValues_->begin(), resultCount_, resultValues_->begin());
         SetStatusId(StringId::ready);
-        Finish(reply ? ResultDone : ResultFailed);
+        Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
 }
 
@@ -642,21 +642,21 @@ bool CBaseInstReader::Prepare(bool allowUnconfigured)
     if (!EnsureConnected(true))
         return false;
     if (transferRunning_)
-        Finish(ResultDone);
+        Finish(OperationResult::Done);
     if (!IsLinkGood())
         IsCheckDue();
     SetStep(1);
     return true;
 }
 
-int CBaseInstReader::WriteRegisters(const quint16* values, quint32 count, quint16 firstRegister)
+OperationResult CBaseInstReader::WriteRegisters(const quint16* values, quint32 count, quint16 firstRegister)
 {
     if (count == 1)
         return WriteRegister(values[0], firstRegister);
     if (count == 0 || count > maxRegisters || firstRegister + count - 1 > 0xFFFF)
-        return ResultFailed;
+        return OperationResult::Failed;
     if (!Prepare(false))
-        return ResultFailed;
+        return OperationResult::Failed;
     SetOperation(OpWriteRegisters);
     registerCount_ = count;
     registerStart_ = firstRegister;
@@ -664,10 +664,10 @@ int CBaseInstReader::WriteRegisters(const quint16* values, quint32 count, quint1
     return RunTransferDialog();
 }
 
-int CBaseInstReader::WriteRegister(quint16 value, quint16 registerNumber)
+OperationResult CBaseInstReader::WriteRegister(quint16 value, quint16 registerNumber)
 {
     if (!Prepare(false))
-        return ResultFailed;
+        return OperationResult::Failed;
     SetOperation(OpWriteRegister);
     registerStart_ = registerNumber;
     registerCount_ = 1;
@@ -675,12 +675,12 @@ int CBaseInstReader::WriteRegister(quint16 value, quint16 registerNumber)
     return RunTransferDialog();
 }
 
-int CBaseInstReader::ReadRegisters(quint16 firstRegister, quint32 count)
+OperationResult CBaseInstReader::ReadRegisters(quint16 firstRegister, quint32 count)
 {
     if (count == 0 || count > maxRegisters || firstRegister + count - 1 > 0xFFFF)
-        return ResultFailed;
+        return OperationResult::Failed;
     if (!Prepare(true))
-        return ResultFailed;
+        return OperationResult::Failed;
     SetOperation(OpReadRegisters);
     progress_ = ProgressParts{1, 1, 1, 1, progress_.outerWeight, 1};
     SetProgress(0);
@@ -689,10 +689,10 @@ int CBaseInstReader::ReadRegisters(quint16 firstRegister, quint32 count)
     return RunTransferDialog();
 }
 
-int CBaseInstReader::VerifyConnection(quint16 registerNumber)
+OperationResult CBaseInstReader::VerifyConnection(quint16 registerNumber)
 {
     if (!Prepare(true))
-        return ResultFailed;
+        return OperationResult::Failed;
     SetOperation(OpVerifyConnection);
     SetStatusId(StringId::verifying);
     registerStart_ = registerNumber;
@@ -702,24 +702,24 @@ int CBaseInstReader::VerifyConnection(quint16 registerNumber)
     return RunTransferDialog();
 }
 
-int CBaseInstReader::Identify(bool quiet)
+OperationResult CBaseInstReader::Identify(bool quiet)
 {
     quietIdentify_ = quiet;
     if (quiet)
         SetStatusId(StringId::establishing);
-    const int result = Run(OpIdentify, false);
+    const OperationResult result = Run(OpIdentify, false);
     quietIdentify_ = false;
     return result;
 }
 
-int CBaseInstReader::Run(qint32 operation, bool resetProgress)
+OperationResult CBaseInstReader::Run(qint32 operation, bool resetProgress)
 {
     if (!Prepare(operation == OpIdentify))
-        return ResultFailed;
+        return OperationResult::Failed;
     SetOperation(operation);
     if (resetProgress)
         SetProgress(0);
-    const int result = RunTransferDialog();
+    const OperationResult result = RunTransferDialog();
     if (refreshAfterOperation_)
         RefreshAfterOperation();
     return result;
@@ -730,7 +730,7 @@ TransferOperation* CBaseInstReader::ActiveTransfer() const
     return transferRunning_ ? transfer_ : nullptr;
 }
 
-int CBaseInstReader::RunModal(TransferOperation& transfer)
+OperationResult CBaseInstReader::RunModal(TransferOperation& transfer)
 {
     constexpr int deepestNesting = 1000;
     int released = 0;
@@ -738,32 +738,33 @@ int CBaseInstReader::RunModal(TransferOperation& transfer)
         host_->LeaveBusy();
         ++released;
     }
-    const int code = transfer.run();
+    const OperationResult result = transfer.run();
     for (int i = 0; i < released; ++i)
         host_->EnterBusy();
-    return code;
+    return result;
 }
 
-int CBaseInstReader::RunTransferDialog()
+OperationResult CBaseInstReader::RunTransferDialog()
 {
     if (transferRunning_)
-        return ResultFailed;
+        return OperationResult::Failed;
     if (!host_) {
         SetOperation(OpIdle);
         SetStep(0);
-        return ResultFailed;
+        return OperationResult::Failed;
     }
     TransferOperation transfer(
-        loadString(StringId::transferCaption), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
+        loadString(StringId::transferCaption), [this] { return statusText_; },
+        [this] { Finish(OperationResult::Refused); });
     // A queued operation started from a tick of this transfer runs its own, nested one.
     TransferOperation* const outer = transfer_;
     transfer_ = &transfer;
     transferRunning_ = true;
-    const int code = RunModal(transfer);
+    const OperationResult result = RunModal(transfer);
     if (transferRunning_ && transfer_ == &transfer)
         EndTransfer();
     transfer_ = outer;
-    return code;
+    return result;
 }
 
 void CBaseInstReader::EndTransfer()
@@ -773,7 +774,7 @@ void CBaseInstReader::EndTransfer()
     SetStep(0);
 }
 
-void CBaseInstReader::Finish(int code)
+void CBaseInstReader::Finish(OperationResult result)
 {
     if (operation_ == OpPollCycle)
         ++abortedCycles_;
@@ -782,7 +783,7 @@ void CBaseInstReader::Finish(int code)
     SetOperation(OpIdle);
     SetStep(0);
     if (transfer_ && transferRunning_) {
-        transfer_->end(code);
+        transfer_->end(result);
         EndTransfer();
     }
 }
@@ -819,7 +820,7 @@ bool CBaseInstReader::StartNextQueued()
         registerCount_ = 1;
     }
     if (transferRunning_)
-        Finish(ResultDone);
+        Finish(OperationResult::Done);
     if (next->withDialog) {
         Run(next->operation, next->resetProgress);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/operationresult.h"
 #include "link/cmodbusmaster.h"
 #include "reader/documentreader.h"
 #include "reader/linktiming.h"
@@ -40,8 +41,6 @@ public:
         OpStartMeasurement = 12,
         OpVerifyConnection = 13,
     };
-    // Operation results (the transfer's end code).
-    enum Result : int { ResultDone = 1, ResultCancelled = 2, ResultFailed = 3, ResultSearchGaveUp = 5 };
 
     static constexpr quint32 maxRegisters = 32768;
     static constexpr quint16 defaultRegistersPerRead = 115;
@@ -95,17 +94,17 @@ public:
     virtual void SetMaxBaud(quint32 rate);
     virtual bool IsBaudSettled() const { return true; }
 
-    // Foreground operations; each answers a Result.
-    int WriteRegisters(const quint16* values, quint32 count, quint16 firstRegister);
-    int WriteRegister(quint16 value, quint16 registerNumber);
-    int ReadRegisters(quint16 firstRegister, quint32 count);
+    // Foreground operations.
+    OperationResult WriteRegisters(const quint16* values, quint32 count, quint16 firstRegister);
+    OperationResult WriteRegister(quint16 value, quint16 registerNumber);
+    OperationResult ReadRegisters(quint16 firstRegister, quint32 count);
     quint16 GetReadResult(quint32 index) const;
     // The registers the current step has read so far.
     std::span<const quint16> ReadWords() const { return {readValues_->data(), receivedCount_}; }
     quint32 GetReadResultCount() const { return resultCount_; }
-    int VerifyConnection(quint16 registerNumber);
-    int Identify(bool quiet);
-    int Run(qint32 operation, bool resetProgress);
+    OperationResult VerifyConnection(quint16 registerNumber);
+    OperationResult Identify(bool quiet);
+    OperationResult Run(qint32 operation, bool resetProgress);
 
     // Queue
     void Enqueue(qint32 operation, bool withDialog, bool resetProgress, quint16 registerNumber, quint16 value);
@@ -113,8 +112,8 @@ public:
 
     void Wait(quint32 ms) { StartWait(ms, false); }
 
-    // Ends the current operation with code (and the transfer showing it).
-    virtual void Finish(int code);
+    // Ends the current operation with result (and the transfer showing it).
+    virtual void Finish(OperationResult result);
     void EndTransfer();
 
     // State
@@ -152,10 +151,10 @@ protected:
     bool IsNoReplyStep(qint32 step) const { return step == 2 || step == 37; }
 
     bool Prepare(bool allowUnconfigured);
-    int RunTransferDialog();
+    OperationResult RunTransferDialog();
     // Runs a transfer modally with the document's busy counter released, restored afterwards
     // to exactly the depth it had.
-    int RunModal(TransferOperation& transfer);
+    OperationResult RunModal(TransferOperation& transfer);
     // The transfer shown while the current operation runs (the baud-rate search has its own).
     virtual TransferOperation* ActiveTransfer() const;
 

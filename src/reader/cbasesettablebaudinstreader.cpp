@@ -40,14 +40,14 @@ bool CBaseSettableBaudInstReader::IsBaudSettled() const
     return isOpen() && getBaud() == GetMaxBaud() && operation_ != OpBaudSearch;
 }
 
-void CBaseSettableBaudInstReader::Finish(int code)
+void CBaseSettableBaudInstReader::Finish(OperationResult result)
 {
     if (searchDialogRunning_) {
         if (searchDialog_)
-            searchDialog_->end(code);
+            searchDialog_->end(result);
         return;
     }
-    CBaseInstReader::Finish(code);
+    CBaseInstReader::Finish(result);
 }
 
 bool CBaseSettableBaudInstReader::IsCheckDue()
@@ -85,9 +85,9 @@ quint32 CBaseSettableBaudInstReader::ResyncBaud()
     registerStart_ = searchRegister;
     registerCount_ = 1;
 
-    const int result = BaudSearch();
+    const OperationResult result = BaudSearch();
     searchIndex_ = -1;
-    if (result == ResultDone) {
+    if (result == OperationResult::Done) {
         if (host_)
             host_->SetLinkBaud(getBaud());
         resetReceive(true);
@@ -99,7 +99,7 @@ quint32 CBaseSettableBaudInstReader::ResyncBaud()
     RestoreTransferState(interrupted);
     DropLink();
     Finish(result);
-    if (result == ResultCancelled) {
+    if (result == OperationResult::Refused) {
         SetLinkStatusId(StringId::noCommunication);
         linkLost_ = openFailed_ = false;
         MarkLinkBad();
@@ -107,27 +107,27 @@ quint32 CBaseSettableBaudInstReader::ResyncBaud()
     return 0;
 }
 
-int CBaseSettableBaudInstReader::BaudSearch()
+OperationResult CBaseSettableBaudInstReader::BaudSearch()
 {
     // The interrupted transfer stays open underneath; Prepare must not finish it.
     transferRunning_ = false;
     if (!Prepare(true))
-        return ResultFailed;
+        return OperationResult::Failed;
     SetOperation(OpBaudSearch);
     SetStatusId(StringId::establishing);
     sameSpeedAgain_ = true;
     skipNextChange_ = true;
     restartAllowed_ = true;
     if (!host_)
-        return ResultSearchGaveUp;
+        return OperationResult::SearchGaveUp;
     TransferOperation search(
-        loadString(StringId::verifying), [this] { return statusText_; }, [this] { Finish(ResultCancelled); });
+        loadString(StringId::verifying), [this] { return statusText_; }, [this] { Finish(OperationResult::Refused); });
     searchDialog_ = &search;
     searchDialogRunning_ = true;
-    const int result = RunModal(search);
+    const OperationResult result = RunModal(search);
     searchDialogRunning_ = false;
     searchDialog_ = nullptr;
-    if (result == ResultDone) {
+    if (result == OperationResult::Done) {
         SetLinkTiming(getBaud());
         NotifyTickPeriod();
     }
@@ -144,7 +144,7 @@ void CBaseSettableBaudInstReader::StepBaudSearch(const CModBusCommand* reply)
             SetLinkStatusId(StringId::communicationOk);
             MarkLinkGood();
             resetReceive(true);
-            Finish(ResultDone);
+            Finish(OperationResult::Done);
             break;
         }
         [[fallthrough]];
@@ -185,7 +185,7 @@ bool CBaseSettableBaudInstReader::NextBaud()
                     SetStatusId(StringId::ready);
                     SetLinkStatusId(StringId::noCommunication);
                     resetReceive(true);
-                    Finish(ResultSearchGaveUp);
+                    Finish(OperationResult::SearchGaveUp);
                     return false;
                 }
                 restartAllowed_ = false;

@@ -23,7 +23,7 @@ public:
     // Nothing queued starts while the speed is being searched.
     bool StartNextQueued() override;
     bool IsBaudSettled() const override;
-    void Finish(int code) override;
+    void Finish(OperationResult result) override;
 
     // Searches the speed again; the speed found, 1 at once for a device-list port (its speed is
     // fixed), 0 when nothing answered or the search was cancelled (the link is then dropped).
@@ -38,7 +38,7 @@ protected:
     bool MayContinue(bool longRetry) override;
     TransferOperation* ActiveTransfer() const override;
 
-    int BaudSearch();
+    OperationResult BaudSearch();
     void StepBaudSearch(const CModBusCommand* reply);
     bool NextBaud();
 

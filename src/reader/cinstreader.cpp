@@ -64,7 +64,7 @@ bool CInstReader::StartStep(qint32 step)
     const bool beforeIdentification = step == 2 || step == 7 || step == 9 || step == 37;
     if (!beforeIdentification && !config.haveReadBaseRegs()) {
         SetStatusId(StringId::ready);
-        Finish(ResultDone);
+        Finish(OperationResult::Done);
         return false;
     }
     const auto writeCommand = [&](quint16 value) {
@@ -184,12 +184,12 @@ void CInstReader::Complete(const CModBusCommand* reply)
         if (download_)
             download_->StepRecordings(*this, reply);
         else
-            Finish(ResultFailed);
+            Finish(OperationResult::Failed);
         break;
     case OpReadSweepTable: StepReadSweep(reply); break;
     case OpWriteSweepTable: StepWriteSweep(reply); break;
     case OpStartMeasurement: StepStartMeasurement(reply); break;
-    default: Finish(ResultFailed); break;
+    default: Finish(OperationResult::Failed); break;
     }
 }
 
@@ -203,7 +203,7 @@ bool CInstReader::TakeHeader()
     dataChanged_ = true;
     if (config.checkCompatibility() != 0) {
         SetStatusId(StringId::ready);
-        Finish(ResultCancelled);
+        Finish(OperationResult::Refused);
         DropLink();
         return false;
     }
@@ -229,7 +229,7 @@ void CInstReader::StepIdentify(const CModBusCommand* reply)
     case 1: StartStep(7); break;
     case 7:
         if (!reply) {
-            Finish(ResultFailed);
+            Finish(OperationResult::Failed);
             break;
         }
         if (TakeHeader())
@@ -255,23 +255,23 @@ void CInstReader::StepIdentify(const CModBusCommand* reply)
         else if (config.bSPlugMismatch)
             StartStep(34);
         else
-            Finish(ResultDone);
+            Finish(OperationResult::Done);
         break;
     case 13:
         config.decodeFrequencyCountBlock(ReadWords());
         if (config.nFreqCountPending != 0)
             StartStep(14);
         else
-            Finish(ResultDone);
+            Finish(OperationResult::Done);
         break;
     case 14:
         config.decodeFrequencyListBlock(ReadWords());
         if (config.bSPlugMismatch)
             StartStep(34);
         else
-            Finish(ResultDone);
+            Finish(OperationResult::Done);
         break;
-    case 34: Finish(ResultDone); break;
+    case 34: Finish(OperationResult::Done); break;
     default: break;
     }
 }
@@ -286,11 +286,11 @@ void CInstReader::StepVerify(const CModBusCommand* reply)
         return;
     if (reply) {
         SetStatusId(StringId::ready);
-        Finish(ResultDone);
+        Finish(OperationResult::Done);
         return;
     }
     if (verifyAttempts_ >= 8) {
-        Finish(ResultFailed);
+        Finish(OperationResult::Failed);
         return;
     }
     const bool atSlowest = getBaud() == 9600;
@@ -325,16 +325,16 @@ void CInstReader::Close(bool polite)
 // ---------------------------------------------------------------------------------------------
 // Configuration, sweep table, function
 
-int CInstReader::ResetSystemWord()
+OperationResult CInstReader::ResetSystemWord()
 {
     const quint16 value = systemWordReset;
     return WriteRegisters(&value, 1, systemWordRegister);
 }
 
-int CInstReader::WriteConfiguration()
+OperationResult CInstReader::WriteConfiguration()
 {
     if (!Prepare(false))
-        return ResultCancelled;
+        return OperationResult::Refused;
     SetOperation(OpWriteConfiguration);
     return RunTransferDialog();
 }
@@ -363,22 +363,22 @@ void CInstReader::StepWriteConfiguration(const CModBusCommand* reply)
         StartStep(16);
     } else if (step_ == 16) {
         instConfig_->bConfigWritePending = false;
-        Finish(reply ? ResultDone : ResultFailed);
+        Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
 }
 
-int CInstReader::ReadSweepTable()
+OperationResult CInstReader::ReadSweepTable()
 {
     if (!Prepare(true))
-        return ResultCancelled;
+        return OperationResult::Refused;
     SetOperation(OpReadSweepTable);
     return RunTransferDialog();
 }
 
-int CInstReader::WriteSweepTable()
+OperationResult CInstReader::WriteSweepTable()
 {
     if (!Prepare(false))
-        return ResultCancelled;
+        return OperationResult::Refused;
     SetOperation(OpWriteSweepTable);
     return RunTransferDialog();
 }
@@ -391,7 +391,7 @@ void CInstReader::StepReadSweep(const CModBusCommand* reply)
     } else if (step_ == 28) {
         if (reply)
             instConfig_->decodeSweepTableBlock(ReadWords());
-        Finish(reply ? ResultDone : ResultFailed);
+        Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
 }
 
@@ -400,13 +400,13 @@ void CInstReader::StepWriteSweep(const CModBusCommand* reply)
     if (step_ == 1) {
         // Fewer than two frequencies: nothing to write.
         if (!StartStep(29) && operation_ != OpIdle)
-            Finish(ResultCancelled);
+            Finish(OperationResult::Refused);
     } else if (step_ == 29) {
-        Finish(reply ? ResultDone : ResultFailed);
+        Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
 }
 
-int CInstReader::SetFunction(int code)
+OperationResult CInstReader::SetFunction(int code)
 {
     const quint16 registerNumber = static_cast<quint16>(instConfig_->functionRegister());
     const quint16 value = static_cast<quint16>(std::clamp(code, 0, 0xFFFF));
@@ -416,19 +416,19 @@ int CInstReader::SetFunction(int code)
     WriteOne(value, registerNumber);
     Wait(commandSettleMs);
     Identify(false);
-    return ResultDone;
+    return OperationResult::Done;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Download of recordings
 
-int CInstReader::DownloadRecordings()
+OperationResult CInstReader::DownloadRecordings()
 {
     recordWords_.clear();
     recordCount_ = 0;
     recordAddress_ = recordingMemoryRegister;
     if (!Prepare(false))
-        return ResultFailed;
+        return OperationResult::Failed;
     statusText_ = formatStringId(StringId::transferPercent, 0);
     SetOperation(OpReadRecordings);
     return RunTransferDialog();

@@ -72,16 +72,16 @@ public:
     void Close(bool polite) override;
     bool StartPollCycle() override;
 
-    // Operations; each answers a Result.
-    int ResetSystemWord();
-    int WriteConfiguration();
+    // Operations.
+    OperationResult ResetSystemWord();
+    OperationResult WriteConfiguration();
     void WriteConfigurationSoon();
-    int StartSweep();
-    int StartMeasurement();
-    int StopMeasurement();
-    int ReadSweepTable();
-    int WriteSweepTable();
-    int SetFunction(int code);
+    OperationResult StartSweep();
+    OperationResult StartMeasurement();
+    OperationResult StopMeasurement();
+    OperationResult ReadSweepTable();
+    OperationResult WriteSweepTable();
+    OperationResult SetFunction(int code);
 
     // The measurement was started by this program and the status has not shown it yet.
     bool HasStartedMeasurement() const { return startedMeasurement_; }
@@ -91,8 +91,8 @@ public:
 
     // Download of recordings (operations 8 and 9) through the attached handler.
     void SetRecordingDownload(RecordingDownloadSteps* steps) { download_ = steps; }
-    // Starts operation 9 from the first record of the first bank; answers its Result.
-    int DownloadRecordings();
+    // Starts operation 9 from the first record of the first bank; answers its result.
+    OperationResult DownloadRecordings();
     quint32 RecordAddress() const { return recordAddress_; }
     void SetRecordAddress(quint32 address) { recordAddress_ = address; }
     quint32 RecordCount() const { return recordCount_; }

@@ -71,7 +71,7 @@ void CInstReader::StepPollCycle(const CModBusCommand* reply)
     case 7:
         if (!reply) {
             // The instrument stopped answering the cycle.
-            Finish(ResultDone);
+            Finish(OperationResult::Done);
             Close(true);
             break;
         }
@@ -104,7 +104,7 @@ void CInstReader::StepPollCycle(const CModBusCommand* reply)
     case 34: StartStep(12); break;
     case 12: StepLiveBlock(); break;
     case 19: StepSweep(); break;
-    default: Finish(ResultDone); break;
+    default: Finish(OperationResult::Done); break;
     }
 }
 
@@ -117,7 +117,7 @@ void CInstReader::StepLiveBlock()
                 ShowMessageId(StringId::cannotStop, MessageFlags::IconError);
                 DropLink();
             }
-            Finish(ResultDone);
+            Finish(OperationResult::Done);
             return;
         }
         // The stop has shown.
@@ -138,7 +138,7 @@ void CInstReader::StepLiveBlock()
             }
             ShowMessageId(StringId::cannotStart, MessageFlags::IconError);
             ClearMeasurementControl();
-            Finish(ResultDone);
+            Finish(OperationResult::Done);
             return;
         }
         // The start has shown; a measurement that ends later is no failed start.
@@ -147,17 +147,17 @@ void CInstReader::StepLiveBlock()
     if (config.bMeasurementInProgress && config.bStatusBit0)
         StartStep(19);
     else
-        Finish(ResultDone);
+        Finish(OperationResult::Done);
 }
 
 void CInstReader::StepSweep()
 {
     if (!sweepRunning_ || !host_ || !host_->TakeNewResult()) {
-        Finish(ResultDone);
+        Finish(OperationResult::Done);
         return;
     }
     if (++sweepHits_ < resultsPerSweepPoint) {
-        Finish(ResultDone);
+        Finish(OperationResult::Done);
         return;
     }
     host_->OnSweepPointComplete();
@@ -169,7 +169,7 @@ void CInstReader::StepSweep()
         return;
     }
     if (KeepsFrequency()) {
-        Finish(ResultDone);
+        Finish(OperationResult::Done);
         return;
     }
     StartStep(30);
@@ -178,18 +178,18 @@ void CInstReader::StepSweep()
 // ---------------------------------------------------------------------------------------------
 // Starting and stopping
 
-int CInstReader::StartSweep()
+OperationResult CInstReader::StartSweep()
 {
     const int first = instConfig_->nextSweptFrequencyAbove(0);
     if (first == 0)
-        return ResultCancelled;
+        return OperationResult::Refused;
     sweepFrequency_ = first;
     sweepRunning_ = true;
     sweepHits_ = 0;
     return StartMeasurement();
 }
 
-int CInstReader::StartMeasurement()
+OperationResult CInstReader::StartMeasurement()
 {
     CInstConfig& config = *instConfig_;
     if (host_) {
@@ -226,14 +226,14 @@ void CInstReader::StepStartMeasurement(const CModBusCommand*)
     case 24: StartStep(NeedsDistanceStep() ? 31 : 22); break;
     case 31: StartStep(22); break;
     case 22: StartStep(20); break;
-    default: Finish(ResultDone); break;
+    default: Finish(OperationResult::Done); break;
     }
 }
 
-int CInstReader::StopMeasurement()
+OperationResult CInstReader::StopMeasurement()
 {
     const quint16 stop = controlStop;
-    const int result = WriteRegisters(&stop, 1, measurementControlRegister);
+    const OperationResult result = WriteRegisters(&stop, 1, measurementControlRegister);
     if (sweepRunning_) {
         sweepRunning_ = false;
         if (host_)

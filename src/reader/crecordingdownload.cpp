@@ -75,7 +75,7 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
 void CRecordingDownload::EndDownload(CInstReader& reader)
 {
     reader.SetStatusId(StringId::ready);
-    reader.Finish(reader.RecordWordsRead().empty() ? CInstReader::ResultFailed : CInstReader::ResultDone);
+    reader.Finish(reader.RecordWordsRead().empty() ? OperationResult::Failed : OperationResult::Done);
     if (ReaderHost* host = reader.GetHost())
         host->UpdateViews(UpdateHint::Sessions);
 }
@@ -98,16 +98,16 @@ CBaseInstConfig::Identification CRecordingDownload::IdentificationOf(const CInst
     return id;
 }
 
-int CRecordingDownload::Download(CInstReader& reader, QIODevice& archive)
+OperationResult CRecordingDownload::Download(CInstReader& reader, QIODevice& archive)
 {
     if (!reader.Configuration().haveReadBaseRegs())
-        return CInstReader::ResultFailed;
+        return OperationResult::Failed;
     if (!IcpArchive::writeFileHeader(archive, IdentificationOf(reader), true))
-        return CInstReader::ResultFailed;
-    const int code = reader.DownloadRecordings();
+        return OperationResult::Failed;
+    const OperationResult code = reader.DownloadRecordings();
     const std::vector<quint16>& words = reader.RecordWordsRead();
     const int blocks = IcpArchive::writeRecordBlocks(archive, words.data(), qsizetype(words.size()));
-    if (code != CInstReader::ResultDone)
+    if (code != OperationResult::Done)
         return code;
-    return blocks > 0 ? CInstReader::ResultDone : CInstReader::ResultFailed;
+    return blocks > 0 ? OperationResult::Done : OperationResult::Failed;
 }

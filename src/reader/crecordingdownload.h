@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/operationresult.h"
 #include "measurement/cbaseinstconfig.h"
 #include "reader/recordingdownloadsteps.h"
 
@@ -18,11 +19,11 @@ public:
 
     void StepRecordings(CInstReader& reader, const CModBusCommand* reply) override;
 
-    // The whole memory into `archive` (its header first). Answers 1 when at least one block was
-    // written, 3 when nothing was (refused without identification, or an empty memory), or the
-    // reader's code when the transfer ended early; the records read before such an end are still
+    // The whole memory into `archive` (its header first). Done when at least one block was
+    // written, failed when nothing was (refused without identification, or an empty memory), or the
+    // reader's result when the transfer ended early; the records read before such an end are still
     // written, so a cut-off download leaves an archive of what was read.
-    static int Download(CInstReader& reader, QIODevice& archive);
+    static OperationResult Download(CInstReader& reader, QIODevice& archive);
 
     // The identification the archive's file header carries.
     static CBaseInstConfig::Identification IdentificationOf(const CInstReader& reader);

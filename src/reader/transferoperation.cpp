@@ -14,19 +14,19 @@ void TransferOperation::cancel()
         return;
     if (cancelled_)
         cancelled_();
-    end(2);
+    end(OperationResult::Refused);
 }
 
-void TransferOperation::end(int code)
+void TransferOperation::end(OperationResult result)
 {
     if (finished_)
         return;
     finished_ = true;
-    endCode_ = code;
+    endCode_ = result;
     userPrompts()->transferChanged(*this);
 }
 
-int TransferOperation::run()
+OperationResult TransferOperation::run()
 {
     return userPrompts()->runTransfer(*this);
 }

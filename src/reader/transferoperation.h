@@ -7,7 +7,7 @@
 #include <functional>
 
 // One modal transfer as the front end sees it: a caption, the reader's status text, and the end
-// code that the reader's Finish gives it. "Annulla" asks the reader to finish with 2.
+// code that the reader's Finish gives it. "Annulla" asks the reader to finish as refused.
 class TransferOperation final : public TransferProgress {
 public:
     TransferOperation(QString caption, std::function<QString()> statusText, std::function<void()> cancelled);
@@ -15,13 +15,13 @@ public:
     QString caption() const override { return caption_; }
     QString statusText() const override { return statusText_(); }
     bool isFinished() const override { return finished_; }
-    int endCode() const override { return endCode_; }
+    OperationResult endCode() const override { return endCode_; }
     void cancel() override;
 
-    // Ends the transfer with code; later ends keep the first code.
-    void end(int code);
+    // Ends the transfer with result; later ends keep the first.
+    void end(OperationResult result);
     // The front end shows the transfer until it ends; answers the end code.
-    int run();
+    OperationResult run();
     // The status text changed.
     void notifyChanged();
 
@@ -30,5 +30,5 @@ private:
     std::function<QString()> statusText_;
     std::function<void()> cancelled_;
     bool finished_ = false;
-    int endCode_ = 2;
+    OperationResult endCode_ = OperationResult::Refused;
 };

@@ -62,8 +62,8 @@ int download(const CliArguments& arguments, CliSession& session, QTextStream& ou
     CInstDoc& doc = session.document();
     if (TerminalPrompts* prompts = terminalPrompts())
         prompts->queueFileAnswer(arguments.words[0]);
-    const int answer = doc.DownloadAllToArchive(true);
-    if (answer == 1) {
+    const OperationResult answer = doc.DownloadAllToArchive(true);
+    if (answer == OperationResult::Done) {
         out << doc.Lists().sessionCount() << " sessions, " << doc.Archives().rememberedDownloadPath() << '\n';
     }
     return exitCodeFor(answer);
@@ -131,7 +131,7 @@ int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
             return stored > 0 ? exitFailed : exitRefused;
         if (kind != OutputKind::Database)
             outputs.writers().writeInstrumentRows(kind, s.configuration());
-        if (SessionStore::writeTo(s, doc, kind) == 1) {
+        if (SessionStore::writeTo(s, doc, kind) == OperationResult::Done) {
             ++stored;
             lastStored = &s;
         }

@@ -27,11 +27,11 @@ int usage(const QString& text)
 
 } // namespace
 
-int exitCodeFor(int answer)
+int exitCodeFor(OperationResult result)
 {
-    switch (answer) {
-    case 1: return exitDone;
-    case 2: return exitRefused;
+    switch (result) {
+    case OperationResult::Done: return exitDone;
+    case OperationResult::Refused: return exitRefused;
     default: return exitFailed;
     }
 }
@@ -122,8 +122,8 @@ int status(CliSession& session, QTextStream& out)
 
 int erase(CliSession& session, QTextStream& out)
 {
-    const int answer = session.document().EraseInstrumentMemory();
-    if (answer == 1)
+    const OperationResult answer = session.document().EraseInstrumentMemory();
+    if (answer == OperationResult::Done)
         out << "memory erased\n";
     return exitCodeFor(answer);
 }
@@ -144,8 +144,8 @@ int clock(const CliArguments& arguments, CliSession& session, QTextStream& out)
         auto* prompts = dynamic_cast<TerminalPrompts*>(userPrompts());
         if (prompts)
             prompts->setDateTimeAnswer(chosen);
-        const int answer = doc.SetInstrumentClock();
-        if (answer != 1)
+        const OperationResult answer = doc.SetInstrumentClock();
+        if (answer != OperationResult::Done)
             return exitCodeFor(answer);
         session.runUntil([&] { return doc.Configuration().tInstrumentClock >= chosen; }, 5000);
     }
@@ -169,8 +169,8 @@ int registers(const CliArguments& arguments, CliSession& session, QTextStream& o
         const quint16 count = words.size() > 2 ? parse(words[2], ok) : 1;
         if (!ok || count == 0 || quint32(first) + count > 0x10000)
             return usage(QStringLiteral("registers read <first> [<count>]: registers 0..65535."));
-        const int answer = reader.ReadRegisters(first, count);
-        if (answer != 1)
+        const OperationResult answer = reader.ReadRegisters(first, count);
+        if (answer != OperationResult::Done)
             return exitCodeFor(answer);
         for (quint32 i = 0; i < count && i < reader.GetReadResultCount(); ++i)
             out << (first + i) << ' ' << reader.GetReadResult(i) << '\n';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/operationresult.h"
+
 #include <QTextStream>
 
 class CliSession;
@@ -13,8 +15,8 @@ inline constexpr int exitDone = 0;
 inline constexpr int exitRefused = 2;
 inline constexpr int exitFailed = 3;
 
-// An operation's answer (1 done, 2 stopped or refused, 3 failed) as an exit code.
-int exitCodeFor(int answer);
+// An operation's result as an exit code.
+int exitCodeFor(OperationResult result);
 
 int run(const CliArguments& arguments, CliSession& session, QTextStream& out);
 

@@ -74,8 +74,8 @@ Watched watch(CliSession& session, int count, double seconds, QTextStream& out)
 int startAndWatch(const CliArguments& arguments, int resultLimit, CliSession& session, QTextStream& out)
 {
     CInstDoc& doc = session.document();
-    const int answer = doc.StartMeasurement();
-    if (answer != 1)
+    const OperationResult answer = doc.StartMeasurement();
+    if (answer != OperationResult::Done)
         return exitCodeFor(answer);
     if (resultLimit == 0 && arguments.seconds == 0 && !doc.Configuration().bUseSweep)
         return exitDone;
@@ -133,9 +133,9 @@ int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out)
     c.setSweepSelection(masks.part1, masks.part2);
     const int initial = arguments.initialHz > 0 ? arguments.initialHz : c.nextSweptFrequencyAbove(0);
     c.nInitialSweepFreq = initial;
-    const int written =
+    const OperationResult written =
         doc.Setters().SetSweepSelection(c.n64SweepFrequenciesPart1, c.n64SweepFrequenciesPart2, initial);
-    if (written != 1)
+    if (written != OperationResult::Done)
         return exitCodeFor(written);
     c.bUseSweep = true;
     // A sweep's count is of frequencies: the tester takes several results at each before stepping on.

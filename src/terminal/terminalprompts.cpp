@@ -192,11 +192,11 @@ void TerminalPrompts::clearProgress()
     progressShown_ = false;
 }
 
-int TerminalPrompts::runTransfer(TransferProgress& transfer)
+OperationResult TerminalPrompts::runTransfer(TransferProgress& transfer)
 {
-    const int code = runTransferLoop(transfer);
+    const OperationResult result = runTransferLoop(transfer);
     clearProgress();
-    return code;
+    return result;
 }
 
 bool TerminalPrompts::askConnection(ConnectionRequest& request)

@@ -32,17 +32,17 @@ namespace {
 struct ManualTransfer : TransferProgress {
     QString status = QStringLiteral("Trasferimento 40 %");
     bool finished = false;
-    int code = 0;
+    OperationResult code = OperationResult::Refused;
     int cancels = 0;
     QString caption() const override { return QStringLiteral("Trasferimento"); }
     QString statusText() const override { return status; }
     bool isFinished() const override { return finished; }
-    int endCode() const override { return code; }
+    OperationResult endCode() const override { return code; }
     void cancel() override
     {
         ++cancels;
         finished = true;
-        code = 2;
+        code = OperationResult::Refused;
     }
 };
 
@@ -66,9 +66,9 @@ TEST(TransferDialogTest, ClosesWithTheOperationsCodeAndShowsItsProgress)
         shownStatus = dialog.findChild<QLabel*>()->text();
         shownPercent = dialog.findChild<QProgressBar*>()->value();
         transfer.finished = true;
-        transfer.code = 3;
+        transfer.code = OperationResult::Failed;
     });
-    EXPECT_EQ(dialog.run(), 3);
+    EXPECT_EQ(dialog.run(), OperationResult::Failed);
     EXPECT_EQ(shownStatus, transfer.status);
     EXPECT_EQ(shownPercent, 40);
     EXPECT_EQ(dialog.windowTitle(), transfer.caption());
@@ -76,8 +76,8 @@ TEST(TransferDialogTest, ClosesWithTheOperationsCodeAndShowsItsProgress)
 
     ManualTransfer done; // already over: no dialog at all
     done.finished = true;
-    done.code = 1;
-    EXPECT_EQ(TransferDialog(done).run(), 1);
+    done.code = OperationResult::Done;
+    EXPECT_EQ(TransferDialog(done).run(), OperationResult::Done);
 }
 
 TEST(TransferDialogTest, AnnullaCancelsTheTransferWithTwo)
@@ -89,7 +89,7 @@ TEST(TransferDialogTest, AnnullaCancelsTheTransferWithTwo)
         ASSERT_NE(cancel, nullptr);
         cancel->click();
     });
-    EXPECT_EQ(dialog.run(), 2);
+    EXPECT_EQ(dialog.run(), OperationResult::Refused);
     EXPECT_EQ(transfer.cancels, 1);
 }
 

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace testrecords;
@@ -37,14 +39,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // part of it.
 class FakeArchiveHost : public ArchiveStorageHost {
 public:
-    int downloadMemory(QIODevice& archive) override
+    OperationResult downloadMemory(QIODevice& archive) override
     {
         ++downloads;
         IcpArchive::writeFileHeader(archive, identification, true);
         const int blocks = IcpArchive::writeRecordBlocks(archive, memory.constData(), memory.size());
-        if (failWith != 0)
-            return failWith;
-        return blocks > 0 ? 1 : 3;
+        if (failWith)
+            return *failWith;
+        return blocks > 0 ? OperationResult::Done : OperationResult::Failed;
     }
     bool handArchiveToRecordingList(const QString& path, bool bound) override
     {
@@ -57,7 +59,7 @@ public:
 
     IcpIdentification identification;
     QList<quint16> memory;
-    int failWith = 0;
+    std::optional<OperationResult> failWith;
     int downloads = 0;
     QStringList handed;
     bool handedBound = false;
@@ -145,7 +147,7 @@ TEST_F(ArchiveStorageTest, CopyReplacesOnlyWhenCompleteAndNeverOntoItself)
 
 TEST_F(ArchiveStorageTest, RefreshDownloadReadsTheNewArchiveBackAndIsRemembered)
 {
-    EXPECT_EQ(storage.refreshDownload(), 1);
+    EXPECT_EQ(storage.refreshDownload(), OperationResult::Done);
     ASSERT_EQ(downloadFiles().size(), 1);
     EXPECT_EQ(lists.sessionCount(), 2);
     EXPECT_EQ(lists.entryCount(), 2);
@@ -155,28 +157,28 @@ TEST_F(ArchiveStorageTest, RefreshDownloadReadsTheNewArchiveBackAndIsRemembered)
     EXPECT_TRUE(storage.hasRememberedDownload());
 
     // The same connection: copied from the remembered archive, the instrument is not read again.
-    EXPECT_EQ(storage.downloadAllToArchive(false), 1);
+    EXPECT_EQ(storage.downloadAllToArchive(false), OperationResult::Done);
     EXPECT_EQ(host.downloads, 1);
     const QStringList files = downloadFiles();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(readAll(QDir(downloads()).filePath(files[0])), readAll(QDir(downloads()).filePath(files[1])));
 
-    EXPECT_EQ(storage.refreshDownload(), 1); // a refresh always reads again
+    EXPECT_EQ(storage.refreshDownload(), OperationResult::Done); // a refresh always reads again
     EXPECT_EQ(host.downloads, 2);
     EXPECT_EQ(lists.entryCount(), 2); // the index is rebuilt, not doubled
 
     // A remembered archive removed meanwhile is not copied (not even onto the name it freed):
     // the instrument is read again.
     ASSERT_TRUE(QFile::remove(storage.rememberedDownloadPath()));
-    EXPECT_EQ(storage.downloadAllToArchive(false), 1);
+    EXPECT_EQ(storage.downloadAllToArchive(false), OperationResult::Done);
     EXPECT_EQ(host.downloads, 3);
     EXPECT_EQ(readAll(storage.rememberedDownloadPath()).left(26), "brevanta-control-panel.exe");
 }
 
 TEST_F(ArchiveStorageTest, CutOffRefreshLeavesTheRecordsReadSoFar)
 {
-    host.failWith = 3;
-    EXPECT_EQ(storage.refreshDownload(), 3);
+    host.failWith = OperationResult::Failed;
+    EXPECT_EQ(storage.refreshDownload(), OperationResult::Failed);
     EXPECT_FALSE(storage.hasRememberedDownload());
     ASSERT_EQ(downloadFiles().size(), 1);
     CListsOfRecordedData recovered;
@@ -188,12 +190,12 @@ TEST_F(ArchiveStorageTest, CutOffRefreshLeavesTheRecordsReadSoFar)
 TEST_F(ArchiveStorageTest, DownloadAllOfAnEmptyMemoryLeavesNoFile)
 {
     host.memory = concat({makeRecord(0xFFFF, 0)});
-    EXPECT_EQ(storage.downloadAllToArchive(false), 3);
+    EXPECT_EQ(storage.downloadAllToArchive(false), OperationResult::Failed);
     EXPECT_TRUE(downloadFiles().isEmpty());
 
     const QString chosen = folder.filePath("databases/chosen.icp");
     scriptedPrompts().saveAnswers.push_back(chosen);
-    EXPECT_EQ(storage.downloadAllToArchive(true), 3);
+    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(1624)});
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_FALSE(storage.hasRememberedDownload());
@@ -203,16 +205,16 @@ TEST_F(ArchiveStorageTest, OverwritingAChosenFileKeepsItUntilTheNewArchiveIsComp
 {
     const QString chosen = folder.filePath("databases/old.icp");
     writeFile(chosen, "old contents");
-    host.failWith = 3;
+    host.failWith = OperationResult::Failed;
     scriptedPrompts().saveAnswers.push_back(chosen);
     scriptedPrompts().fileExistsAnswers.push_back(FileExistsOverwrite);
-    EXPECT_EQ(storage.downloadAllToArchive(true), 3);
+    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(readAll(chosen), "old contents");
 
-    host.failWith = 0;
+    host.failWith.reset();
     scriptedPrompts().saveAnswers.push_back(chosen);
     scriptedPrompts().fileExistsAnswers.push_back(FileExistsOverwrite);
-    EXPECT_EQ(storage.downloadAllToArchive(true), 1);
+    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Done);
     EXPECT_EQ(readAll(chosen).left(26), "brevanta-control-panel.exe");
     EXPECT_EQ(host.handed, QStringList{chosen});
     EXPECT_TRUE(host.handedBound);
@@ -227,15 +229,15 @@ TEST_F(ArchiveStorageTest, AChosenFileThatCannotBeCreatedFailsAndSaysSo)
     const QString unwritable = folder.filePath("missing/x.icp");
     const QString told = StoreFiles::fillText(923, {unwritable});
     scriptedPrompts().saveAnswers.push_back(unwritable);
-    EXPECT_EQ(storage.downloadAllToArchive(true), 3);
+    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{told});
     EXPECT_EQ(host.downloads, 0);
 
     // The copy of the download remembered for the connection fails the same way.
-    ASSERT_EQ(storage.downloadAllToArchive(false), 1);
+    ASSERT_EQ(storage.downloadAllToArchive(false), OperationResult::Done);
     scriptedPrompts().clear();
     scriptedPrompts().saveAnswers.push_back(unwritable);
-    EXPECT_EQ(storage.downloadAllToArchive(true), 3);
+    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{told});
     EXPECT_FALSE(QFileInfo::exists(unwritable));
 }
@@ -243,16 +245,16 @@ TEST_F(ArchiveStorageTest, AChosenFileThatCannotBeCreatedFailsAndSaysSo)
 TEST_F(ArchiveStorageTest, RefusalsBeforeReading)
 {
     config.bResultPending = true;
-    EXPECT_EQ(storage.refreshDownload(), 2);
-    EXPECT_EQ(storage.downloadAllToArchive(true), 2);
+    EXPECT_EQ(storage.refreshDownload(), OperationResult::Refused);
+    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Refused);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList({loadString(2147), loadString(2147)}));
     config.bResultPending = false;
     config.setHaveReadBaseRegs(false);
-    EXPECT_EQ(storage.refreshDownload(), 3);
-    EXPECT_EQ(storage.downloadAllToArchive(false), 3);
+    EXPECT_EQ(storage.refreshDownload(), OperationResult::Failed);
+    EXPECT_EQ(storage.downloadAllToArchive(false), OperationResult::Failed);
     scriptedPrompts().saveAnswers.push_back(std::nullopt);
     config.setHaveReadBaseRegs(true);
-    EXPECT_EQ(storage.downloadAllToArchive(true), 2); // the dialog was cancelled
+    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Refused); // the dialog was cancelled
     EXPECT_EQ(host.downloads, 0);
 }
 
@@ -291,7 +293,7 @@ TEST_F(ArchiveStorageTest, OpeningArchives)
     EXPECT_TRUE(texts[2].contains("in lettura") && texts[2].contains("absent.icp"));
 
     // A memory image goes to the list view; "Recuperare Dati" starts in the download folder.
-    ASSERT_EQ(storage.refreshDownload(), 1);
+    ASSERT_EQ(storage.refreshDownload(), OperationResult::Done);
     const QString memory = storage.rememberedDownloadPath();
     scriptedPrompts().openAnswers.push_back(memory);
     EXPECT_TRUE(storage.recoverCommand());
@@ -338,14 +340,14 @@ TEST_F(ArchiveStorageTest, SavingASessionWritesASingleSessionFileEvenOverItsSour
 TEST_F(ArchiveStorageTest, EntriesAreRebuiltFromTheRememberedDownload)
 {
     std::unique_ptr<CSavedDownloadData> session;
-    EXPECT_EQ(storage.sessionForEntry(structRecordIndexType{}, session), 3); // nothing remembered
-    ASSERT_EQ(storage.refreshDownload(), 1);
+    EXPECT_EQ(storage.sessionForEntry(structRecordIndexType{}, session), OperationResult::Failed); // nothing remembered
+    ASSERT_EQ(storage.refreshDownload(), OperationResult::Done);
     structRecordIndexType coupling = *lists.entryAt(1);
-    EXPECT_EQ(storage.sessionForEntry(coupling, session), 1);
+    EXPECT_EQ(storage.sessionForEntry(coupling, session), OperationResult::Done);
     ASSERT_TRUE(session);
     EXPECT_TRUE(isIdenticalEntry(session->indexEntry(), coupling));
     EXPECT_EQ(session->recordCount(), 2);
     coupling.nMemoryIndex = 3;
-    EXPECT_EQ(storage.sessionForEntry(coupling, session), 3);
+    EXPECT_EQ(storage.sessionForEntry(coupling, session), OperationResult::Failed);
     EXPECT_FALSE(session);
 }

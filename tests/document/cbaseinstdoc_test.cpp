@@ -292,16 +292,16 @@ TEST_F(DocumentCore, ARealPreciseTimerDrivesTicksOnThisThread)
 
 namespace {
 
-// A transfer that ends with code 1 after a number of further reader services.
+// A transfer that ends as done after a number of further reader services.
 struct CountedTransfer : TransferProgress {
     int servicesLeft = 3;
     bool finished = false;
-    int code = 0;
+    OperationResult code = OperationResult::Refused;
     QString caption() const override { return {}; }
     QString statusText() const override { return {}; }
     bool isFinished() const override { return finished; }
-    int endCode() const override { return code; }
-    void cancel() override { finished = true, code = 2; }
+    OperationResult endCode() const override { return code; }
+    void cancel() override { finished = true, code = OperationResult::Refused; }
 };
 
 } // namespace
@@ -323,7 +323,7 @@ TEST_F(DocumentCore, ATransferOpenedByATickIsDrivenByFurtherTicksOfTheRealTimer)
             doc.EnterBusy();
         } else if (!transfer.finished && --transfer.servicesLeft == 0) {
             transfer.finished = true;
-            transfer.code = 1;
+            transfer.code = OperationResult::Done;
         }
     };
     ASSERT_TRUE(doc.StartTimer());
@@ -335,7 +335,7 @@ TEST_F(DocumentCore, ATransferOpenedByATickIsDrivenByFurtherTicksOfTheRealTimer)
     });
     done.start(1);
     loop.exec();
-    EXPECT_EQ(transfer.code, 1);
+    EXPECT_EQ(transfer.code, OperationResult::Done);
     EXPECT_EQ(doc.GetBusyCount(), 0);
 }
 

@@ -35,7 +35,10 @@ public:
         : reader_(reader), lists_(lists), config_(config)
     {
     }
-    int downloadMemory(QIODevice& archive) override { return CRecordingDownload::Download(reader_, archive); }
+    OperationResult downloadMemory(QIODevice& archive) override
+    {
+        return CRecordingDownload::Download(reader_, archive);
+    }
     bool handArchiveToRecordingList(const QString& path, bool) override
     {
         QFile file(path);
@@ -77,7 +80,7 @@ protected:
         const int number = PortTable::assignPortNumber(QString::fromStdString(started.address));
         ASSERT_GT(number, 0);
         ASSERT_TRUE(reader->Open(number - 1, 38400, false));
-        ASSERT_EQ(reader->Identify(false), CInstReader::ResultDone);
+        ASSERT_EQ(reader->Identify(false), OperationResult::Done);
         ASSERT_TRUE(config.haveReadBaseRegs());
     }
 
@@ -122,7 +125,7 @@ TEST_F(SimulatorDownload, StandardMemoryBecomesTheExpectedSessions)
 {
     start("standard", 1, "2.04");
     makeStorage();
-    ASSERT_EQ(storage->refreshDownload(), 1);
+    ASSERT_EQ(storage->refreshDownload(), OperationResult::Done);
     ASSERT_EQ(archives().size(), 1);
     EXPECT_EQ(reader->RecordCount(), 21u);
 
@@ -174,7 +177,7 @@ TEST_F(SimulatorDownload, TwoBankFullMemoryCrossesTheBankSwitchAndStopsAtTheEnd)
     start("full", 2);
     makeStorage();
     simulator.poke(32752, 3); // left on the second bank, with bit 0 set
-    ASSERT_EQ(storage->refreshDownload(), 1);
+    ASSERT_EQ(storage->refreshDownload(), OperationResult::Done);
     EXPECT_EQ(reader->RecordCount(), 1024u);
     EXPECT_EQ(lists.sessionCount(), 1024);
     EXPECT_EQ(lists.entryAt(0)->nMemoryIndex, 0);
@@ -207,7 +210,7 @@ TEST_F(SimulatorDownload, OneBankFullMemoryStopsAfterItsLastRecord)
 {
     start("full", 1, "2.04");
     makeStorage();
-    ASSERT_EQ(storage->refreshDownload(), 1);
+    ASSERT_EQ(storage->refreshDownload(), OperationResult::Done);
     EXPECT_EQ(reader->RecordCount(), 512u);
     int reads = 0;
     uint16_t highest = 0;
@@ -231,10 +234,10 @@ TEST_F(SimulatorDownload, EmptyMemoryLeavesNoFile)
 {
     start("empty", 1, "2.04");
     makeStorage();
-    EXPECT_EQ(storage->downloadAllToArchive(false), 3);
+    EXPECT_EQ(storage->downloadAllToArchive(false), OperationResult::Failed);
     EXPECT_TRUE(archives().isEmpty());
     scriptedPrompts().saveAnswers.push_back(folder.filePath("asked.icp"));
-    EXPECT_EQ(storage->downloadAllToArchive(true), 3);
+    EXPECT_EQ(storage->downloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(1624)});
     EXPECT_FALSE(QFile::exists(folder.filePath("asked.icp")));
 }
@@ -253,7 +256,7 @@ TEST_F(SimulatorDownload, VanishedTesterLeavesAnArchiveOfWhatWasRead)
         }
         QThread::usleep(200);
     };
-    EXPECT_NE(storage->refreshDownload(), 1);
+    EXPECT_NE(storage->refreshDownload(), OperationResult::Done);
     ASSERT_TRUE(vanished);
     ASSERT_EQ(archives().size(), 1);
     const QString path = QDir(folder.filePath(loadString(1835))).filePath(archives()[0]);

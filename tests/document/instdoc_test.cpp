@@ -255,7 +255,7 @@ TEST_F(InstDocTest, EraseAsksFirstAndResetsTheMemory)
     startAndConnect();
     rig.simulator.clearRequestLog();
     scriptedPrompts().messageAnswers = {AnswerCancel};
-    EXPECT_EQ(doc().EraseInstrumentMemory(), 2);
+    EXPECT_EQ(doc().EraseInstrumentMemory(), OperationResult::Refused);
     EXPECT_TRUE(rig.writesTo(256).empty());
     ASSERT_EQ(scriptedPrompts().messages.size(), 1);
     EXPECT_EQ(scriptedPrompts().messages[0].text, text(1147));
@@ -263,7 +263,7 @@ TEST_F(InstDocTest, EraseAsksFirstAndResetsTheMemory)
               MessageFlags::OkCancel | MessageFlags::IconWarning | MessageFlags::DefaultButton2);
 
     scriptedPrompts().messageAnswers = {AnswerOk};
-    EXPECT_EQ(doc().EraseInstrumentMemory(), 1);
+    EXPECT_EQ(doc().EraseInstrumentMemory(), OperationResult::Done);
     const auto writes = rig.writesTo(256);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].values, std::vector<uint16_t>{0x8000});
@@ -275,7 +275,7 @@ TEST_F(InstDocTest, SetClockWritesTheChosenTimeHighWordFirst)
 {
     startAndConnect();
     rig.simulator.clearRequestLog();
-    EXPECT_EQ(doc().SetInstrumentClock(), 2); // dialog cancelled
+    EXPECT_EQ(doc().SetInstrumentClock(), OperationResult::Refused); // dialog cancelled
     EXPECT_TRUE(rig.writesTo(15).empty());
     const qint64 lowerBound = QDateTime(QDate(2004, 1, 2), QTime(0, 0), Qt::LocalTime).toSecsSinceEpoch();
     ASSERT_EQ(scriptedPrompts().dateTimeRequests.size(), 1);
@@ -284,7 +284,7 @@ TEST_F(InstDocTest, SetClockWritesTheChosenTimeHighWordFirst)
 
     const qint64 chosen = 1767225600 + 12345;
     scriptedPrompts().dateTimeAnswers = {chosen};
-    EXPECT_EQ(doc().SetInstrumentClock(), 1);
+    EXPECT_EQ(doc().SetInstrumentClock(), OperationResult::Done);
     const auto writes = rig.writesTo(15);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].values, (std::vector<uint16_t>{uint16_t(chosen >> 16), uint16_t(chosen & 0xFFFF)}));
@@ -295,11 +295,11 @@ TEST_F(InstDocTest, SetClockWritesTheChosenTimeHighWordFirst)
 TEST_F(InstDocTest, SecondDownloadInOneConnectionCopiesTheFirstArchive)
 {
     startAndConnect();
-    ASSERT_EQ(doc().DownloadAllToArchive(false), 1);
+    ASSERT_EQ(doc().DownloadAllToArchive(false), OperationResult::Done);
     EXPECT_GT(doc().Lists().sessionCount(), 0);
 
     rig.simulator.clearRequestLog();
-    ASSERT_EQ(doc().DownloadAllToArchive(false), 1);
+    ASSERT_EQ(doc().DownloadAllToArchive(false), OperationResult::Done);
     for (const testersim::LoggedRequest& request : rig.simulator.requestLog())
         EXPECT_LT(request.start, 32752) << "memory read again at " << request.start;
 
@@ -316,7 +316,7 @@ TEST_F(InstDocTest, SecondDownloadInOneConnectionCopiesTheFirstArchive)
     doc().Disconnect();
     ASSERT_TRUE(doc().ConnectAndCheck(false));
     rig.simulator.clearRequestLog();
-    ASSERT_EQ(doc().DownloadAllToArchive(false), 1);
+    ASSERT_EQ(doc().DownloadAllToArchive(false), OperationResult::Done);
     EXPECT_FALSE(rig.simulator.requestLog().empty());
     bool memoryRead = false;
     for (const testersim::LoggedRequest& request : rig.simulator.requestLog())
@@ -370,17 +370,18 @@ TEST_F(InstDocTest, MeasurementStartsSendsTheDistancesAndStopsOnToggle)
     // An error that interrupted the last measurement is shown instead of starting.
     c.nInstrumentError = 31;
     rig.simulator.clearRequestLog();
-    EXPECT_EQ(doc().ToggleMeasurement(), 2);
+    EXPECT_EQ(doc().ToggleMeasurement(), OperationResult::Refused);
     ASSERT_EQ(scriptedPrompts().messages.size(), 1);
     EXPECT_EQ(scriptedPrompts().messages[0].text, text(3831));
     c.nInstrumentError = CInstConfig::noInstrumentError;
 
     // A distance left at 0 that the user does not accept brings the configuration forward.
-    EXPECT_EQ(doc().ToggleMeasurement(), 2);
+    EXPECT_EQ(doc().ToggleMeasurement(), OperationResult::Refused);
     EXPECT_EQ(rig.frame.configurationViewsShown, 1);
 
     c.fDistanceAMeters = 2.5;
-    ASSERT_EQ(doc().ToggleMeasurement(), 1) << scriptedPrompts().messageTexts().join(" | ").toStdString();
+    ASSERT_EQ(doc().ToggleMeasurement(), OperationResult::Done)
+        << scriptedPrompts().messageTexts().join(" | ").toStdString();
     ASSERT_TRUE(rig.tickUntil([&] { return doc().LiveData().GetCount() >= 2; }));
     EXPECT_TRUE(doc().IsMeasuring());
     EXPECT_EQ(rig.simulator.state().distanceDTenths, 15);
@@ -388,7 +389,7 @@ TEST_F(InstDocTest, MeasurementStartsSendsTheDistancesAndStopsOnToggle)
     doc().RefreshAll();
     EXPECT_TRUE(lines().contains(text(1707))) << lines().join(" | ").toStdString();
 
-    EXPECT_EQ(doc().ToggleMeasurement(), 1);
+    EXPECT_EQ(doc().ToggleMeasurement(), OperationResult::Done);
     ASSERT_TRUE(rig.tickUntil([&] { return !doc().IsMeasuring(); }));
     const auto stops = rig.writesTo(18);
     ASSERT_FALSE(stops.empty());

@@ -141,8 +141,8 @@ TEST(InstDocCommandsTest, RefusedWhileAResultIsPendingWithNothingAsked)
 {
     CInstDoc doc;
     doc.Configuration().bResultPending = true;
-    EXPECT_EQ(doc.EraseInstrumentMemory(), 2);
-    EXPECT_EQ(doc.SetInstrumentClock(), 2);
+    EXPECT_EQ(doc.EraseInstrumentMemory(), OperationResult::Refused);
+    EXPECT_EQ(doc.SetInstrumentClock(), OperationResult::Refused);
     EXPECT_FALSE(doc.MayDownload());
     EXPECT_EQ(scriptedPrompts().messageTexts(), (QStringList{text(2146), text(2145), text(2147)}));
     for (const auto& message : scriptedPrompts().messages)

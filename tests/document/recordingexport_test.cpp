@@ -45,12 +45,12 @@ public:
     bool activateWindowOf(CSavedDownloadData*) override { return false; }
     bool showSessionWindow(CSavedDownloadData*) override { return true; }
     void closeWindowOf(CSavedDownloadData*) override {}
-    int buildSessionForEntry(const structRecordIndexType&, std::unique_ptr<CSavedDownloadData>&) override
+    OperationResult buildSessionForEntry(const structRecordIndexType&, std::unique_ptr<CSavedDownloadData>&) override
     {
         return answer;
     }
     void sessionsChanged() override {}
-    int answer = 3;
+    OperationResult answer = OperationResult::Failed;
 };
 
 std::unique_ptr<CSavedDownloadData> decoded(const CInstConfig& config, const Record& record, int memoryIndex)
@@ -84,7 +84,8 @@ TEST(RecordingExport, SelectedSessionsGoIntoOneFile)
 
     const QString path = folder.filePath("export.csv");
     scriptedPrompts().saveAnswers.push_back(path);
-    EXPECT_EQ(RecordingExport::exportEntries(lists, {lists.entryAt(0), &unknown, lists.entryAt(1)}, 1, host), 1);
+    EXPECT_EQ(RecordingExport::exportEntries(lists, {lists.entryAt(0), &unknown, lists.entryAt(1)}, 1, host),
+              OperationResult::Done);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll(); // the comma-separated file is UTF-16
@@ -95,10 +96,10 @@ TEST(RecordingExport, SelectedSessionsGoIntoOneFile)
     EXPECT_TRUE(text.contains("5.5"));
     EXPECT_TRUE(text.contains("7.25"));
 
-    listHost.answer = 2; // a stop from the document ends the export
-    EXPECT_EQ(RecordingExport::exportEntries(lists, {&unknown}, 1, host), 2);
-    listHost.answer = 3;
-    EXPECT_EQ(RecordingExport::exportEntries(lists, {&unknown}, 1, host), 3);
+    listHost.answer = OperationResult::Refused; // a stop from the document ends the export
+    EXPECT_EQ(RecordingExport::exportEntries(lists, {&unknown}, 1, host), OperationResult::Refused);
+    listHost.answer = OperationResult::Failed;
+    EXPECT_EQ(RecordingExport::exportEntries(lists, {&unknown}, 1, host), OperationResult::Failed);
     scriptedPrompts().saveAnswers.push_back(std::nullopt); // the destination dialog cancelled
-    EXPECT_EQ(RecordingExport::exportEntries(lists, {lists.entryAt(0)}, 1, host), 2);
+    EXPECT_EQ(RecordingExport::exportEntries(lists, {lists.entryAt(0)}, 1, host), OperationResult::Refused);
 }

@@ -74,7 +74,7 @@ protected:
     }
 
     // Stores into a new database chosen in the dialog; answers the store's result.
-    int storeInDatabase(CSavedDownloadData& s)
+    OperationResult storeInDatabase(CSavedDownloadData& s)
     {
         scriptedPrompts().saveAnswers = {path};
         return SessionStore::storeWithDialog(s, host, 2);
@@ -98,7 +98,7 @@ protected:
 TEST_F(SessionStoreTest, SingleRecordIsOnePairWithItsDescription)
 {
     auto s = session({recordWith(0x0307, 6, {{0, 12.5f}})});
-    ASSERT_EQ(storeInDatabase(*s), 1);
+    ASSERT_EQ(storeInDatabase(*s), OperationResult::Done);
     EXPECT_FALSE(host.destinations.isDatabaseOpen());
     EXPECT_EQ(host.shown, QStringList{path});
     EXPECT_EQ(channels("ChannelNumber, ChannelType, ChannelModifier, ChannelCode, RecordDuration, NumberOfSamples,"
@@ -120,7 +120,7 @@ TEST_F(SessionStoreTest, FrequencySeriesIsOneCurveThenOneChannelPerFurtherRecord
                       recordWith(1, 6, {{0, 12}, {14, 110}}), recordWith(1, 6, {{0, 13}, {14, 41}}),
                       recordWith(1, 6, {{0, 14}, {14, 220}})});
     ASSERT_EQ(s->sessionKind(), CSavedDownloadData::FrequencySeries);
-    ASSERT_EQ(storeInDatabase(*s), 1);
+    ASSERT_EQ(storeInDatabase(*s), OperationResult::Done);
     EXPECT_EQ(channels("NumberOfSamples, ChannelModifier, RecordDuration, instr(ChannelInfo, 'Scale=0;') > 0"),
               "5|1|179.0|1\n1|1|0.0|0\n1|1|0.0|0\n1|1|0.0|0\n1|1|0.0|0");
     EXPECT_EQ(samples(0), (QList<qint64>{13000, 41, 11000, 94, 12000, 110, 10000, 128, 14000, 220}));
@@ -132,7 +132,7 @@ TEST_F(SessionStoreTest, SoilPotentialProfileStoresItsStepVoltageFirst)
 {
     auto s = session({recordWith(1, 15, {{0, 6}, {15, 4}, {17, 20}}), recordWith(1, 15, {{0, 10}, {15, 2}, {17, 30}})});
     ASSERT_EQ(s->sessionKind(), CSavedDownloadData::DistanceProfile);
-    ASSERT_EQ(storeInDatabase(*s), 1);
+    ASSERT_EQ(storeInDatabase(*s), OperationResult::Done);
     EXPECT_EQ(channels("ChannelModifier, NumberOfSamples, ChannelCode, instr(ChannelInfo, 'Scale=0;') > 0,"
                        " substr(ChannelInfo, -16)"),
               "5|4|15|1|XMultiplier=0.1;\n2|2|15|1|XMultiplier=0.1;\n2|1|15|0|XMultiplier=0.1;");
@@ -149,7 +149,7 @@ TEST_F(SessionStoreTest, RecordsOfDifferentObjectsShareChannelNumberZero)
     auto s =
         session({recordWith(0x0101, 9, {{0, 5}}), recordWith(0x0201, 10, {{2, 6}}), recordWith(0x0101, 7, {{0, 7}})});
     ASSERT_EQ(s->sessionKind(), CSavedDownloadData::CouplingSet);
-    ASSERT_EQ(storeInDatabase(*s), 1);
+    ASSERT_EQ(storeInDatabase(*s), OperationResult::Done);
     // The coupling results lead, every channel under number 0 and code 10.
     EXPECT_EQ(channels("ChannelNumber, ChannelCode, ChannelModifier, instr(ChannelInfo, 'TestFunction=') > 0"),
               "0|10|3|1\n0|10|3|1\n0|10|3|1");
@@ -163,10 +163,10 @@ TEST_F(SessionStoreTest, SecondStoreIntoTheOpenDatabaseContinuesTheSession)
     scriptedPrompts().saveAnswers = {path};
     int kind = -1;
     ASSERT_TRUE(host.destinations.chooseStoreDestination(kind, 0, first->configuration(), false, "x"));
-    ASSERT_EQ(SessionStore::writeTo(*first, host, kind), 1);
+    ASSERT_EQ(SessionStore::writeTo(*first, host, kind), OperationResult::Done);
     ASSERT_TRUE(host.destinations.chooseStoreDestination(kind, 0, second->configuration(), false, "y"));
     ASSERT_EQ(kind, 0);
-    ASSERT_EQ(SessionStore::writeTo(*second, host, kind), 1);
+    ASSERT_EQ(SessionStore::writeTo(*second, host, kind), OperationResult::Done);
     host.destinations.finish(kind, &second->configuration());
     EXPECT_EQ(Readback::sqlite(path, "SELECT count(*), EndingChanRecord FROM Sessions"), "1|1");
     EXPECT_EQ(channels("ChannelNumber"), "101\n102");
@@ -176,7 +176,7 @@ TEST_F(SessionStoreTest, SecondStoreIntoTheOpenDatabaseContinuesTheSession)
 TEST_F(SessionStoreTest, CancelledOrEmptyStoresWriteNothing)
 {
     auto s = session({recordWith(1, 6, {{0, 1}})});
-    EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 0), 2);
+    EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 0), OperationResult::Refused);
     EXPECT_EQ(scriptedPrompts().saveRequests.front().initialName, "Sessione 0 6");
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -212,7 +212,7 @@ TEST_F(SessionStoreTest, DistanceProfileTableRunsDistancesAndValuesDownTheFirstC
     const QString file = folder.filePath("profile.csv");
     scriptedPrompts().saveAnswers = {file};
     scriptedPrompts().messageAnswers = {AnswerNo};
-    ASSERT_EQ(SessionStore::storeWithDialog(s, host, 1), 1);
+    ASSERT_EQ(SessionStore::storeWithDialog(s, host, 1), OperationResult::Done);
     const QStringList rows = csvRows(file);
     ASSERT_EQ(rows.size(), 12) << rows.join('\n').toStdString();
     EXPECT_TRUE(rows[0].startsWith(s.configuration().modelText() + "|" + loadString(977)));
@@ -248,7 +248,7 @@ TEST_F(SessionStoreTest, CouplingSetGivesOneTablePerRecord)
         ASSERT_EQ(c.session->sessionKind(), CSavedDownloadData::CouplingSet) << c.what;
         CsvText& text = host.destinations.writers().csvText();
         text.clear();
-        ASSERT_EQ(SessionStore::writeTo(*c.session, host, 2), 1) << c.what;
+        ASSERT_EQ(SessionStore::writeTo(*c.session, host, 2), OperationResult::Done) << c.what;
         EXPECT_EQ(text.text().count(functionLabel), c.tables) << c.what;
     }
 }
@@ -259,13 +259,13 @@ TEST_F(SessionStoreTest, FailedSaveLeavesTheSessionToStoreAgain)
     const QString bad = folder.filePath("missing/s.xlsx");
     const QString good = folder.filePath("s.xlsx");
     scriptedPrompts().saveAnswers = {bad};
-    EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 1), 1);
+    EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 1), OperationResult::Done);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(923).replace(QLatin1String("%s"), bad)});
 
     scriptedPrompts().clear();
     scriptedPrompts().saveAnswers = {good};
     scriptedPrompts().messageAnswers = {AnswerNo};
-    EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 1), 1);
+    EXPECT_EQ(SessionStore::storeWithDialog(*s, host, 1), OperationResult::Done);
     const QString script = QStringLiteral("import sys, openpyxl\n"
                                           "s = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
                                           "print(repr(s.cell(3, 2).value))\n");
@@ -278,7 +278,7 @@ TEST_F(SessionStoreTest, RangeFlagsDecideBetweenNumberAndText)
          {std::pair<quint8, bool>{0x09, true}, std::pair<quint8, bool>{0x41, false}}) {
         auto s = session({recordWith(1, 6, {{0, 12.5f}}, flagByte)});
         host.destinations.writers().spreadsheet().startWorkbook(folder.filePath("flags.xlsx"));
-        ASSERT_EQ(SessionStore::writeTo(*s, host, 1), 1);
+        ASSERT_EQ(SessionStore::writeTo(*s, host, 1), OperationResult::Done);
         const CXLSData::Sheet& sheet = host.destinations.writers().spreadsheet().sheets().last();
         const auto cell = sheet.cells.find(CXLSData::Sheet::key(2, 2));
         ASSERT_NE(cell, sheet.cells.end());

@@ -45,12 +45,13 @@ public:
         return true;
     }
     void closeWindowOf(CSavedDownloadData* session) override { windows.removeAll(session); }
-    int buildSessionForEntry(const structRecordIndexType& entry, std::unique_ptr<CSavedDownloadData>& session) override
+    OperationResult buildSessionForEntry(const structRecordIndexType& entry,
+                                         std::unique_ptr<CSavedDownloadData>& session) override
     {
         ++builds;
         session = std::make_unique<CSavedDownloadData>(config_, &entry);
         session->setIndexEntry(&entry);
-        return 1;
+        return OperationResult::Done;
     }
     void sessionsChanged() override { ++changes; }
 
@@ -160,20 +161,20 @@ TEST(RecordingLists, OpeningAnEntryBuildsOnceAndReusesTheSession)
     const structRecordIndexType e = entryWithId(0x0101, 4);
 
     CSavedDownloadData* session = nullptr;
-    EXPECT_EQ(lists.openEntry(session, e, false), 1);
+    EXPECT_EQ(lists.openEntry(session, e, false), OperationResult::Done);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(lists.sessionCount(), 1);
     EXPECT_EQ(lists.entryCount(), 0); // opened without an index copy
     CSavedDownloadData* again = nullptr;
-    EXPECT_EQ(lists.openEntry(again, e, false), 1);
+    EXPECT_EQ(lists.openEntry(again, e, false), OperationResult::Done);
     EXPECT_EQ(again, session);
     EXPECT_EQ(host.builds, 1);
 
-    EXPECT_EQ(lists.viewEntry(&e), 1); // opens its window
+    EXPECT_EQ(lists.viewEntry(&e), OperationResult::Done); // opens its window
     EXPECT_EQ(host.windows, QList<CSavedDownloadData*>{session});
-    EXPECT_EQ(lists.viewEntry(&e), 1); // now only brought to the top
+    EXPECT_EQ(lists.viewEntry(&e), OperationResult::Done); // now only brought to the top
     EXPECT_EQ(host.activated.size(), 1);
-    EXPECT_EQ(lists.viewEntry(nullptr), 3);
+    EXPECT_EQ(lists.viewEntry(nullptr), OperationResult::Failed);
 
     lists.closeAllSessionWindows();
     EXPECT_EQ(lists.sessionCount(), 0);

@@ -263,7 +263,7 @@ TEST_F(InstConfigTest, ARefusedFunctionChangeRestoresThePreviousFunction)
 {
     identify(config, 5712, 0x0205);
     config.setFunction(MeasurementFunction::ThreePole, true);
-    listener.functionAnswer = 3;
+    listener.functionAnswer = OperationResult::Failed;
     listener.clear();
     config.setFunction(MeasurementFunction::FlexLoop, true);
     EXPECT_EQ(config.efs, MeasurementFunction::ThreePole);

@@ -11,7 +11,7 @@ public:
     int flag = 1;
     bool linkOpen = false;
     bool readerStarted = false;
-    int functionAnswer = 1;
+    OperationResult functionAnswer = OperationResult::Done;
 
     QList<int> hints;
     QList<int> requestedFunctions;
@@ -27,7 +27,7 @@ public:
     void identificationRead() override { calls.append(QStringLiteral("identificationRead")); }
     void displayUnitsChanged() override { calls.append(QStringLiteral("displayUnitsChanged")); }
     void sendMeasurementConfiguration() override { calls.append(QStringLiteral("sendMeasurementConfiguration")); }
-    int requestInstrumentFunction(int code) override
+    OperationResult requestInstrumentFunction(int code) override
     {
         requestedFunctions.append(code);
         return functionAnswer;

@@ -69,7 +69,7 @@ TEST_F(BaudSearch, FindsTheSpeedAndTheInterruptedIdentificationGoesOn)
 {
     bank.answerAtBaud = 57600;
 
-    EXPECT_EQ(rig.reader->Identify(true), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->Identify(true), OperationResult::Done);
 
     // The header was asked eight times at 38400 before the search began.
     ASSERT_GE(rig.frames.size(), 8u);
@@ -101,7 +101,7 @@ TEST_F(BaudSearch, GivesUpAfterTwoPassesTheSecondSlowerAndDropsTheLink)
     bank.silent = true;
     rig.reader->SetMaxBaud(4800);
 
-    EXPECT_EQ(rig.reader->Identify(true), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->Identify(true), OperationResult::Failed);
 
     // Every speed at least twice in a row (more when a connection check fell due), the list
     // run through twice.
@@ -144,7 +144,7 @@ TEST_F(BaudSearch, AnnullaDropsTheLinkWithoutMarkingItLost)
         rig.tick();
     };
 
-    EXPECT_EQ(rig.reader->Identify(true), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->Identify(true), OperationResult::Failed);
     EXPECT_FALSE(rig.reader->IsOpen());
     EXPECT_FALSE(rig.reader->IsLinkLost());
     EXPECT_FALSE(rig.reader->IsOpenFailed());
@@ -156,7 +156,7 @@ TEST_F(BaudSearch, AnIdentifiedInstrumentIsNotSearched)
     rig.config.setHaveReadBaseRegs(true);
     bank.silent = true;
 
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 1), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 1), OperationResult::Failed);
     EXPECT_EQ(rig.frames.size(), 8u);
     EXPECT_TRUE(searchSpeeds().empty());
     EXPECT_EQ(scriptedPrompts().transferCaptions, QStringList{loadString(139)});

@@ -50,7 +50,7 @@ protected:
             else
                 transfer.cancel();
         };
-        ASSERT_EQ(rig.reader->ReadRegisters(40, 2), CBaseInstReader::ResultCancelled);
+        ASSERT_EQ(rig.reader->ReadRegisters(40, 2), OperationResult::Refused);
     }
 
     ReaderRig rig;
@@ -67,7 +67,7 @@ TEST_P(SilentInstrument, IsAskedEightTimesThenTheLinkIsDropped)
 {
     pumpCountingTicks(nullptr, GetParam().tickMs);
 
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 10), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 10), OperationResult::Failed);
 
     ASSERT_EQ(rig.frames.size(), 8u);
     for (size_t i = 1; i < sendTicks.size(); ++i)
@@ -91,7 +91,7 @@ TEST_F(ReaderExchange, GivenUpStepKeepsTheLinkWhenTheGraphViewWantsIt)
     rig.host.keepRunning = true;
     pumpCountingTicks(nullptr, 3000);
 
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 1), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 1), OperationResult::Failed);
     EXPECT_EQ(rig.frames.size(), 8u);
     EXPECT_TRUE(rig.reader->IsOpen());
     EXPECT_FALSE(rig.reader->IsLinkLost());
@@ -114,7 +114,7 @@ TEST_F(ReaderExchange, BusyAndMalformedRepliesAreResentAtOnceAndNeverGiveUp)
         },
         139);
 
-    EXPECT_EQ(rig.reader->ReadRegisters(500, 2), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->ReadRegisters(500, 2), OperationResult::Done);
 
     ASSERT_EQ(rig.frames.size(), 13u);
     for (size_t i = 1; i < sendTicks.size(); ++i)
@@ -132,10 +132,10 @@ TEST_P(RefusingInstrument, ExceptionEndsTheTransferAsFailedWithoutResending)
     rig.pumpTransfers([&](const PtyPeer::Frame& frame) { rig.peer.replyException(1, frame.function(), GetParam()); });
     const quint16 values[2] = {1, 2};
 
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 4), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 4), OperationResult::Failed);
     EXPECT_EQ(rig.reader->GetReadResultCount(), 0u);
-    EXPECT_EQ(rig.reader->WriteRegisters(values, 2, 100), CBaseInstReader::ResultFailed);
-    EXPECT_EQ(rig.reader->WriteRegister(1, 18), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->WriteRegisters(values, 2, 100), OperationResult::Failed);
+    EXPECT_EQ(rig.reader->WriteRegister(1, 18), OperationResult::Failed);
 
     EXPECT_EQ(rig.frames.size(), 3u);
     EXPECT_EQ(rig.reader->GetTotalResends(), 0u);
@@ -152,7 +152,7 @@ TEST_F(ReaderExchange, ReadsAreSplitIntoChunksOf115WithProgress)
         rig.peer.replyRead(1, values);
     });
 
-    EXPECT_EQ(rig.reader->ReadRegisters(1000, 300), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->ReadRegisters(1000, 300), OperationResult::Done);
 
     ASSERT_EQ(rig.frames.size(), 3u);
     EXPECT_EQ(rig.frames[0].start(), 1000);
@@ -183,7 +183,7 @@ TEST_F(ReaderExchange, WritesAreSplitIntoChunksOf101)
     std::vector<quint16> values(250);
     std::iota(values.begin(), values.end(), 7000);
 
-    EXPECT_EQ(rig.reader->WriteRegisters(values.data(), 250, 2000), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->WriteRegisters(values.data(), 250, 2000), OperationResult::Done);
 
     ASSERT_EQ(bank.writes.size(), 3u);
     EXPECT_EQ(bank.writes[0].start, 2000);
@@ -201,11 +201,11 @@ TEST_F(ReaderExchange, TransfersBeyondTheRegisterSpaceAreRefusedUnsent)
     rig.pumpTransfers(nullptr);
     std::vector<quint16> values(32769, 1);
 
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 32769), CBaseInstReader::ResultFailed);
-    EXPECT_EQ(rig.reader->ReadRegisters(65500, 100), CBaseInstReader::ResultFailed);
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 0), CBaseInstReader::ResultFailed);
-    EXPECT_EQ(rig.reader->WriteRegisters(values.data(), 32769, 0), CBaseInstReader::ResultFailed);
-    EXPECT_EQ(rig.reader->WriteRegisters(values.data(), 2, 65535), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 32769), OperationResult::Failed);
+    EXPECT_EQ(rig.reader->ReadRegisters(65500, 100), OperationResult::Failed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 0), OperationResult::Failed);
+    EXPECT_EQ(rig.reader->WriteRegisters(values.data(), 32769, 0), OperationResult::Failed);
+    EXPECT_EQ(rig.reader->WriteRegisters(values.data(), 2, 65535), OperationResult::Failed);
 
     rig.answer(nullptr);
     EXPECT_TRUE(rig.frames.empty());
@@ -222,7 +222,7 @@ TEST_F(ReaderExchange, AnnullaEndsTheTransferWithTwoAndLeavesTheReaderIdle)
             rig.tick();
     };
 
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 1), CBaseInstReader::ResultCancelled);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 1), OperationResult::Refused);
     EXPECT_TRUE(rig.reader->IsIdle());
     EXPECT_FALSE(rig.reader->IsTransferRunning());
     EXPECT_EQ(scriptedPrompts().transferCaptions, QStringList{loadString(139)});
@@ -239,7 +239,7 @@ TEST_F(ReaderExchange, BusyCounterIsReleasedDuringTheTransferAndRestoredExactly)
         rig.tick();
     };
 
-    EXPECT_EQ(rig.reader->WriteRegister(5, 18), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->WriteRegister(5, 18), OperationResult::Done);
 
     ASSERT_FALSE(busyDuring.empty());
     EXPECT_EQ(*std::max_element(busyDuring.begin(), busyDuring.end()), 0);
@@ -268,7 +268,7 @@ TEST_F(ReaderExchange, NewOperationWaitsForTheReplyOfAnAbandonedRequest)
         });
         rig.tick();
     };
-    EXPECT_EQ(rig.reader->WriteRegister(9, 18), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->WriteRegister(9, 18), OperationResult::Done);
     EXPECT_EQ(writtenAt, 6);
 }
 
@@ -289,7 +289,7 @@ TEST_F(ReaderExchange, NewOperationStartsAfterTheTimeOutOfAnUnansweredRequest)
         });
         rig.tick(100);
     };
-    EXPECT_EQ(rig.reader->WriteRegister(9, 18), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->WriteRegister(9, 18), OperationResult::Done);
     EXPECT_GE(writtenAfter, rig.reader->GetTimeout());
     EXPECT_LT(writtenAfter, rig.reader->GetTimeout() + 200);
 }
@@ -317,7 +317,7 @@ TEST_F(ReaderExchange, VanishedPortDropsTheLinkWithItsStatus)
     rig.peer.vanish();
     rig.pumpTransfers(nullptr);
 
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 1), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 1), OperationResult::Failed);
     EXPECT_FALSE(rig.reader->IsOpen());
     EXPECT_TRUE(rig.reader->IsIdle());
     EXPECT_EQ(scriptedPrompts().statusTexts[1].last(), loadString(949));
@@ -340,7 +340,7 @@ TEST_F(ReaderExchange, QueuedTransferStartedDuringATransferRunsNestedAndBothEnd)
     };
     rig.host.busyCount = 1;
 
-    EXPECT_EQ(rig.reader->WriteRegister(1, 18), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->WriteRegister(1, 18), OperationResult::Done);
     rig.runUntilIdle([&](const PtyPeer::Frame& frame) { bank.respond(rig.peer, frame); });
 
     EXPECT_EQ(bank.writes, (std::vector<RegisterBank::Write>{{18, {1}}, {1026, {256}}}));

@@ -39,15 +39,15 @@ protected:
 
     void connect()
     {
-        ASSERT_EQ(rig.reader->VerifyConnection(0), CBaseInstReader::ResultDone);
-        ASSERT_EQ(rig.reader->Identify(true), CBaseInstReader::ResultDone);
+        ASSERT_EQ(rig.reader->VerifyConnection(0), OperationResult::Done);
+        ASSERT_EQ(rig.reader->Identify(true), OperationResult::Done);
         rig.simulator.clearRequestLog();
     }
 
     // The measurement function on the instrument and in the configuration.
     void selectFunction(int function)
     {
-        ASSERT_EQ(rig.reader->SetFunction(function), CBaseInstReader::ResultDone);
+        ASSERT_EQ(rig.reader->SetFunction(function), OperationResult::Done);
         rig.config.setFunction(function, false);
         rig.config.bAutoMode = true;
         rig.runCycles(1);
@@ -104,7 +104,7 @@ TEST_F(ReaderOnSimulator, StartsAndStopsAMeasurementInTheTestersOrder)
     rig.config.fDistanceDMeters = 10;
     rig.config.fDistanceAMeters = 20;
 
-    ASSERT_EQ(rig.reader->StartMeasurement(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->StartMeasurement(), OperationResult::Done);
     EXPECT_EQ(writes(),
               (std::vector<Written>{
                   {1024, {32}}, {1026, {128}}, {1024, {64}}, {1027, {100, 200}}, {1024, {4096}}, {18, {1}}}));
@@ -113,7 +113,7 @@ TEST_F(ReaderOnSimulator, StartsAndStopsAMeasurementInTheTestersOrder)
     EXPECT_TRUE(rig.config.bMeasurementInProgress);
 
     rig.simulator.clearRequestLog();
-    ASSERT_EQ(rig.reader->StopMeasurement(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->StopMeasurement(), OperationResult::Done);
     EXPECT_EQ(writes(), (std::vector<Written>{{18, {2}}}));
     rig.runCycles(1);
     EXPECT_FALSE(rig.simulator.state().measuring);
@@ -129,7 +129,7 @@ TEST_F(ReaderOnSimulator, SweepsThreeFrequenciesWithFourResultsEach)
     rig.config.n64SweepFrequenciesPart2 = 0;
     rig.host.newResults = true;
 
-    ASSERT_EQ(rig.reader->StartSweep(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->StartSweep(), OperationResult::Done);
     for (int cycle = 0; cycle < 40 && rig.reader->IsSweepRunning(); ++cycle)
         rig.runCycles(1);
     rig.runCycles(1);
@@ -155,12 +155,12 @@ TEST_F(ReaderOnSimulator, WritesAndReadsTheSweepTable)
 {
     connect();
     rig.host.sweepList = {128, 41, 73};
-    ASSERT_EQ(rig.reader->WriteSweepTable(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->WriteSweepTable(), OperationResult::Done);
     EXPECT_EQ(rig.simulator.peek(20480), 128);
     EXPECT_EQ(rig.simulator.peek(20481), 41);
     EXPECT_EQ(rig.simulator.peek(20482), 73);
 
-    ASSERT_EQ(rig.reader->ReadSweepTable(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->ReadSweepTable(), OperationResult::Done);
     EXPECT_EQ(rig.config.n64InstrSweepPart1, (1ull << 0) | (1ull << 11) | (1ull << 21));
     EXPECT_EQ(rig.config.nInstrInitialSweepFreq, 128);
 }
@@ -192,7 +192,7 @@ TEST_F(ReaderOnSimulator, FindsTheSpeedAgainAfterTheTesterChangedIt)
     rig.simulator.setBaud(57600);
     ASSERT_TRUE(rig.open(38400));
 
-    EXPECT_EQ(rig.reader->Identify(true), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->Identify(true), OperationResult::Done);
     EXPECT_EQ(rig.host.linkBauds, std::vector<quint32>{57600});
     EXPECT_TRUE(rig.config.haveReadBaseRegs());
     // Once found, the tester is given the speed the reader aims at.
@@ -209,7 +209,7 @@ TEST_F(ReaderOnSimulator, SilentTesterIsGivenUpAfterEightSends)
     silent.silentShare = 1.0;
     rig.simulator.setFaults(silent);
 
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 17), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 17), OperationResult::Failed);
     // The tester logs an unanswered request in its own time; the reader's ticks do not wait for it.
     EXPECT_TRUE(rig.simulator.waitForRequests(8, std::chrono::seconds(10)));
     EXPECT_EQ(rig.requests(3).size(), 8u);
@@ -228,8 +228,8 @@ TEST_F(ReaderOnSimulator, BusyAndGarbledRepliesAreResentUntilTheValuesArrive)
     rig.simulator.setFaults(faults);
 
     rig.host.sweepList = {128, 41, 73};
-    ASSERT_EQ(rig.reader->WriteSweepTable(), CBaseInstReader::ResultDone);
-    ASSERT_EQ(rig.reader->ReadRegisters(CInstReader::sweepTableRegister, 300), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->WriteSweepTable(), OperationResult::Done);
+    ASSERT_EQ(rig.reader->ReadRegisters(CInstReader::sweepTableRegister, 300), OperationResult::Done);
     ASSERT_EQ(rig.reader->GetReadResultCount(), 300u);
     EXPECT_EQ(rig.reader->GetReadResult(0), 128);
     EXPECT_EQ(rig.reader->GetReadResult(1), 41);
@@ -243,7 +243,7 @@ TEST_F(ReaderOnSimulator, ReadRefusedByTheTesterFails)
 {
     connect();
     // The header has 17 registers; a read beyond them is answered with exception 2.
-    EXPECT_EQ(rig.reader->ReadRegisters(0, 300), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->ReadRegisters(0, 300), OperationResult::Failed);
     EXPECT_EQ(rig.reader->GetReadResultCount(), 0u);
     EXPECT_TRUE(rig.reader->IsOpen());
 }

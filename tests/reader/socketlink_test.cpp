@@ -31,7 +31,7 @@ TEST_F(SilentSocketPeer, ConnectionCheckFailsAfterEightUnansweredRequests)
     scriptedPrompts().transferPumpLimit = 400; // a check that never gives up is cancelled, not hung
 
     // The speed of a socket never changes, so the check must not wait for it to reach 9600.
-    EXPECT_EQ(rig.reader->VerifyConnection(0), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->VerifyConnection(0), OperationResult::Failed);
 
     ASSERT_TRUE(listener.waitForNewConnection(1000));
     QTcpSocket* peer = listener.nextPendingConnection();

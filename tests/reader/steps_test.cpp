@@ -42,7 +42,7 @@ protected:
         bank.set(CInstReader::headerRegister, header);
         setStatus(firmware < 0x0200, function, flags);
         bank.set(CInstReader::systemWordRegister, {0});
-        ASSERT_EQ(rig.reader->Identify(false), CBaseInstReader::ResultDone);
+        ASSERT_EQ(rig.reader->Identify(false), OperationResult::Done);
         ASSERT_TRUE(rig.config.haveReadBaseRegs());
         bank.writes.clear();
         rig.frames.clear();
@@ -120,7 +120,7 @@ TEST_F(TesterSteps, QuietIdentificationReadsTheInstrumentsFrequencyList)
         list.insert(list.end(), {static_cast<quint16>(410 + 100 * i), 0});
     bank.set(CInstReader::frequencyListRegister, list);
 
-    ASSERT_EQ(rig.reader->Identify(true), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->Identify(true), OperationResult::Done);
 
     const std::vector<PtyPeer::Frame>& frames = rig.frames;
     ASSERT_TRUE(std::any_of(frames.begin(), frames.end(), [](const PtyPeer::Frame& frame) {
@@ -206,7 +206,7 @@ TEST_P(MeasurementStart, SendsTheSettingsThenTheStartInOrder)
     rig.config.fDistanceDMeters = 10;
     rig.config.fDistanceAMeters = 20;
 
-    EXPECT_EQ(rig.reader->StartMeasurement(), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->StartMeasurement(), OperationResult::Done);
     EXPECT_EQ(bank.writes, start.writes);
     EXPECT_EQ(rig.host.trendViewsShown, start.automatic ? 0 : 1);
     // The live data restarts with the measurement.
@@ -253,7 +253,7 @@ TEST_F(TesterSteps, SweepMovesOnAfterFourResultsAndStopsAfterTheLast)
     rig.config.n64SweepFrequenciesPart2 = 0;
     ASSERT_EQ(rig.config.nextSweptFrequencyAbove(0), 41);
 
-    ASSERT_EQ(rig.reader->StartSweep(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->StartSweep(), OperationResult::Done);
     setStatus(false, MeasurementFunction::FourPoleEarth, statusUnderControl | statusMeasuring | statusResultReady);
     rig.host.newResults = true;
     std::vector<size_t> writesAfterCycle;
@@ -276,7 +276,7 @@ TEST_F(TesterSteps, StopThatDoesNotShowDropsTheLinkAfterThreeMoreCycles)
     identify(0x0205);
     setStatus(false, MeasurementFunction::FourPoleEarth, statusUnderControl | statusMeasuring);
 
-    EXPECT_EQ(rig.reader->StopMeasurement(), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->StopMeasurement(), OperationResult::Done);
     EXPECT_EQ(bank.writes, (std::vector<Write>{{18, {2}}}));
     for (int cycle = 0; cycle < 3; ++cycle)
         runCycle();
@@ -293,7 +293,7 @@ TEST_F(TesterSteps, StartThatDoesNotShowIsReportedAndTheWatchCleared)
 {
     identify(0x0205);
     rig.config.bAutoMode = false;
-    ASSERT_EQ(rig.reader->StartMeasurement(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->StartMeasurement(), OperationResult::Done);
     EXPECT_TRUE(rig.reader->IsStartRequested());
 
     runCycle();
@@ -307,7 +307,7 @@ TEST_F(TesterSteps, SweepStartThatDoesNotShowIsReadThreeTimesMoreThenReported)
     rig.config.bAutoMode = false;
     rig.config.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11); // 41, 73 Hz
     rig.config.n64SweepFrequenciesPart2 = 0;
-    ASSERT_EQ(rig.reader->StartSweep(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->StartSweep(), OperationResult::Done);
     rig.frames.clear();
 
     runCycle();
@@ -347,7 +347,7 @@ TEST_F(TesterSteps, MeasurementThatStartedAndEndedIsNoFailedStart)
 {
     identify(0x0205);
     rig.config.bAutoMode = false;
-    ASSERT_EQ(rig.reader->StartMeasurement(), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->StartMeasurement(), OperationResult::Done);
 
     setStatus(false, MeasurementFunction::FourPoleEarth, statusUnderControl | statusMeasuring);
     runCycle();
@@ -378,7 +378,7 @@ TEST_F(TesterSteps, VerifyAlternatesTheSpeedUntilEightRoundsFailed)
     bank.silent = true;
     rig.pumpTransfers(nullptr, 3000);
 
-    EXPECT_EQ(rig.reader->VerifyConnection(0), CBaseInstReader::ResultFailed);
+    EXPECT_EQ(rig.reader->VerifyConnection(0), OperationResult::Failed);
 
     std::vector<quint32> speeds;
     for (const PtyPeer::Frame& frame : rig.frames)
@@ -394,16 +394,16 @@ TEST_F(TesterSteps, SweepTableIsWrittenAsBuiltAndReadBackIntoTheConfiguration)
 {
     identify(0x0205);
     rig.host.sweepList = {128, 41, 73};
-    EXPECT_EQ(rig.reader->WriteSweepTable(), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->WriteSweepTable(), OperationResult::Done);
     EXPECT_EQ(bank.writes, (std::vector<Write>{{20480, {128, 41, 73}}}));
 
     rig.host.sweepList = {128};
-    EXPECT_EQ(rig.reader->WriteSweepTable(), CBaseInstReader::ResultCancelled);
+    EXPECT_EQ(rig.reader->WriteSweepTable(), OperationResult::Refused);
     EXPECT_EQ(bank.writes.size(), 1u);
 
     bank.set(CInstReader::sweepTableRegister, {128, 41, 73, 128, 0xFFFF});
     rig.frames.clear();
-    EXPECT_EQ(rig.reader->ReadSweepTable(), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->ReadSweepTable(), OperationResult::Done);
     EXPECT_EQ(rig.frames.size(), 36u); // 4096 registers in reads of 115
     EXPECT_EQ(rig.config.n64InstrSweepPart1, (1ull << 0) | (1ull << 11) | (1ull << 21));
     EXPECT_EQ(rig.config.nInstrInitialSweepFreq, 128);
@@ -415,7 +415,7 @@ TEST_F(TesterSteps, WriteConfigurationSendsTheSystemWord)
     rig.config.SystBeeperStatus = true;
     rig.config.bConfigWritePending = true;
 
-    EXPECT_EQ(rig.reader->WriteConfiguration(), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->WriteConfiguration(), OperationResult::Done);
     EXPECT_EQ(bank.writes, (std::vector<Write>{{256, {rig.config.encodeSystemWord()}}}));
     EXPECT_FALSE(rig.config.bConfigWritePending);
 }
@@ -423,12 +423,12 @@ TEST_F(TesterSteps, WriteConfigurationSendsTheSystemWord)
 TEST_F(TesterSteps, FlexibleLoopIsSelectedAndIdentifiedAgain)
 {
     identify(0x0205);
-    EXPECT_EQ(rig.reader->SetFunction(MeasurementFunction::TwoClamp), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->SetFunction(MeasurementFunction::TwoClamp), OperationResult::Done);
     EXPECT_EQ(bank.writes, (std::vector<Write>{{1025, {16}}}));
 
     bank.writes.clear();
     rig.frames.clear();
-    EXPECT_EQ(rig.reader->SetFunction(MeasurementFunction::FlexLoop), CBaseInstReader::ResultDone);
+    EXPECT_EQ(rig.reader->SetFunction(MeasurementFunction::FlexLoop), OperationResult::Done);
     ASSERT_FALSE(bank.writes.empty());
     EXPECT_EQ(bank.writes.front(), (Write{1025, {17}}));
     EXPECT_TRUE(std::any_of(rig.frames.begin(), rig.frames.end(), [](const PtyPeer::Frame& frame) {
@@ -491,7 +491,7 @@ TEST_F(TesterSteps, ConfigurationWriteAskedDuringATransferRunsInsteadOfTheNextCy
         rig.answer(responder);
         rig.tick();
     };
-    ASSERT_EQ(rig.reader->WriteRegister(5, 1026), CBaseInstReader::ResultDone);
+    ASSERT_EQ(rig.reader->WriteRegister(5, 1026), OperationResult::Done);
     ASSERT_EQ(bank.writes.size(), 1u);
 
     rig.pumpTransfers(responder);
@@ -508,7 +508,7 @@ TEST_F(TesterSteps, IncompatibleInstrumentIsRefusedAndTheLinkDropped)
     header[10] = 0x0205;
     bank.set(CInstReader::headerRegister, header);
 
-    EXPECT_EQ(rig.reader->Identify(false), CBaseInstReader::ResultCancelled);
+    EXPECT_EQ(rig.reader->Identify(false), OperationResult::Refused);
     EXPECT_FALSE(rig.reader->IsOpen());
     EXPECT_EQ(scriptedPrompts().messages.size(), 1);
 }

@@ -46,7 +46,7 @@ void ScriptedPrompts::setStatusText(int pane, const QString& text)
         statusTexts[pane].append(text);
 }
 
-int ScriptedPrompts::runTransfer(TransferProgress& transfer)
+OperationResult ScriptedPrompts::runTransfer(TransferProgress& transfer)
 {
     transferCaptions.append(transfer.caption());
     for (int round = 0; transferPump && !transfer.isFinished() && round < transferPumpLimit; ++round)

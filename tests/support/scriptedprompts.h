@@ -25,7 +25,7 @@ public:
     std::optional<QString> askOpenFile(const FileDialogRequest& request) override;
     std::optional<QString> askSaveFile(const FileDialogRequest& request) override;
     void setStatusText(int pane, const QString& text) override;
-    int runTransfer(TransferProgress& transfer) override;
+    OperationResult runTransfer(TransferProgress& transfer) override;
     void transferChanged(TransferProgress& transfer) override;
     int editSessionDetails(QStringList& texts, bool edit, bool useStored) override;
     bool openWithShell(const QString& path, const QString& directory, const QString& parameters) override;
