@@ -188,6 +188,18 @@ inline constexpr int kiloAmpere = 2189;
 inline constexpr int startDate = 3506;
 inline constexpr int endDate = 3507;
 
+// Graphs: time steps, their captions and what a graph shows instead of curves.
+inline constexpr int noDataYet = 1242;
+inline constexpr int milliseconds = 1705; // "ms"
+inline constexpr int frameTooSmall = 1717;
+inline constexpr int daysPerDivision = 1758;
+inline constexpr int perDivision = 1848; // "/ Div."
+inline constexpr int secondsPerDivision = 1849;
+inline constexpr int minutesPerDivision = 1850;
+inline constexpr int hoursPerDivision = 1851;
+inline constexpr int weeksPerDivision = 1852;
+inline constexpr int noChannelSelected = 2113;
+
 // Distance checks before a measurement.
 inline constexpr int zeroDistanceQuestion = 2159;
 inline constexpr int distanceRatioQuestion = 2161;
