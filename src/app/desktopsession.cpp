@@ -2,7 +2,7 @@
 
 #include "cinstapp.h"
 #include "cmainframe.h"
-#include "views/statuslinesview.h"
+#include "views/cinstviewstatus.h"
 
 #include "common/distribution.h"
 
@@ -42,7 +42,7 @@ void DesktopSession::attach(CMainFrame& frame)
     document_->InitDocument();
     connect(&frame, &CMainFrame::closing, this, &DesktopSession::frameClosing);
 
-    statusView_ = new StatusLinesView(*document_);
+    statusView_ = new CInstViewStatus(*document_);
     QMdiSubWindow* window = frame.mdiArea()->addSubWindow(statusView_);
     window->resize(640, 240);
     window->show();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cmainframe.h"
-#include "views/statuslinesview.h"
+#include "views/cinstviewstatus.h"
 
 #include "document/cinstdoc.h"
 
@@ -30,7 +30,7 @@ public:
     void setBeforeStartUp(std::function<void(CInstDoc&)> beforeStartUp) { beforeStartUp_ = std::move(beforeStartUp); }
 
     CInstDoc* document() const { return document_.get(); }
-    StatusLinesView* statusView() const { return statusView_; }
+    CInstViewStatus* statusView() const { return statusView_; }
 
 private:
     void startUp(bool allowAutoConnect);
@@ -42,6 +42,6 @@ private:
 
     std::unique_ptr<CInstDoc> document_;
     QPointer<CMainFrame> frame_;
-    QPointer<StatusLinesView> statusView_;
+    QPointer<CInstViewStatus> statusView_;
     std::function<void(CInstDoc&)> beforeStartUp_;
 };

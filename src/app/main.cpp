@@ -1,6 +1,7 @@
 #include "cinstapp.h"
 #include "demomode.h"
 #include "desktopsession.h"
+#include "views/toolkittranslation.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    installToolkitTranslation(application);
     // The user's locale for everything but the C library's number conversions, which the
     // file writers rely on.
     std::setlocale(LC_NUMERIC, "C");

@@ -173,7 +173,8 @@ QString FormatShortDate(qint64 time)
     const QDateTime local = time == 0 ? QDateTime() : localTime(time);
     if (!local.isValid() || local.date().year() < firstShownYear)
         return loadString(StringId::noValue);
-    return QLocale().toString(local.date(), QLocale::ShortFormat);
+    // The user's order of day, month and year; month names in the language of the texts around them.
+    return stringTableLocale().toString(local.date(), QLocale().dateFormat(QLocale::ShortFormat));
 }
 
 QString FormatTime(qint64 time, double fraction, int decimals)

@@ -27,7 +27,8 @@ struct UnitPrefix {
 // The prefix for values of the given magnitude: upward steps at 3 x 10^k, downward at powers of ten.
 UnitPrefix ChoosePrefix(double magnitude, bool forceKilo);
 
-// Seconds since 1970 as the locale's short date; "- - -" for zero or a year before 1980.
+// Seconds since 1970 as the locale's short date, month names in the string table's language;
+// "- - -" for zero or a year before 1980.
 QString FormatShortDate(qint64 time);
 
 // Seconds since 1970 as the locale's time with seconds, the fraction (of a second) appended

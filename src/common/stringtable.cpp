@@ -75,3 +75,8 @@ int stringTableSize()
 {
     return int(table().size());
 }
+
+QLocale stringTableLocale()
+{
+    return QLocale(QLocale::Italian, QLocale::Italy);
+}

@@ -32,3 +32,9 @@ QIcon svgIcon(const QString& resourcePath, QSize size)
     }
     return icon;
 }
+
+QIcon treeIcon(int imageIndex)
+{
+    constexpr QSize treeIconSize(16, 16);
+    return svgIcon(QStringLiteral(":/icons/tree/%1.svg").arg(imageIndex), treeIconSize);
+}

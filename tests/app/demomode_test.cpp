@@ -31,9 +31,9 @@ TEST(DemoModeTest, TheNormalStartUpConnectsToTheDemosSimulator)
     const QString connected = loadString(946);
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!session.statusView()->toPlainText().startsWith(connected) && elapsed.elapsed() < 15000)
+    while (!session.statusView()->statusText().startsWith(connected) && elapsed.elapsed() < 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QString text = session.statusView()->toPlainText();
+    const QString text = session.statusView()->statusText();
     EXPECT_TRUE(text.startsWith(connected)) << text.toStdString();
     EXPECT_TRUE(text.contains("23456789")) << text.toStdString();
     EXPECT_EQ(session.document()->Reader().GetPortIndex() + 1, PortTable::portNumber(demo.port()));

@@ -74,9 +74,9 @@ TEST_F(DesktopStartUp, ARememberedPortConnectsShowsTheTesterAndClosingDisconnect
 
     // The connection runs through the real transfer dialog, driven by the document's own timer.
     const QString connected = loadString(946);
-    EXPECT_TRUE(waitFor([&] { return session.statusView()->toPlainText().startsWith(connected); }))
-        << session.statusView()->toPlainText().toStdString();
-    EXPECT_TRUE(session.statusView()->toPlainText().contains(QStringLiteral("23456789")));
+    EXPECT_TRUE(waitFor([&] { return session.statusView()->statusText().startsWith(connected); }))
+        << session.statusView()->statusText().toStdString();
+    EXPECT_TRUE(session.statusView()->statusText().contains(QStringLiteral("23456789")));
     EXPECT_EQ(app.mainFrame()->statusPaneText(1), loadString(1745));
     EXPECT_TRUE(session.document()->Reader().IsOpen());
 

@@ -166,6 +166,23 @@ TEST(Formatting, AbsentAndEarlyDatesShowThePlaceholder)
     EXPECT_EQ(FormatShortDate(localSeconds(2024, 3, 9, 10, 15, 42)), QStringLiteral("09/03/24"));
 }
 
+TEST(Formatting, ADateKeepsTheUsersOrderWithItalianMonthNames)
+{
+    const qint64 t = localSeconds(2024, 3, 9, 10, 15, 42);
+    const struct {
+        QLocale locale;
+        QString date;
+    } cases[] = {
+        {QLocale::c(), QStringLiteral("9 mar 2024")}, // the C locale names its months
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("3/9/24")},
+        {QLocale(QLocale::German, QLocale::Germany), QStringLiteral("09.03.24")},
+    };
+    for (const auto& c : cases) {
+        LocaleScope scope(c.locale);
+        EXPECT_EQ(FormatShortDate(t), c.date) << c.locale.name().toStdString();
+    }
+}
+
 TEST(Formatting, TimeKeepsSecondsAndAppendsTheFraction)
 {
     LocaleScope italian(QLocale(QLocale::Italian, QLocale::Italy));
