@@ -1,3 +1,5 @@
+include(GoogleTest)
+
 # Qt and standard headers nearly every file includes, compiled once per target.
 function(brevanta_precompile target)
   target_precompile_headers(${target} PRIVATE
@@ -6,8 +8,9 @@ function(brevanta_precompile target)
 endfunction()
 
 # brevanta_add_test(NAME SOURCES file... LIBS target... [GUI])
-# One GoogleTest program per call, run by ctest. The shared main gives every test a
-# QCoreApplication (or QApplication with GUI) and a private settings folder.
+# One GoogleTest program per call. Each of its tests is a ctest test of its own, listed when ctest
+# runs (not at build time), so that ctest spreads single tests over the cores. The shared main gives
+# every test process a QCoreApplication (or QApplication with GUI) and a private settings folder.
 function(brevanta_add_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -19,9 +22,16 @@ function(brevanta_add_test name)
     set(labels core ${T_LABELS})
   endif()
   brevanta_precompile(${name} <gtest/gtest.h>)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 600
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BV_SOURCE_DIR=${PROJECT_SOURCE_DIR};BV_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}." PROPERTIES TIMEOUT 120)
+  # gtest_discover_tests splits list-valued properties into words, so the labels and the
+  # environment are set by a file of our own, read by ctest after the discovered tests.
+  set(environment QT_QPA_PLATFORM=offscreen BV_SOURCE_DIR=${PROJECT_SOURCE_DIR} BV_BINARY_DIR=${PROJECT_BINARY_DIR})
+  set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties} "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    LABELS [==[${labels}]==] ENVIRONMENT [==[${environment}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
 
 # brevanta_add_fuzzer(NAME SOURCES file... LIBS target...)

@@ -36,13 +36,16 @@ private:
 
 int main(int argc, char** argv)
 {
+    ::testing::InitGoogleTest(&argc, argv);
+    // ctest lists the tests before it runs them; a list needs no application (nor a display).
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     QTemporaryDir home;
     const QString config = home.path() + QStringLiteral("/config");
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     qputenv("HOME", home.path().toLocal8Bit());
     TestApplication app(argc, argv);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
-    ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new IsolatedProfile(config));
     return RUN_ALL_TESTS();
 }
