@@ -53,12 +53,28 @@ std::optional<Destination> destinationOf(const CliArguments& arguments)
 
 } // namespace
 
+QString archiveUsageProblem(const CliArguments& arguments)
+{
+    const QString& command = arguments.command;
+    if (arguments.words.size() != 1)
+        return QStringLiteral("The %1 command takes one archive; see 'brevanta-cli %1 --help'.").arg(command);
+    const QString& archive = arguments.words[0];
+    if (command == QLatin1String("download") && QFileInfo(archive).isDir())
+        return QStringLiteral("The archive '%1' is a folder; give a file name.").arg(archive);
+    if (command != QLatin1String("store"))
+        return {};
+    const std::optional<Destination> destination = destinationOf(arguments);
+    if (!destination)
+        return QStringLiteral(
+            "The store command takes one of --db, --xlsx and --csv; see 'brevanta-cli store --help'.");
+    const QString suffix = QFileInfo(destination->file).suffix();
+    if (!suffix.isEmpty() && suffix.compare(destination->extension, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("The file %1 must end in .%2.").arg(destination->file, destination->extension);
+    return {};
+}
+
 int download(const CliArguments& arguments, CliSession& session, QTextStream& out)
 {
-    if (arguments.words.size() != 1) {
-        ShowMessage(QStringLiteral("download <archive>"));
-        return exitRefused;
-    }
     CInstDoc& doc = session.document();
     if (TerminalPrompts* prompts = terminalPrompts())
         prompts->queueFileAnswer(arguments.words[0]);
@@ -71,10 +87,6 @@ int download(const CliArguments& arguments, CliSession& session, QTextStream& ou
 
 int sessions(const CliArguments& arguments, CliSession& session, QTextStream& out)
 {
-    if (arguments.words.size() != 1) {
-        ShowMessage(QStringLiteral("sessions <archive>"));
-        return exitRefused;
-    }
     CInstDoc& doc = session.document();
     if (!openSessions(arguments.words[0], doc))
         return exitFailed;
@@ -91,15 +103,7 @@ int sessions(const CliArguments& arguments, CliSession& session, QTextStream& ou
 int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
 {
     const std::optional<Destination> destination = destinationOf(arguments);
-    if (arguments.words.size() != 1 || !destination) {
-        ShowMessage(QStringLiteral("store <archive> --db <file> | --xlsx <file> | --csv <file> [--session <n>]"));
-        return exitRefused;
-    }
     const QString suffix = QFileInfo(destination->file).suffix();
-    if (!suffix.isEmpty() && suffix.compare(destination->extension, Qt::CaseInsensitive) != 0) {
-        ShowMessage(QStringLiteral("%1: the file must end in .%2.").arg(destination->file, destination->extension));
-        return exitRefused;
-    }
     CInstDoc& doc = session.document();
     if (!openSessions(arguments.words[0], doc))
         return exitFailed;

@@ -32,14 +32,14 @@ const std::vector<CommandInfo>& commands()
          "flex-sensitivity flex-inputs fault-current auto-connect.",
          {}},
         {"measure",
-         "measure start | watch | stop [--count <n>] [--seconds <s>]",
+         "measure start | watch | stop [--count <n>] [--seconds <s>] [--wait <s>]",
          "Start a measurement (and watch it with --count or --seconds), watch live values, or stop.",
-         {"count", "seconds"}},
+         {"count", "seconds", "wait"}},
         {"sweep",
-         "sweep [--frequencies <hz,hz,...>] [--initial <hz>] [--count <n>] [--seconds <s>]",
+         "sweep [--frequencies <hz,hz,...>] [--initial <hz>] [--count <n>] [--seconds <s>] [--wait <s>]",
          "Run a frequency sweep and print its results, four at each frequency; --count stops after that "
          "many frequencies.",
-         {"frequencies", "initial", "count", "seconds"}},
+         {"frequencies", "initial", "count", "seconds", "wait"}},
         {"download", "download <archive>", "Download every recording of the tester into a session archive.", {}},
         {"sessions", "sessions <archive>", "List the sessions of a session archive.", {}},
         {"store",
@@ -89,6 +89,8 @@ QCommandLineOption commandOption(const char* name)
     static const QHash<QString, QPair<QString, QString>> described = {
         {QStringLiteral("count"), {QStringLiteral("Stop after this many results."), QStringLiteral("n")}},
         {QStringLiteral("seconds"), {QStringLiteral("Stop after this many seconds."), QStringLiteral("s")}},
+        {QStringLiteral("wait"),
+         {QStringLiteral("Give the tester this many seconds to start measuring (default 10)."), QStringLiteral("s")}},
         {QStringLiteral("frequencies"), {QStringLiteral("Frequencies to sweep, in Hz."), QStringLiteral("hz,hz,...")}},
         {QStringLiteral("initial"), {QStringLiteral("First frequency of the sweep."), QStringLiteral("hz")}},
         {QStringLiteral("db"), {QStringLiteral("Session database (.lpb) to store into."), QStringLiteral("file")}},
@@ -240,6 +242,7 @@ CliArguments parseCliArguments(const QStringList& arguments)
     number(QStringLiteral("baud"), result.baud, 9600, 38400);
     number(QStringLiteral("count"), result.count, 0, 1e6);
     number(QStringLiteral("seconds"), result.seconds, 0, 1e6);
+    number(QStringLiteral("wait"), result.startWait, 0, 3600);
     number(QStringLiteral("initial"), result.initialHz, 1, 65535);
     number(QStringLiteral("session"), result.session, 1, 1e6);
     result.frequencies = value(QStringLiteral("frequencies"));

@@ -29,6 +29,7 @@ struct CliArguments {
     int session = 0; // 1-based; 0 all
     int count = 0;
     double seconds = 0;
+    double startWait = 10; // seconds measure and sweep give the tester to start measuring
     QString frequencies;
     int initialHz = 0;
     QString setTime;

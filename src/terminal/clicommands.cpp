@@ -19,13 +19,75 @@ bool needsTester(const QString& command)
         && command != QLatin1String("store");
 }
 
-int usage(const QString& text)
+// The registers command's words: which registers, and the values of a write.
+struct RegisterRequest {
+    bool write = false;
+    quint16 first = 0;
+    quint16 count = 1;
+    QList<quint16> values;
+};
+
+std::optional<RegisterRequest> registerRequestOf(const QStringList& words)
 {
-    ShowMessage(text);
-    return exitRefused;
+    auto parse = [](const QString& text, bool& ok) {
+        const uint value = text.toUInt(&ok, 0);
+        ok = ok && value <= 0xFFFF;
+        return quint16(value);
+    };
+    bool ok = words.size() >= 2;
+    RegisterRequest request;
+    request.first = ok ? parse(words[1], ok) : 0;
+    request.write = ok && words[0] == QLatin1String("write");
+    if (ok && words[0] == QLatin1String("read") && words.size() <= 3) {
+        request.count = words.size() > 2 ? parse(words[2], ok) : 1;
+        ok = ok && request.count > 0 && quint32(request.first) + request.count <= 0x10000;
+    } else if (request.write && words.size() > 2) {
+        for (const QString& word : words.mid(2))
+            request.values << parse(word, ok);
+        ok = ok && quint32(request.first) + quint32(request.values.size()) <= 0x10000;
+    } else {
+        ok = false;
+    }
+    return ok ? std::optional(request) : std::nullopt;
+}
+
+QString clockUsageProblem(const CliArguments& arguments)
+{
+    if (arguments.now && !arguments.setTime.isEmpty())
+        return QStringLiteral("The clock options --set and --now exclude each other.");
+    if (!arguments.setTime.isEmpty() && !QDateTime::fromString(arguments.setTime, Qt::ISODate).isValid())
+        return QStringLiteral("The time '%1' is not of the form 2026-05-01T14:30:00.").arg(arguments.setTime);
+    return {};
 }
 
 } // namespace
+
+QString usageProblem(const CliArguments& arguments)
+{
+    const QString& command = arguments.command;
+    if (command == QLatin1String("set"))
+        return setUsageProblem(arguments);
+    if (command == QLatin1String("config"))
+        return configUsageProblem(arguments);
+    if (command == QLatin1String("measure"))
+        return measureUsageProblem(arguments);
+    if (command == QLatin1String("sweep"))
+        return sweepUsageProblem(arguments);
+    if (command == QLatin1String("download") || command == QLatin1String("sessions")
+        || command == QLatin1String("store"))
+        return archiveUsageProblem(arguments);
+    if (command == QLatin1String("registers")) {
+        if (registerRequestOf(arguments.words))
+            return {};
+        return QStringLiteral("The registers command takes read <first> [<count>] or write <first> <value>..., "
+                              "with registers and values 0..65535.");
+    }
+    if (!arguments.words.isEmpty())
+        return QStringLiteral("The %1 command takes no words; see 'brevanta-cli %1 --help'.").arg(command);
+    if (command == QLatin1String("clock"))
+        return clockUsageProblem(arguments);
+    return {};
+}
 
 int exitCodeFor(OperationResult result)
 {
@@ -38,6 +100,12 @@ int exitCodeFor(OperationResult result)
 
 int run(const CliArguments& arguments, CliSession& session, QTextStream& out)
 {
+    // Before anything is opened: a usage error costs no connection and sends nothing.
+    const QString problem = usageProblem(arguments);
+    if (!problem.isEmpty()) {
+        ShowMessage(problem);
+        return exitRefused;
+    }
     if (!session.prepare())
         return exitFailed;
     const QString& command = arguments.command;
@@ -132,15 +200,8 @@ int clock(const CliArguments& arguments, CliSession& session, QTextStream& out)
 {
     CInstDoc& doc = session.document();
     if (arguments.now || !arguments.setTime.isEmpty()) {
-        if (arguments.now && !arguments.setTime.isEmpty())
-            return usage(QStringLiteral("clock: --set and --now exclude each other."));
-        qint64 chosen = QDateTime::currentSecsSinceEpoch();
-        if (!arguments.now) {
-            const QDateTime parsed = QDateTime::fromString(arguments.setTime, Qt::ISODate);
-            if (!parsed.isValid())
-                return usage(QStringLiteral("clock: '%1' is no time like 2026-05-01T14:30:00.").arg(arguments.setTime));
-            chosen = parsed.toSecsSinceEpoch();
-        }
+        const qint64 chosen = arguments.now ? QDateTime::currentSecsSinceEpoch()
+                                            : QDateTime::fromString(arguments.setTime, Qt::ISODate).toSecsSinceEpoch();
         auto* prompts = dynamic_cast<TerminalPrompts*>(userPrompts());
         if (prompts)
             prompts->setDateTimeAnswer(chosen);
@@ -156,35 +217,17 @@ int clock(const CliArguments& arguments, CliSession& session, QTextStream& out)
 
 int registers(const CliArguments& arguments, CliSession& session, QTextStream& out)
 {
-    const QStringList& words = arguments.words;
-    auto parse = [](const QString& text, bool& ok) {
-        const uint value = text.toUInt(&ok, 0);
-        ok = ok && value <= 0xFFFF;
-        return quint16(value);
-    };
-    bool ok = words.size() >= 2;
-    const quint16 first = ok ? parse(words[1], ok) : 0;
+    const RegisterRequest request = *registerRequestOf(arguments.words);
     CInstReader& reader = session.document().Reader();
-    if (ok && words[0] == QLatin1String("read")) {
-        const quint16 count = words.size() > 2 ? parse(words[2], ok) : 1;
-        if (!ok || count == 0 || quint32(first) + count > 0x10000)
-            return usage(QStringLiteral("registers read <first> [<count>]: registers 0..65535."));
-        const OperationResult answer = reader.ReadRegisters(first, count);
-        if (answer != OperationResult::Done)
-            return exitCodeFor(answer);
-        for (quint32 i = 0; i < count && i < reader.GetReadResultCount(); ++i)
-            out << (first + i) << ' ' << reader.GetReadResult(i) << '\n';
-        return exitDone;
-    }
-    if (ok && words[0] == QLatin1String("write") && words.size() > 2) {
-        QList<quint16> values;
-        for (const QString& word : words.mid(2))
-            values << parse(word, ok);
-        if (!ok || quint32(first) + quint32(values.size()) > 0x10000)
-            return usage(QStringLiteral("registers write <first> <value>...: values 0..65535."));
-        return exitCodeFor(reader.WriteRegisters(values.constData(), quint32(values.size()), first));
-    }
-    return usage(QStringLiteral("registers read <first> [<count>] | write <first> <value>..."));
+    if (request.write)
+        return exitCodeFor(
+            reader.WriteRegisters(request.values.constData(), quint32(request.values.size()), request.first));
+    const OperationResult answer = reader.ReadRegisters(request.first, request.count);
+    if (answer != OperationResult::Done)
+        return exitCodeFor(answer);
+    for (quint32 i = 0; i < request.count && i < reader.GetReadResultCount(); ++i)
+        out << (request.first + i) << ' ' << reader.GetReadResult(i) << '\n';
+    return exitDone;
 }
 
 } // namespace CliCommands

@@ -18,7 +18,18 @@ inline constexpr int exitFailed = 3;
 // An operation's result as an exit code.
 int exitCodeFor(OperationResult result);
 
+// Checks the subcommand's words and options first (see usageProblem), then runs it. The
+// subcommands below take their words as checked.
 int run(const CliArguments& arguments, CliSession& session, QTextStream& out);
+
+// What is wrong with the subcommand's words and options, as a sentence; empty when nothing.
+// Answered from the command line alone, without the tester.
+QString usageProblem(const CliArguments& arguments);
+QString setUsageProblem(const CliArguments& arguments);
+QString configUsageProblem(const CliArguments& arguments);
+QString measureUsageProblem(const CliArguments& arguments);
+QString sweepUsageProblem(const CliArguments& arguments);
+QString archiveUsageProblem(const CliArguments& arguments); // download, sessions, store
 
 // Those that need no tester.
 int ports(QTextStream& out);

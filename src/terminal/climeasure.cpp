@@ -13,8 +13,6 @@ namespace CliCommands {
 
 namespace {
 
-constexpr qint64 startTimeoutMs = 10000;
-
 // One line per new live result: its time and every channel the function shows.
 void printResult(CInstDoc& doc, int point, QTextStream& out)
 {
@@ -40,10 +38,17 @@ struct Watched {
     bool sawMeasurement = false;
 };
 
-// Prints the results as they come until count results, the time limit, or the end of the
-// measurement; a tester that runs none within startTimeoutMs ends the watch too.
-Watched watch(CliSession& session, int count, double seconds, QTextStream& out)
+qint64 startWaitMs(const CliArguments& arguments)
 {
+    return qint64(arguments.startWait * 1000);
+}
+
+// Prints the results as they come until count results, the time limit, or the end of the
+// measurement; a tester that runs none within the start wait ends the watch too.
+Watched watch(CliSession& session, const CliArguments& arguments, int count, QTextStream& out)
+{
+    const double seconds = arguments.seconds;
+    const qint64 startWait = startWaitMs(arguments);
     CInstDoc& doc = session.document();
     CRealTimeData& live = doc.LiveData();
     CInstReader& reader = doc.Reader();
@@ -63,7 +68,7 @@ Watched watch(CliSession& session, int count, double seconds, QTextStream& out)
             const bool running = doc.IsMeasuring() || reader.IsStartRequested() || reader.IsSweepRunning();
             seenRunning = seenRunning || running;
             if (!seenRunning)
-                return elapsed.elapsed() >= startTimeoutMs;
+                return elapsed.elapsed() >= startWait;
             return !running;
         },
         0);
@@ -79,8 +84,8 @@ int startAndWatch(const CliArguments& arguments, int resultLimit, CliSession& se
         return exitCodeFor(answer);
     if (resultLimit == 0 && arguments.seconds == 0 && !doc.Configuration().bUseSweep)
         return exitDone;
-    session.runUntil([&] { return doc.IsMeasuring() || !doc.Reader().IsOpen(); }, startTimeoutMs);
-    watch(session, resultLimit, arguments.seconds, out);
+    session.runUntil([&] { return doc.IsMeasuring() || !doc.Reader().IsOpen(); }, startWaitMs(arguments));
+    watch(session, arguments, resultLimit, out);
     if (doc.IsMeasuring())
         doc.StopMeasurement();
     return doc.Reader().IsOpen() ? exitDone : exitFailed;
@@ -88,16 +93,24 @@ int startAndWatch(const CliArguments& arguments, int resultLimit, CliSession& se
 
 } // namespace
 
+QString measureUsageProblem(const CliArguments& arguments)
+{
+    static const QStringList actions = {"start", "watch", "stop"};
+    if (arguments.words.size() != 1 || !actions.contains(arguments.words[0]))
+        return QStringLiteral("The measure command takes start, watch or stop; see 'brevanta-cli measure --help'.");
+    return {};
+}
+
 int measure(const CliArguments& arguments, CliSession& session, QTextStream& out)
 {
     const QString action = arguments.words.value(0);
     CInstDoc& doc = session.document();
-    if (action == QLatin1String("start") && arguments.words.size() == 1) {
+    if (action == QLatin1String("start")) {
         doc.Configuration().bUseSweep = false;
         return startAndWatch(arguments, arguments.count, session, out);
     }
-    if (action == QLatin1String("watch") && arguments.words.size() == 1) {
-        const Watched watched = watch(session, arguments.count, arguments.seconds, out);
+    if (action == QLatin1String("watch")) {
+        const Watched watched = watch(session, arguments, arguments.count, out);
         if (!doc.Reader().IsOpen())
             return exitFailed;
         if (!watched.sawMeasurement && watched.printed == 0) {
@@ -106,10 +119,19 @@ int measure(const CliArguments& arguments, CliSession& session, QTextStream& out
         }
         return exitDone;
     }
-    if (action == QLatin1String("stop") && arguments.words.size() == 1)
-        return exitCodeFor(doc.StopMeasurement());
-    ShowMessage(QStringLiteral("measure start | watch | stop [--count <n>] [--seconds <s>]"));
-    return exitRefused;
+    return exitCodeFor(doc.StopMeasurement());
+}
+
+QString sweepUsageProblem(const CliArguments& arguments)
+{
+    if (!arguments.words.isEmpty())
+        return QStringLiteral("The sweep command takes options only; see 'brevanta-cli sweep --help'.");
+    for (const QString& part : arguments.frequencies.split(u',', Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        if (part.trimmed().toInt(&isNumber) <= 0 || !isNumber)
+            return QStringLiteral("The frequency '%1' is not a whole number of hertz.").arg(part.trimmed());
+    }
+    return {};
 }
 
 int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out)
@@ -120,9 +142,7 @@ int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out)
     if (!arguments.frequencies.isEmpty()) {
         masks = {};
         for (const QString& part : arguments.frequencies.split(u',', Qt::SkipEmptyParts)) {
-            bool isNumber = false;
-            const int hz = part.trimmed().toInt(&isNumber);
-            const int index = isNumber && hz > 0 ? c.nearestFrequencyIndex(c.efs, hz) : -1;
+            const int index = c.nearestFrequencyIndex(c.efs, part.trimmed().toInt());
             if (index < 0) {
                 ShowMessage(QStringLiteral("sweep: %1 Hz is not in the tester's list for this function.").arg(part));
                 return exitRefused;

@@ -35,33 +35,38 @@ std::optional<double> numberIn(const QString& text, double low, double high)
     return value;
 }
 
-// One settable thing: what its value may be and what the document does with it.
+std::optional<std::array<bool, 4>> flexInputsOf(const QString& text)
+{
+    std::array<bool, 4> selected{};
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        const std::optional<double> input = numberIn(part.trimmed(), 1, 4);
+        if (!input || *input != int(*input))
+            return std::nullopt;
+        selected[size_t(*input) - 1] = true;
+    }
+    return selected;
+}
+
+// One settable thing: what its value may be and what the document does with an accepted value.
 struct Setting {
     const char* name;
     const char* values;
-    std::function<bool(CInstDoc&, const QString&)> apply; // false: the value is not acceptable
+    std::function<bool(const QString&)> accepts;
+    std::function<void(CInstDoc&, const QString&)> apply;
 };
 
 using Apply = std::function<void(CInstDoc&, bool)>;
 Setting flag(const char* name, Apply apply)
 {
-    return {name, "on|off", [apply](CInstDoc& doc, const QString& text) {
-                const std::optional<bool> value = onOff(text);
-                if (value)
-                    apply(doc, *value);
-                return value.has_value();
-            }};
+    return {name, "on|off", [](const QString& text) { return onOff(text).has_value(); },
+            [apply](CInstDoc& doc, const QString& text) { apply(doc, *onOff(text)); }};
 }
 
 Setting number(const char* name, const char* values, double low, double high,
                std::function<void(CInstDoc&, double)> apply)
 {
-    return {name, values, [=](CInstDoc& doc, const QString& text) {
-                const std::optional<double> value = numberIn(text, low, high);
-                if (value)
-                    apply(doc, *value);
-                return value.has_value();
-            }};
+    return {name, values, [=](const QString& text) { return numberIn(text, low, high).has_value(); },
+            [=](CInstDoc& doc, const QString& text) { apply(doc, *numberIn(text, low, high)); }};
 }
 
 const std::vector<Setting>& settings()
@@ -73,12 +78,8 @@ const std::vector<Setting>& settings()
         flag("schlumberger", [](CInstDoc& d, bool v) { d.Setters().SetSchlumberger(v); }),
         number("frequency", "Hz", 0, 65535, [](CInstDoc& d, double v) { d.Setters().SetFrequency(int(v), true); }),
         {"voltage", "16|32",
-         [](CInstDoc& d, const QString& text) {
-             if (text != QLatin1String("16") && text != QLatin1String("32"))
-                 return false;
-             d.Setters().SetTestVoltage(text == QLatin1String("32"));
-             return true;
-         }},
+         [](const QString& text) { return text == QLatin1String("16") || text == QLatin1String("32"); },
+         [](CInstDoc& d, const QString& text) { d.Setters().SetTestVoltage(text == QLatin1String("32")); }},
         flag("long", [](CInstDoc& d, bool v) { d.Setters().SetLongMeasurement(v); }),
         flag("smoothing", [](CInstDoc& d, bool v) { d.Setters().SetSmoothing(v); }),
         flag("s-plug", [](CInstDoc& d, bool v) { d.Setters().SetSPlug(v); }),
@@ -93,18 +94,8 @@ const std::vector<Setting>& settings()
         number("flex-turns", "1..4", 1, 4, [](CInstDoc& d, double v) { d.Setters().SetFlexTurns(int(v)); }),
         number("flex-sensitivity", "-1|0|1", -1, 1,
                [](CInstDoc& d, double v) { d.Setters().SetFlexSensitivity(int(v)); }),
-        {"flex-inputs", "inputs 1..4, e.g. 1,3",
-         [](CInstDoc& d, const QString& text) {
-             std::array<bool, 4> selected{};
-             for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
-                 const std::optional<double> input = numberIn(part.trimmed(), 1, 4);
-                 if (!input || *input != int(*input))
-                     return false;
-                 selected[size_t(*input) - 1] = true;
-             }
-             d.Setters().SetFlexInputs(selected);
-             return true;
-         }},
+        {"flex-inputs", "inputs 1..4, e.g. 1,3", [](const QString& text) { return flexInputsOf(text).has_value(); },
+         [](CInstDoc& d, const QString& text) { d.Setters().SetFlexInputs(*flexInputsOf(text)); }},
         number("fault-current", "1..999 kA", SettingsKeys::stepVCurrentMin, SettingsKeys::stepVCurrentMax,
                [](CInstDoc& d, double v) { d.SetFaultCurrentKA(int(v)); }),
         flag("auto-connect", [](CInstDoc& d, bool v) { d.Ports().SetAutoConnect(v); }),
@@ -112,26 +103,46 @@ const std::vector<Setting>& settings()
     return list;
 }
 
+const Setting* findSetting(const QString& name)
+{
+    for (const Setting& setting : settings()) {
+        if (name == QLatin1String(setting.name))
+            return &setting;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+QString setUsageProblem(const CliArguments& arguments)
+{
+    const QStringList& words = arguments.words;
+    if (words.size() != 2)
+        return QStringLiteral("The set command takes a setting and its value; see 'brevanta-cli set --help'.");
+    const Setting* setting = findSetting(words[0]);
+    if (!setting)
+        return QStringLiteral("There is no setting '%1'; see 'brevanta-cli set --help'.").arg(words[0]);
+    if (!setting->accepts(words[1]))
+        return QStringLiteral("The setting %1 takes %2, not '%3'.")
+            .arg(QLatin1String(setting->name), QLatin1String(setting->values), words[1]);
+    return {};
+}
 
 int set(const CliArguments& arguments, CliSession& session, QTextStream&)
 {
-    if (arguments.words.size() != 2) {
-        ShowMessage(QStringLiteral("set <setting> <value>: see 'brevanta-cli set --help'."));
-        return exitRefused;
-    }
-    for (const Setting& setting : settings()) {
-        if (arguments.words[0] != QLatin1String(setting.name))
-            continue;
-        if (!setting.apply(session.document(), arguments.words[1])) {
-            ShowMessage(QStringLiteral("%1: '%2' is not one of %3.")
-                            .arg(QLatin1String(setting.name), arguments.words[1], QLatin1String(setting.values)));
-            return exitRefused;
-        }
-        return session.drainQueue() ? exitDone : exitFailed;
-    }
-    ShowMessage(QStringLiteral("Unknown setting '%1'.").arg(arguments.words[0]));
-    return exitRefused;
+    findSetting(arguments.words[0])->apply(session.document(), arguments.words[1]);
+    return session.drainQueue() ? exitDone : exitFailed;
+}
+
+QString configUsageProblem(const CliArguments& arguments)
+{
+    const QStringList& words = arguments.words;
+    const QString action = words.value(0, QStringLiteral("show"));
+    const bool known = (action == QLatin1String("show") && words.size() <= 1)
+        || ((action == QLatin1String("save") || action == QLatin1String("load")) && words.size() == 2);
+    if (!known)
+        return QStringLiteral("The config command takes show, load <file> or save <file>.");
+    return {};
 }
 
 int config(const CliArguments& arguments, CliSession& session, QTextStream& out)
@@ -139,7 +150,7 @@ int config(const CliArguments& arguments, CliSession& session, QTextStream& out)
     const QStringList& words = arguments.words;
     CInstConfig& configuration = session.document().Configuration();
     const QString action = words.value(0, QStringLiteral("show"));
-    if (action == QLatin1String("show") && words.size() <= 1) {
+    if (action == QLatin1String("show")) {
         QFile standardOutput;
         out.flush();
         if (!standardOutput.open(stdout, QIODevice::WriteOnly))
@@ -147,7 +158,7 @@ int config(const CliArguments& arguments, CliSession& session, QTextStream& out)
         configuration.saveToArchive(standardOutput, false);
         return exitDone;
     }
-    if (action == QLatin1String("save") && words.size() == 2) {
+    if (action == QLatin1String("save")) {
         QSaveFile file(words[1]);
         if (!file.open(QIODevice::WriteOnly)) {
             ShowMessage(QStringLiteral("%1: %2").arg(words[1], file.errorString()));
@@ -156,18 +167,14 @@ int config(const CliArguments& arguments, CliSession& session, QTextStream& out)
         configuration.saveToArchive(file, false);
         return file.commit() ? exitDone : exitFailed;
     }
-    if (action == QLatin1String("load") && words.size() == 2) {
-        QFile file(words[1]);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ShowMessage(QStringLiteral("%1: %2").arg(words[1], file.errorString()));
-            return exitFailed;
-        }
-        if (!configuration.loadFromArchive(file, false))
-            return exitFailed;
-        return session.drainQueue() ? exitDone : exitFailed;
+    QFile file(words[1]);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(QStringLiteral("%1: %2").arg(words[1], file.errorString()));
+        return exitFailed;
     }
-    ShowMessage(QStringLiteral("config show | load <file> | save <file>"));
-    return exitRefused;
+    if (!configuration.loadFromArchive(file, false))
+        return exitFailed;
+    return session.drainQueue() ? exitDone : exitFailed;
 }
 
 } // namespace CliCommands

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
@@ -36,6 +37,13 @@ protected:
 
     QTemporaryDir home;
 };
+
+// The first line of a message is a sentence: a capital letter first, a full stop last.
+bool readsAsASentence(const QString& message)
+{
+    const QString line = message.section(u'\n', 0, 0).trimmed();
+    return !line.isEmpty() && line.front().isUpper() && line.endsWith(u'.');
+}
 
 } // namespace
 
@@ -68,6 +76,19 @@ TEST_F(BrevantaCli, IdentifyDownloadAndStoreFromTheDemoTester)
                                           "heads = [row for row in rows if '23456789' in row]\n"
                                           "print(len(heads))\n");
     EXPECT_EQ(Readback::python(script, {file("misure.csv")}), QString::number(listed.size()));
+
+    // A workbook that cannot be written is a failed store, however many sessions went in.
+    QFile blocking(file("occupato"));
+    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    EXPECT_EQ(cli({"store", "memoria.icp", "--xlsx", "occupato/x.xlsx"}).exitCode, 3);
+    // A name without an extension gets the one of the kind asked for.
+    ASSERT_EQ(cli({"store", "memoria.icp", "--csv", "tabella"}).exitCode, 0);
+    EXPECT_TRUE(QFile::exists(file("tabella.csv")));
+    EXPECT_FALSE(QFile::exists(file("tabella.xlsx")));
+    const CliRun help = cli({"store", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--db")) << help.out.toStdString();
 }
 
 TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
@@ -83,9 +104,6 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     EXPECT_EQ(existing.readAll(), "tenuto");
 
     EXPECT_EQ(cli({"store", "manca.icp", "--csv", "x.csv"}).exitCode, 3);
-    EXPECT_EQ(cli({"store", "manca.icp", "--db", "x.csv"}).exitCode, 2);
-    EXPECT_EQ(cli({"--demo", "set", "volume", "11"}).exitCode, 2);
-    EXPECT_EQ(cli({"--demo", "--quiet", "sweep", "--frequencies", "128,abc"}).exitCode, 2);
     // A queued write runs as a transfer inside a tick of the document.
     EXPECT_EQ(cli({"--demo", "--quiet", "set", "frequency", "41"}).exitCode, 0);
     EXPECT_EQ(cli({"--port", "/dev/nonexistent-tty", "identify"}).exitCode, 3);
@@ -94,8 +112,6 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     const CliRun erase = cli({"--demo", "--quiet", "erase"});
     EXPECT_EQ(erase.exitCode, 2);
     EXPECT_TRUE(erase.err.contains("--yes")) << erase.err.toStdString();
-    // Watching while the tester runs no measurement ends instead of waiting for ever.
-    EXPECT_EQ(cli({"--demo", "--quiet", "measure", "watch"}).exitCode, 2);
 
     // A folder given as the archive is refused, not turned into a file beside it.
     ASSERT_TRUE(QDir(home.path()).mkdir("cartella"));
@@ -106,16 +122,44 @@ TEST_F(BrevantaCli, ExitCodesTellRefusedFromFailed)
     const CliRun uncreatable = cli({"--demo", "--quiet", "download", "manca/x.icp"});
     EXPECT_EQ(uncreatable.exitCode, 3);
     EXPECT_TRUE(uncreatable.err.contains("manca/x.icp")) << uncreatable.err.toStdString();
-    // A workbook that cannot be written is a failed store, however many sessions went in.
-    ASSERT_EQ(cli({"--demo", "--quiet", "download", "memoria.icp"}).exitCode, 0);
-    EXPECT_EQ(cli({"store", "memoria.icp", "--xlsx", "occupato.icp/x.xlsx"}).exitCode, 3);
-    // A name without an extension gets the one of the kind asked for.
-    ASSERT_EQ(cli({"store", "memoria.icp", "--csv", "tabella"}).exitCode, 0);
-    EXPECT_TRUE(QFile::exists(file("tabella.csv")));
-    EXPECT_FALSE(QFile::exists(file("tabella.xlsx")));
-    const CliRun help = cli({"store", "--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains("--db")) << help.out.toStdString();
+}
+
+// A usage error is found before anything is opened. The tester below listens but never answers,
+// so a command that connected would be seen connecting and would end only after its time-outs.
+TEST_F(BrevantaCli, UsageErrorsAreRefusedBeforeAnyConnection)
+{
+    QTcpServer silentTester;
+    ASSERT_TRUE(silentTester.listen(QHostAddress::LocalHost));
+    const QString silent = QStringLiteral("127.0.0.1:%1").arg(silentTester.serverPort());
+    ASSERT_TRUE(QDir(home.path()).mkdir("cartella"));
+    const QList<QStringList> errors = {
+        {"--demo", "set", "volume", "11"},
+        {"--demo", "--quiet", "sweep", "--frequencies", "128,abc"},
+        {"--tcp", silent, "set", "volume", "11"},
+        {"--tcp", silent, "set", "beeper", "maybe"},
+        {"--tcp", silent, "set", "frequency"},
+        {"--tcp", silent, "sweep", "--frequencies", "128,abc"},
+        {"--tcp", silent, "measure", "begin"},
+        {"--tcp", silent, "config", "print"},
+        {"--tcp", silent, "clock", "--set", "yesterday"},
+        {"--tcp", silent, "clock", "--now", "--set", "2026-05-01T14:30:00"},
+        {"--tcp", silent, "registers", "read", "70000"},
+        {"--tcp", silent, "registers", "write", "1026"},
+        {"--tcp", silent, "identify", "now"},
+        {"--tcp", silent, "download"},
+        {"--tcp", silent, "download", "cartella"},
+        {"--port", "/dev/nonexistent-tty", "set", "volume", "11"},
+        {"store", "manca.icp", "--db", "x.csv"},
+        {"store", "manca.icp"},
+    };
+    for (const QStringList& arguments : errors) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const CliRun refused = cli(arguments);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_TRUE(readsAsASentence(refused.err)) << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+    }
+    EXPECT_FALSE(silentTester.waitForNewConnection(0));
 }
 
 TEST_F(BrevantaCli, MeasureStartPrintsTheLiveResults)
@@ -126,6 +170,15 @@ TEST_F(BrevantaCli, MeasureStartPrintsTheLiveResults)
     ASSERT_EQ(results.size(), 2) << measure.out.toStdString();
     for (const QString& line : results)
         EXPECT_TRUE(line.contains(" Ohm")) << line.toStdString();
+}
+
+// Watching while the tester runs no measurement ends once the start wait is over, instead of
+// waiting for ever.
+TEST_F(BrevantaCli, WatchWithoutAMeasurementEndsAfterTheStartWait)
+{
+    const CliRun watch = cli({"--demo", "--quiet", "measure", "watch", "--wait", "0.1"});
+    EXPECT_EQ(watch.exitCode, 2);
+    EXPECT_TRUE(readsAsASentence(watch.err)) << watch.err.toStdString();
 }
 
 TEST_F(BrevantaCli, SweepCountsFrequenciesAndStepsAfterFourResults)
