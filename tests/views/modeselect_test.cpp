@@ -4,6 +4,7 @@
 #include "common/stringtable.h"
 #include "instdocrig.h"
 #include "scriptedprompts.h"
+#include "viewpicture.h"
 #include "views/cdialogbarmodeselect.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,8 @@ TEST_F(ModeSelectOnline, AvviaAndStopRunAMeasurementOnTheTesterAndAStopAskedForD
         << scriptedPrompts().messageTexts().join(" | ").toStdString();
     EXPECT_TRUE(rig.simulator.state().measuring);
     EXPECT_EQ(enabledRow(bar), "10000000 01"); // manual: STOP; only the checked mode button
+    const QImage picture = renderToArtifact(bar, QStringLiteral("mode-select-bar-measuring"));
+    EXPECT_GT(pixelsNear(picture, bar.modeButton(0)->geometry(), QColor(0x3a, 0x5f, 0x8f)), 10); // the tester drawn
 
     bar.stopButton()->click();
     EXPECT_FALSE(bar.stopButton()->isEnabled()) << "a stop was asked for";

@@ -1,6 +1,7 @@
 if(BV_GUI)
   brevanta_add_test(views_tests GUI
     SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/instrumentview_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/language_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/modeselect_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/statusview_test.cpp
