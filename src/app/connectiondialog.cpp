@@ -11,6 +11,7 @@
 #include "link/baudrates.h"
 #include "link/devicelist.h"
 #include "link/porttable.h"
+#include "views/dialogplacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -93,12 +93,7 @@ bool ConnectionDialog::ask()
 void ConnectionDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Over the main window, wherever the window manager would have put it.
-    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = owner ? owner->frameGeometry() : screen()->availableGeometry();
-    QRect placed = frameGeometry();
-    placed.moveCenter(area.center());
-    move(placed.topLeft());
+    centreOverOwner(*this);
     raise();
     activateWindow();
 }

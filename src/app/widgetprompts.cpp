@@ -5,7 +5,7 @@
 #include "datetimedialog.h"
 #include "fileexistsdialog.h"
 #include "sessiondetailsdialog.h"
-#include "transferdialog.h"
+#include "views/transferdialog.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

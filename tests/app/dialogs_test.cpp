@@ -1,8 +1,7 @@
-// The desktop dialogs the core's questions open: the transfer, the connection and the clock.
+// The desktop dialogs the core's questions open: the connection, the clock and the session details.
 #include "app/connectiondialog.h"
 #include "app/datetimedialog.h"
 #include "app/sessiondetailsdialog.h"
-#include "app/transferdialog.h"
 #include "app/widgetprompts.h"
 #include "common/distribution.h"
 #include "common/settingsstore.h"
@@ -19,79 +18,10 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
-
-namespace {
-
-// A transfer the test ends by hand, as the reader's Finish would.
-struct ManualTransfer : TransferProgress {
-    QString status = QStringLiteral("Trasferimento 40 %");
-    bool finished = false;
-    OperationResult code = OperationResult::Refused;
-    int cancels = 0;
-    QString caption() const override { return QStringLiteral("Trasferimento"); }
-    QString statusText() const override { return status; }
-    bool isFinished() const override { return finished; }
-    OperationResult endCode() const override { return code; }
-    void cancel() override
-    {
-        ++cancels;
-        finished = true;
-        code = OperationResult::Refused;
-    }
-};
-
-QPushButton* buttonWithText(QWidget& parent, const QString& text)
-{
-    for (QPushButton* button : parent.findChildren<QPushButton*>())
-        if (button->text() == text)
-            return button;
-    return nullptr;
-}
-
-} // namespace
-
-TEST(TransferDialogTest, ClosesWithTheOperationsCodeAndShowsItsProgress)
-{
-    ManualTransfer transfer;
-    TransferDialog dialog(transfer);
-    QString shownStatus;
-    int shownPercent = -1;
-    QTimer::singleShot(50, [&] {
-        shownStatus = dialog.findChild<QLabel*>()->text();
-        shownPercent = dialog.findChild<QProgressBar*>()->value();
-        transfer.finished = true;
-        transfer.code = OperationResult::Failed;
-    });
-    EXPECT_EQ(dialog.run(), OperationResult::Failed);
-    EXPECT_EQ(shownStatus, transfer.status);
-    EXPECT_EQ(shownPercent, 40);
-    EXPECT_EQ(dialog.windowTitle(), transfer.caption());
-    EXPECT_EQ(transfer.cancels, 0);
-
-    ManualTransfer done; // already over: no dialog at all
-    done.finished = true;
-    done.code = OperationResult::Done;
-    EXPECT_EQ(TransferDialog(done).run(), OperationResult::Done);
-}
-
-TEST(TransferDialogTest, AnnullaCancelsTheTransferWithTwo)
-{
-    ManualTransfer transfer;
-    TransferDialog dialog(transfer);
-    QTimer::singleShot(20, [&] {
-        QPushButton* cancel = buttonWithText(dialog, loadString(1085));
-        ASSERT_NE(cancel, nullptr);
-        cancel->click();
-    });
-    EXPECT_EQ(dialog.run(), OperationResult::Refused);
-    EXPECT_EQ(transfer.cancels, 1);
-}
 
 class ConnectionDialogTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "transferdialog.h"
 
+#include "dialogplacement.h"
+
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
@@ -63,4 +65,10 @@ void TransferDialog::refresh()
         bar_->setRange(0, 100);
         bar_->setValue(percent);
     }
+}
+
+void TransferDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOverOwner(*this);
 }
