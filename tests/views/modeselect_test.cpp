@@ -3,6 +3,7 @@
 // tester simulator.
 #include "common/stringtable.h"
 #include "instdocrig.h"
+#include "liveblock.h"
 #include "scriptedprompts.h"
 #include "viewpicture.h"
 #include "views/cdialogbarmodeselect.h"
@@ -146,7 +147,13 @@ TEST_F(ModeSelectOnline, EveryInterlockOfTheTenButtons)
     // What the tester reports is set on the document's own configuration, as its decoders would.
     CInstConfig& c = rig.document->Configuration();
     const InstConfigFields reported = c;
-    const auto restore = [&] { static_cast<InstConfigFields&>(c) = reported; };
+    CRealTimeData& live = rig.document->LiveData();
+    const auto restore = [&] {
+        static_cast<InstConfigFields&>(c) = reported;
+        live.Decode(LiveBlock{}.words); // no input voltage
+    };
+    constexpr quint8 present = 0x01;
+    constexpr quint8 overflow = 0x40;
     struct Case {
         const char* state;
         std::function<void(CInstConfig&)> report;
@@ -182,6 +189,13 @@ TEST_F(ModeSelectOnline, EveryInterlockOfTheTenButtons)
         {"idle, adapter flag 1", [](CInstConfig& c) { c.bFlexWordFlags[1] = true; }, "11111111 00"},
         {"idle, adapter flag 2", [](CInstConfig& c) { c.bFlexWordFlags[2] = true; }, "11111111 00"},
         {"idle, low battery", [](CInstConfig& c) { c.bHeaderFlag5 = true; }, "11111111 00"},
+        {"idle, 42.5 V at the input",
+         [&](CInstConfig&) { live.Decode(LiveBlock{}.channel(18, 0x422A, 0, present).words); }, "11111111 00"},
+        {"idle, 41 V at the input",
+         [&](CInstConfig&) { live.Decode(LiveBlock{}.channel(18, 0x4224, 0, present).words); }, "11111111 10"},
+        {"idle, the input voltage in overflow",
+         [&](CInstConfig&) { live.Decode(LiveBlock{}.channel(18, 0x3F80, 0, present | overflow).words); },
+         "11111111 00"},
         {"idle, a function without a button", [](CInstConfig& c) { c.setFunctionAsDisplayed(F::AcCouplingTwoPole); },
          "11111111 00"},
     };
@@ -223,6 +237,24 @@ TEST_F(ModeSelectOnline, AvviaAndStopRunAMeasurementOnTheTesterAndAStopAskedForD
     EXPECT_EQ(stops.back().values, std::vector<uint16_t>{2});
     EXPECT_FALSE(rig.simulator.state().measuring);
     EXPECT_EQ(enabledRow(bar), "11111111 10");
+}
+
+TEST_F(ModeSelectOnline, DuringASweepAvviaIsDisabledAndOnlyTheCheckedButtonStays)
+{
+    CDialogBarModeSelect bar(*rig.document);
+    connect(F::FourPoleEarth);
+    ASSERT_EQ(bar.state().selected(), 2);
+    CInstConfig& c = rig.document->Configuration();
+    c.bUseSweep = true;
+    c.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11) | (1ull << 21); // 41, 73, 128 Hz
+    c.n64SweepFrequenciesPart2 = 0;
+
+    bar.startButton()->click();
+    ASSERT_TRUE(rig.tickUntil([&] { return rig.document->Reader().IsSweepRunning(); }))
+        << scriptedPrompts().messageTexts().join(" | ").toStdString();
+    bar.refresh();
+    EXPECT_FALSE(bar.startButton()->isEnabled());
+    EXPECT_EQ(enabledRow(bar).substr(0, 8), "00100000");
 }
 
 TEST_F(ModeSelectOnline, AModeButtonAsksTheTesterForItsFunction)

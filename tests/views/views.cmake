@@ -9,5 +9,5 @@ if(BV_GUI)
       ${CMAKE_CURRENT_LIST_DIR}/viewpicture.cpp
       ${PROJECT_SOURCE_DIR}/tests/document/instdocrig.cpp
     LIBS bv_views bv_simulator)
-  target_include_directories(views_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/document)
+  target_include_directories(views_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/document ${PROJECT_SOURCE_DIR}/tests/measurement)
 endif()
