@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -32,6 +33,15 @@ private:
     QString folder_;
 };
 
+// The settings store syncs its file to disk at every write, and a test writes many; temporary
+// folders (the profiles, and those of the programs a test starts) in memory make that free.
+void keepTemporaryFilesInMemory()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (qEnvironmentVariableIsEmpty("TMPDIR") && memory.isDir() && memory.isWritable())
+        qputenv("TMPDIR", memory.filePath().toLocal8Bit());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,6 +50,7 @@ int main(int argc, char** argv)
     // ctest lists the tests before it runs them; a list needs no application (nor a display).
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    keepTemporaryFilesInMemory();
     QTemporaryDir home;
     const QString config = home.path() + QStringLiteral("/config");
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
