@@ -7,6 +7,7 @@
 #include "link/devicelist.h"
 #include "link/porttable.h"
 #include "scriptedprompts.h"
+#include "viewpicture.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,7 @@ TEST_F(LinkTypes, GuidaAsksForTheDialogsTopicAndTheDialogOpensOverTheMainWindow)
 
     dialog.show();
     EXPECT_LE((dialog.frameGeometry().center() - frame.frameGeometry().center()).manhattanLength(), 2);
+    renderToArtifact(dialog, QStringLiteral("connection-dialog"));
 }
 
 TEST(ConnectThroughTheDialog, TheChosenPortIsOpenedAndTheTesterIdentified)

@@ -6,7 +6,6 @@ if(BV_GUI)
       ${CMAKE_CURRENT_LIST_DIR}/modeselect_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/statusview_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/transferdialog_test.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/viewpicture.cpp
       ${PROJECT_SOURCE_DIR}/tests/document/instdocrig.cpp
     LIBS bv_views bv_simulator)
   target_include_directories(views_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/document ${PROJECT_SOURCE_DIR}/tests/measurement)
