@@ -3,9 +3,10 @@
 
 The layers come from cmake/layers.txt (the same table the build makes its include roots from).
 A folder of src/ may include its own headers and those of the folders its line names; the tests
-of a folder what that folder may, and the simulator; bench/ and fuzz/ the core and the simulator;
-the simulator nothing of src/. Outside src/views, src/app and their tests only the Qt modules of
-the core may be included, and only there may Qt Widgets be linked. Prints file:line for each
+of a folder what that folder may, and the simulator; bench/ and fuzz/ the core and the simulator,
+and bench/views what src/views may; the simulator nothing of src/. Outside src/views, src/app,
+their tests and bench/views only the Qt modules of the core may be included, and only there may
+Qt Widgets be linked. Prints file:line for each
 violation and exits 1 when there was any.
 """
 
@@ -76,6 +77,9 @@ def rules_for(path, reach):
     if tree == "tests" and folder == "support":
         # The shared test main runs a QApplication for the desktop tests.
         return Rules("tests/support", {"common"}, desktop=True)
+    if tree == "bench" and folder in DESKTOP:
+        # The benchmarks of the desktop draw with it.
+        return Rules("bench/" + folder, {folder} | reach[folder], desktop=True)
     if tree in ("src", "tests") and folder is not None:
         if folder not in reach:
             return None

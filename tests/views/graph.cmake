@@ -1,5 +1,7 @@
 if(BV_GUI)
   brevanta_add_test(graph_tests GUI
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphscales_test.cpp
-    LIBS bv_views)
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/graphscales_test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/graphpaint_test.cpp
+    LIBS bv_views bv_measurement bv_common)
 endif()
