@@ -191,6 +191,12 @@ void CBaseInstReader::StartWait(quint32 ms, bool resetAfter)
     resetAfterWait_ = resetAfter;
 }
 
+quint32 CBaseInstReader::WaitRemainingMs() const
+{
+    const qint32 left = waiting_ ? static_cast<qint32>(waitDeadline_ - MsClock::now()) : 0;
+    return left > 0 ? static_cast<quint32>(left) : 0;
+}
+
 void CBaseInstReader::RefreshAfterOperation()
 {
     refreshAfterOperation_ = false;

@@ -111,6 +111,8 @@ public:
     int QueuedCount() const { return queue_.count(); }
 
     void Wait(quint32 ms) { StartWait(ms, false); }
+    // How long the wait the reader is in has still to run; 0 when it waits for nothing.
+    quint32 WaitRemainingMs() const;
 
     // Ends the current operation with result (and the transfer showing it).
     virtual void Finish(OperationResult result);

@@ -1,6 +1,8 @@
 #include "instdocrig.h"
 
+#include "common/msclock.h"
 #include "common/settingskeys.h"
+#include "link/cbaseportcom.h"
 #include "link/porttable.h"
 #include "scriptedprompts.h"
 
@@ -8,8 +10,15 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-DocumentRig::DocumentRig() : document(std::make_unique<CInstDoc>())
+DocumentRig::DocumentRig()
 {
+    // The link's clock runs in real time (the tester answers in real time), but jumps over the
+    // reader's pauses and settle waits, which a simulator on a pseudo-terminal does not need.
+    const quint32 start = MsClock::now();
+    realClock_.start();
+    MsClock::setSource([this, start] { return start + quint32(realClock_.elapsed()) + skippedMs_; });
+    CBasePortCom::setPauseFunction([this](int ms) { skippedMs_ += quint32(std::max(ms, 0)); });
+    document = std::make_unique<CInstDoc>();
     document->SetMainFrame(&frame);
     document->InitDocument();
     scriptedPrompts().transferPump = [this](TransferProgress&) { tick(); };
@@ -20,6 +29,8 @@ DocumentRig::~DocumentRig()
     scriptedPrompts().transferPump = {};
     document.reset();
     simulator.stop();
+    CBasePortCom::setPauseFunction({});
+    MsClock::setSource({});
 }
 
 int DocumentRig::startSimulator(const testersim::SimulatorOptions& options)
@@ -48,6 +59,7 @@ bool DocumentRig::connect()
 void DocumentRig::tick()
 {
     QCoreApplication::processEvents(); // the tester's reply first, then the tick it belongs to
+    skippedMs_ += document->Reader().WaitRemainingMs();
     document->OnTimerTick();
     QCoreApplication::processEvents();
     QThread::usleep(300);

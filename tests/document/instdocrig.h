@@ -3,6 +3,8 @@
 #include "document/cinstdoc.h"
 #include "simulator/testersimulator.h"
 
+#include <QElapsedTimer>
+
 #include <functional>
 #include <memory>
 
@@ -48,5 +50,7 @@ public:
     std::unique_ptr<CInstDoc> document;
 
 private:
+    QElapsedTimer realClock_;
+    quint32 skippedMs_ = 0;
     int portNumber_ = 0;
 };
