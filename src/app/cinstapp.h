@@ -3,6 +3,7 @@
 #include "common/commandline.h"
 #include "common/singleinstance.h"
 #include "common/stringids.h"
+#include "common/updatecheck.h"
 #include "widgetprompts.h"
 
 #include <QObject>
@@ -30,6 +31,10 @@ public:
     QString programDirectory() const { return programDirectory_; }
     int resourceId() const { return resourceId_; }
 
+    // The "Update" command: checks the web server's version list in the background.
+    void CheckForUpdate() { updateCheck_.CheckForUpdate(); }
+    UpdateCheck& updateCheck() { return updateCheck_; }
+
     // The main window title of a distribution: the first line of its resource string.
     static QString titleFor(int resourceId);
 
@@ -50,5 +55,6 @@ private:
     bool forwardingCommandLine_ = false;
     WidgetPrompts prompts_;
     SingleInstanceServer server_;
+    UpdateCheck updateCheck_;
     std::unique_ptr<CMainFrame> mainFrame_;
 };

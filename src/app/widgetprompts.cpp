@@ -159,3 +159,8 @@ bool WidgetPrompts::openWithShell(const QString& path, const QString& directory,
     // A program with its arguments, started directly: nothing passes through a shell.
     return QProcess::startDetached(path, QProcess::splitCommand(parameters), directory);
 }
+
+bool WidgetPrompts::openWebAddress(const QString& address)
+{
+    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}

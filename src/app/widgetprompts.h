@@ -23,6 +23,7 @@ public:
     bool askConnection(ConnectionRequest& request) override;
     std::optional<qint64> askDateTime(qint64 preset, qint64 lowerBound) override;
     bool openWithShell(const QString& path, const QString& directory, const QString& parameters) override;
+    bool openWebAddress(const QString& address) override;
 
     // The message box of showMessage, topmost and owned by no window.
     static std::unique_ptr<QMessageBox> makeMessageBox(const QString& title, const QString& text, unsigned flags);

@@ -217,6 +217,46 @@ inline constexpr int reducingA = 2184;
 inline constexpr int increasingD = 2185;
 inline constexpr int increasingA = 2186;
 
+// The update check and the companion programs.
+inline constexpr int viewerName = 1180;
+inline constexpr int versionListUnreachable = 1946;
+inline constexpr int newerVersionQuestion = 1947;
+inline constexpr int webServerUnreadable = 1948;
+inline constexpr int latestSoftware = 1950;
+inline constexpr int userManualFile = 2088;
+inline constexpr int fileNotFound = 2089;
+inline constexpr int cannotStartPdfReader = 2090;
+inline constexpr int cannotLaunch = 2099;
+
+// The options and the trace colours.
+inline constexpr int traceColoursTitle = 193;
+inline constexpr int optionsTitle = 550;
+inline constexpr int scientificFormat = 901;
+inline constexpr int multiplierFormat = 902;
+inline constexpr int plainTerminalNames = 907; // "X Xv Y Z"
+inline constexpr int esTerminalNames = 908;    // "E ES S H"
+inline constexpr int restoreDefaults = 963;
+inline constexpr int feetOption = 1435;
+inline constexpr int metresOption = 1436;
+inline constexpr int ohmMetreOption = 1441;
+inline constexpr int ohmCentimetreOption = 1443;
+inline constexpr int colourBlack = 1086;
+inline constexpr int colourGrey = 1687;
+inline constexpr int colourRed = 1689;
+inline constexpr int colourGreen = 1691;
+inline constexpr int colourBlue = 1694;
+inline constexpr int colourYellow = 1696;
+inline constexpr int colourAqua = 1698;
+inline constexpr int colourMagenta = 1700;
+inline constexpr int colourWhite = 1702;
+inline constexpr int colourCustom = 1766;
+inline constexpr int numberFormatGroup = 4110;
+inline constexpr int terminalNamesGroup = 4111;
+inline constexpr int lengthUnitGroup = 4112;
+inline constexpr int resistivityUnitGroup = 4113;
+inline constexpr int faultCurrentLabel = 4114;
+inline constexpr int sessionDetailFirst = 4120; // the labels of the 22 session details, in their order
+
 } // namespace StringId
 
 // Units, known by the id of their label.

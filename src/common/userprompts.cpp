@@ -51,6 +51,11 @@ bool UserPrompts::openWithShell(const QString&, const QString&, const QString&)
     return false;
 }
 
+bool UserPrompts::openWebAddress(const QString&)
+{
+    return false;
+}
+
 UserPrompts* userPrompts()
 {
     return installedPrompts ? installedPrompts : &silentPrompts;

@@ -113,6 +113,9 @@ public:
 
     // Opens a file (or folder) with the desktop's program for it; true when one was started.
     virtual bool openWithShell(const QString& path, const QString& directory, const QString& parameters);
+
+    // Opens a web page in the desktop's browser; true when one was started.
+    virtual bool openWebAddress(const QString& address);
 };
 
 // The prompts the core reports through; set once at start-up by the front end.

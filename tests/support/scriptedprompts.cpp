@@ -84,6 +84,12 @@ bool ScriptedPrompts::openWithShell(const QString& path, const QString&, const Q
     return opened;
 }
 
+bool ScriptedPrompts::openWebAddress(const QString& address)
+{
+    webOpened.append(address);
+    return true;
+}
+
 bool ScriptedPrompts::askConnection(ConnectionRequest& request)
 {
     connectionRequests.append(request);

@@ -29,6 +29,7 @@ public:
     void transferChanged(TransferProgress& transfer) override;
     int editSessionDetails(QStringList& texts, bool edit, bool useStored) override;
     bool openWithShell(const QString& path, const QString& directory, const QString& parameters) override;
+    bool openWebAddress(const QString& address) override;
     bool askConnection(ConnectionRequest& request) override;
     std::optional<qint64> askDateTime(qint64 preset, qint64 lowerBound) override;
 
@@ -47,6 +48,7 @@ public:
     };
     QList<SessionDetailsRequest> sessionDetailsRequests;
     QStringList shellOpened;                           // every path handed to openWithShell
+    QStringList webOpened;                             // every address handed to openWebAddress
     QList<ConnectionRequest> connectionRequests;       // as proposed to the dialog
     QList<std::pair<qint64, qint64>> dateTimeRequests; // preset, lower bound
 
