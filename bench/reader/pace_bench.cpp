@@ -37,7 +37,8 @@ public:
     void EnterBusy() override {}
     void LeaveBusy() override {}
     void RefreshAll() override {}
-    void UpdateViews(int) override {}
+    void OnLiveDataRestarted() override {}
+    void OnRecordingsRead() override {}
     void OnClockChanged() override {}
     bool IsClosing() const override { return false; }
     bool ActiveGraphKeepsRunning() const override { return false; }

@@ -29,7 +29,6 @@ public:
 
     bool IsClosing() const override { return closing_; }
     ViewNeeds ActiveViewNeeds() const override { return {}; }
-    void UpdateModeBar(int) override {}
 
 signals:
     // The window is closing: the link is to be closed politely before it goes.

@@ -5,7 +5,6 @@
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "document/archivefiles.h"
-#include "document/documentview.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/clistsofrecordeddata.h"
 #include "measurement/csaveddownloaddata.h"
@@ -69,7 +68,7 @@ OperationResult CArchiveStorage::refreshDownload()
             code = OperationResult::Failed;
         } else {
             if (added > 0)
-                host_.updateViews(UpdateHint::Sessions);
+                host_.recordingListChanged();
             rememberedDownload_ = true;
             rememberedDownloadPath_ = path;
         }
@@ -242,7 +241,7 @@ bool CArchiveStorage::openArchive(const QString& path, bool addToLists)
         return false;
     host_.showSession(kept);
     if (addToLists)
-        host_.updateViews(UpdateHint::Sessions);
+        host_.recordingListChanged();
     return true;
 }
 

@@ -26,7 +26,8 @@ public:
     virtual bool handArchiveToRecordingList(const QString& path, bool bound) = 0;
     // A recorded-data view shows the session.
     virtual void showSession(CSavedDownloadData* session) = 0;
-    virtual void updateViews(int hint) = 0;
+    // The views hear that the recording lists changed.
+    virtual void recordingListChanged() = 0;
 };
 
 // The document's session archives: where downloads are written and under which names, the

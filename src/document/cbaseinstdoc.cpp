@@ -39,45 +39,9 @@ void CBaseInstDoc::SetMainFrame(DocumentFrame* frame)
     mainFrame_ = frame;
 }
 
-void CBaseInstDoc::AddView(DocumentView* view)
-{
-    if (view && !views_.contains(view))
-        views_.append(view);
-}
-
-void CBaseInstDoc::RemoveView(DocumentView* view)
-{
-    views_.removeAll(view);
-}
-
-void CBaseInstDoc::UpdateViews(DocumentView* sender, int hint, const void* object)
-{
-    // A view may detach itself (or another) while it is told: walk a copy, skip the detached.
-    const QList<DocumentView*> views = views_;
-    for (DocumentView* view : views) {
-        if (view != sender && views_.contains(view))
-            view->OnUpdate(sender, hint, object);
-    }
-    announce(hint, object);
-}
-
-void CBaseInstDoc::announce(int hint, const void* object)
-{
-    switch (hint) {
-    case UpdateHint::Link: emit notifications_.linkStateChanged(); break;
-    case UpdateHint::LiveValues: emit notifications_.liveResult(*static_cast<const CRealTimeData*>(object)); break;
-    case UpdateHint::Configuration: emit notifications_.configurationChanged(); break;
-    case UpdateHint::Clock: emit notifications_.clockChanged(); break;
-    case UpdateHint::Sessions: emit notifications_.recordingListChanged(); break;
-    case UpdateHint::NumberFormat: emit notifications_.numberFormatChanged(); break;
-    case UpdateHint::LiveRestarted: emit notifications_.liveDataRestarted(); break;
-    default: break;
-    }
-}
-
 void CBaseInstDoc::NotifyConfigurationChanged()
 {
-    UpdateViews(nullptr, UpdateHint::Configuration);
+    emit notifications_.configurationChanged();
 }
 
 void CBaseInstDoc::NotifyColoursChanged()
@@ -91,9 +55,7 @@ void CBaseInstDoc::RefreshAll()
     if (frameClosing())
         return;
     BuildStatusLines();
-    UpdateViews(nullptr, UpdateHint::Link);
-    if (mainFrame_)
-        mainFrame_->UpdateModeBar(UpdateHint::Link);
+    emit notifications_.linkStateChanged();
     ClearRefreshPending();
 }
 
@@ -190,7 +152,7 @@ void CBaseInstDoc::PollOnce()
     if (frameClosing())
         return;
     if (LiveDataChanged()) {
-        UpdateViews(nullptr, UpdateHint::LiveValues, LiveDataObject());
+        emit notifications_.liveResult(LiveDataObject());
         ClearLiveDataChanges();
     }
     if (refreshDue || reader_->HasResent())
@@ -245,7 +207,7 @@ quint32 CBaseInstDoc::GetStatusStyle(int index) const
 void CBaseInstDoc::SetNumberFormat(int format)
 {
     numberFormat_ = format ? 1 : 0;
-    UpdateViews(nullptr, UpdateHint::NumberFormat);
+    emit notifications_.numberFormatChanged();
 }
 
 void CBaseInstDoc::SaveModel(int modelNumber)

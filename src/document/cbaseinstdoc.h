@@ -2,7 +2,6 @@
 
 #include "document/documentframe.h"
 #include "document/documentnotifications.h"
-#include "document/documentview.h"
 #include "reader/documentreader.h"
 
 #include <QList>
@@ -14,8 +13,8 @@
 class CRealTimeData;
 
 // The heart of the one document: the tick pump that drives all instrument communication on the
-// user-interface thread, the busy counter that keeps ticks out of modal loops, the refresh of the
-// views through update hints, and the status lines. The earth-tester document derives from it and
+// user-interface thread, the busy counter that keeps ticks out of modal loops, the announcements
+// the views follow, and the status lines. The earth-tester document derives from it and
 // supplies what only it knows (identification, live data, port settings, status lines).
 class CBaseInstDoc : public QObject {
     Q_OBJECT
@@ -28,7 +27,7 @@ public:
     explicit CBaseInstDoc(QObject* parent = nullptr);
     ~CBaseInstDoc() override;
 
-    // Start of life: status lines emptied, number format from the profile (hint 7).
+    // Start of life: status lines emptied, number format from the profile (announced).
     virtual void InitDocument();
 
     // The reader is owned by the derived document; null means no link at all.
@@ -40,17 +39,14 @@ public:
     // What the document announces; views connect here.
     DocumentNotifications& Notifications() { return notifications_; }
 
-    void AddView(DocumentView* view);
-    void RemoveView(DocumentView* view);
-    // Tells every attached view but the sender.
-    void UpdateViews(DocumentView* sender, int hint, const void* object = nullptr);
     void NotifyConfigurationChanged();
     // The display colours changed (the Colours command).
     void NotifyColoursChanged();
 
     bool IsRefreshPending() const { return refreshPending_; }
     void ClearRefreshPending() { refreshPending_ = false; }
-    // Rebuilds the status lines and sends hint 1, unless the frame is closing (then it stays pending).
+    // Rebuilds the status lines and announces the link state, unless the frame is closing (then
+    // it stays pending).
     virtual void RefreshAll();
 
     // Timer pump.
@@ -81,7 +77,7 @@ public:
     void SetDistributionFlag(int flag) { distributionFlag_ = flag ? 1 : 0; }
     int GetDistributionFlag() const { return distributionFlag_; }
 
-    // numberFormat: 1 numbers with prefix letters, 0 scientific; a change of it sends hint 7.
+    // numberFormat: 1 numbers with prefix letters, 0 scientific; setting it is announced.
     void SetNumberFormat(int format);
     int GetNumberFormat() const { return numberFormat_; }
 
@@ -100,21 +96,18 @@ protected:
     virtual bool HaveReadBaseRegs() const = 0; // the instrument's identification has been read
     virtual bool LiveDataChanged() const = 0;  // any of the live data's four change flags
     virtual void ClearLiveDataChanges() = 0;
-    virtual const CRealTimeData* LiveDataObject() const = 0; // the object of hint 2
+    virtual const CRealTimeData& LiveDataObject() const = 0; // what liveResult carries
     // Every tick while the link is open: take the reader's port and rate, keep the profile in step.
     virtual void SyncPortSettings() = 0;
     virtual void BuildStatusLines() = 0;
 
 private:
-    // Interim: every hint is announced as its signal too, until the views have moved over.
-    void announce(int hint, const void* object);
     bool linkOpen() const;
     bool frameClosing() const;
 
     DocumentReader* reader_ = nullptr;
     DocumentFrame* mainFrame_ = nullptr;
     DocumentNotifications notifications_;
-    QList<DocumentView*> views_;
     QTimer timer_;
     quint32 tickPeriodMs_ = initialTickPeriodMs;
     int busyCount_ = 0;

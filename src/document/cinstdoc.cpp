@@ -177,7 +177,7 @@ QString CInstDoc::FormatModelText(int model) const
 
 void CInstDoc::OnClockChanged()
 {
-    UpdateViews(UpdateHint::Clock);
+    emit Notifications().clockChanged();
     liveData_.Reset();
 }
 
@@ -195,13 +195,6 @@ void CInstDoc::ShowTrendView()
 {
     if (frame())
         frame()->ShowTrendView();
-}
-
-void CInstDoc::modeChanged()
-{
-    if (GetMainFrame())
-        GetMainFrame()->UpdateModeBar(UpdateHint::Configuration);
-    emit Notifications().measurementModeChanged();
 }
 
 void CInstDoc::disconnectForSwitchOff()
@@ -227,7 +220,7 @@ void CInstDoc::showResultSession(std::unique_ptr<CSavedDownloadData> session)
     if (!kept)
         return;
     showSession(kept);
-    UpdateViews(UpdateHint::Sessions);
+    emit Notifications().recordingListChanged();
 }
 
 bool CInstDoc::handArchiveToRecordingList(const QString& path, bool bound)
@@ -237,7 +230,7 @@ bool CInstDoc::handArchiveToRecordingList(const QString& path, bool bound)
         if (!file.open(QIODevice::ReadOnly)
             || CArchiveStorage::readMemoryImage(file, path, lists_, configuration_) <= 0)
             return false;
-        UpdateViews(UpdateHint::Sessions);
+        emit Notifications().recordingListChanged();
     }
     if (frame())
         frame()->ShowRecordingList(path);

@@ -88,9 +88,9 @@ public:
     void EnterBusy() override { CBaseInstDoc::EnterBusy(); }
     void LeaveBusy() override { CBaseInstDoc::LeaveBusy(); }
     void RefreshAll() override { CBaseInstDoc::RefreshAll(); }
-    using CBaseInstDoc::UpdateViews;
-    void UpdateViews(int hint) override { CBaseInstDoc::UpdateViews(nullptr, hint); }
     void OnClockChanged() override;
+    void OnLiveDataRestarted() override { emit Notifications().liveDataRestarted(); }
+    void OnRecordingsRead() override { emit Notifications().recordingListChanged(); }
     bool IsClosing() const override;
     bool ActiveGraphKeepsRunning() const override;
     void ShowTrendView() override;
@@ -110,9 +110,10 @@ public:
     int distributionFlag() const override { return GetDistributionFlag(); }
     bool isLinkOpen() const override { return reader_.IsOpen(); }
     QString formatModelText(int model) const override { return FormatModelText(model); }
-    void updateViews(int hint) override { UpdateViews(hint); }
-    void modeChanged() override;
-    void settingsChanged() override { UpdateViews(UpdateHint::Configuration); }
+    void configurationChanged() override { NotifyConfigurationChanged(); }
+    void clockChanged() override { emit Notifications().clockChanged(); }
+    void modeChanged() override { emit Notifications().measurementModeChanged(); }
+    void settingsChanged() override { NotifyConfigurationChanged(); }
     void modelChanged(int model) override { SaveModel(model); }
     void identificationRead() override { OnClockChanged(); }
     void displayUnitsChanged() override { PropagateDisplayUnits(); }
@@ -131,7 +132,7 @@ public:
     void setAutoMode(bool automatic) override { setters_.SetAutoMode(automatic); }
     void writeConfiguration() override;
 
-    // RealTimeDataListener: the views hear of a live result through the change flags (hint 2).
+    // RealTimeDataListener: the views hear of a live result through the change flags, once a tick.
     void addResultToSeries(const structRecordIndexType& entry, int sessionKind) override;
     void showResultSession(std::unique_ptr<CSavedDownloadData> session) override;
 
@@ -142,6 +143,7 @@ public:
     }
     bool handArchiveToRecordingList(const QString& path, bool bound) override;
     void showSession(CSavedDownloadData* session) override;
+    void recordingListChanged() override { emit Notifications().recordingListChanged(); }
 
     // StoreHost
     QString viewerVersionText() const override { return {}; }
@@ -168,13 +170,13 @@ public:
     {
         return archives_.sessionForEntry(entry, session);
     }
-    void sessionsChanged() override { UpdateViews(UpdateHint::Sessions); }
+    void sessionsChanged() override { emit Notifications().recordingListChanged(); }
 
 protected:
     bool HaveReadBaseRegs() const override { return configuration_.haveReadBaseRegs(); }
     bool LiveDataChanged() const override { return liveData_.HasChanges(); }
     void ClearLiveDataChanges() override { liveData_.ClearChanges(); }
-    const CRealTimeData* LiveDataObject() const override { return &liveData_; }
+    const CRealTimeData& LiveDataObject() const override { return liveData_; }
     void SyncPortSettings() override { Ports().SyncPortSettings(); }
     void BuildStatusLines() override { status_.BuildStatusLines(); }
 

@@ -20,7 +20,4 @@ public:
 
     // The needs of the active view when it is a graph view that is not frozen; all false otherwise.
     virtual ViewNeeds ActiveViewNeeds() const = 0;
-
-    // The mode-select bar follows the document.
-    virtual void UpdateModeBar(int hint) = 0;
 };

@@ -6,6 +6,9 @@ class CRealTimeData;
 class CSavedDownloadData;
 struct structRecordIndexType;
 
+// Listeners need not see the session's whole declaration to connect to sessionOpened.
+Q_DECLARE_OPAQUE_POINTER(CSavedDownloadData*)
+
 // What the document announces about itself. Views, models and front ends connect to these
 // signals and include only this header (with the narrow interfaces they read from); the
 // document emits them on the user-interface thread, so direct connections see its state as it

@@ -2,7 +2,6 @@
 
 #include "common/formatting.h"
 #include "document/cbaseinstdoc.h"
-#include "document/documentview.h"
 #include "measurement/cinstconfig.h"
 #include "reader/cinstreader.h"
 
@@ -145,7 +144,7 @@ void InstrumentSetters::setDistance(double metres, bool isD)
 void InstrumentSetters::SetUnitsMetric(bool metric)
 {
     WriteSystemSettings(true, metric, false, false, false, false);
-    document_.UpdateViews(nullptr, UpdateHint::Configuration);
+    document_.NotifyConfigurationChanged();
 }
 
 void InstrumentSetters::SetBeeper(bool on)

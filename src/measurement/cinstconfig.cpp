@@ -6,7 +6,6 @@
 #include "common/settingskeys.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "common/updatehints.h"
 
 #include <algorithm>
 
@@ -57,7 +56,7 @@ void CInstConfig::applyFirmwareCapabilities(bool rebuild)
         return; // the instrument's own lists follow
     // The lists go in before the views are told, so that no view draws the old ones.
     installBuiltInFrequencyLists();
-    listener().updateViews(UpdateHint::Configuration);
+    listener().configurationChanged();
     listener().modeChanged();
 }
 
@@ -133,7 +132,7 @@ void CInstConfig::setFunction(int code, bool notify)
     code = MeasurementFunction::clamp(code);
     if (code == efs)
         return;
-    listener().updateViews(UpdateHint::Clock);
+    listener().clockChanged();
     bUseSweep = false;
 
     const int previousCode = efs;
@@ -157,7 +156,7 @@ void CInstConfig::setFunction(int code, bool notify)
             nFunctionRequested = previousEffective;
         }
     }
-    listener().updateViews(UpdateHint::Configuration);
+    listener().configurationChanged();
     listener().modeChanged();
 }
 
@@ -174,7 +173,7 @@ void CInstConfig::takeMeasurementResult()
         return;
     bResultPending = false;
     bSuppressNotify = true;
-    listener().updateViews(UpdateHint::Configuration);
+    listener().configurationChanged();
     bSuppressNotify = false;
     if (effectiveFunction() == MeasurementFunction::DcTwoWireCompensation)
         setFunction(bAutoMode ? MeasurementFunction::DcTwoWireAuto : MeasurementFunction::DcTwoWireManual, true);
@@ -198,7 +197,7 @@ void CInstConfig::setUnitsAreMetric(bool metric)
     if (!changed)
         return;
     listener().displayUnitsChanged();
-    listener().updateViews(UpdateHint::Configuration);
+    listener().configurationChanged();
 }
 
 void CInstConfig::setRhoUnits(int units)
@@ -208,7 +207,7 @@ void CInstConfig::setRhoUnits(int units)
     RhoUnitsM_Ft_Cm = units;
     SettingsKeys::RhoUnitsM_Ft_Cm.write(units);
     listener().displayUnitsChanged();
-    listener().updateViews(UpdateHint::Configuration);
+    listener().configurationChanged();
 }
 
 void CInstConfig::setUseESNames(bool esNames)
@@ -217,7 +216,7 @@ void CInstConfig::setUseESNames(bool esNames)
         return;
     bUseESNames = esNames;
     SettingsKeys::UsesESNames.write(esNames ? 1 : 0);
-    listener().updateViews(UpdateHint::Configuration);
+    listener().configurationChanged();
 }
 
 void CInstConfig::copyDisplayUnitsFrom(const CInstConfig& other)

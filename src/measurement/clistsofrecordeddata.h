@@ -29,7 +29,7 @@ public:
     // Builds the session of `entry` from the downloaded data (refused: stopped).
     virtual OperationResult buildSessionForEntry(const structRecordIndexType& entry,
                                                  std::unique_ptr<CSavedDownloadData>& session) = 0;
-    // The views are told that sessions were added (hint 5).
+    // The views are told that sessions were added.
     virtual void sessionsChanged() = 0;
 };
 

@@ -8,7 +8,6 @@
 #include "common/messages.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "common/updatehints.h"
 
 #include <QBuffer>
 
@@ -115,7 +114,7 @@ bool CInstConfig::loadFromArchive(QIODevice& file, bool full)
         return true;
     }
     listener().writeConfiguration();
-    listener().updateViews(UpdateHint::Configuration);
+    listener().configurationChanged();
     return true;
 }
 

@@ -21,7 +21,7 @@ class RealTimeDataListener {
 public:
     virtual ~RealTimeDataListener() = default;
 
-    // A new result was decoded: every view is updated with hint 2 and this object.
+    // A new result was decoded and is in the trend (the views hear of it on the document's next tick).
     virtual void liveResult(const CRealTimeData& /*data*/) {}
     // A result of a sweep (kind 1) or a distance profile (kind 2) joins its series in the
     // recording lists.

@@ -8,7 +8,6 @@
 #include "common/messages.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "common/updatehints.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -114,7 +113,7 @@ bool CInstConfig::checkDistance(bool isD)
         ShowMessage(text, MessageFlags::IconInformation);
     }
     (isD ? fDistanceDMeters : fDistanceAMeters) = fromDisplayUnits(corrected);
-    listener().updateViews(UpdateHint::Configuration);
+    listener().configurationChanged();
     return proceed;
 }
 

@@ -18,8 +18,10 @@ public:
     // "Modello %s" / "V.T %s" for a model number.
     virtual QString formatModelText(int model) const;
 
-    // Every view's update with a hint (3 configuration, 4 clock or function about to change).
-    virtual void updateViews(int /*hint*/) {}
+    // The views follow: the configuration, its labels or its units changed.
+    virtual void configurationChanged() {}
+    // The views follow: the clock changed or the function is about to change.
+    virtual void clockChanged() {}
     // Notification target: the measurement mode changed (the mode-select bar rebuilds).
     virtual void modeChanged() {}
     // Notification target: the settings read back from the instrument changed.

@@ -4,7 +4,6 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/tickstate.h"
-#include "common/updatehints.h"
 #include "link/modbusfunctions.h"
 #include "measurement/cbaseinstconfig.h"
 #include "reader/readerhost.h"
@@ -203,7 +202,7 @@ void CBaseInstReader::RefreshAfterOperation()
     if (!host_)
         return;
     host_->OnClockChanged();
-    host_->UpdateViews(UpdateHint::LiveRestarted);
+    host_->OnLiveDataRestarted();
 }
 
 CBaseInstReader::TransferState CBaseInstReader::SaveTransferState() const

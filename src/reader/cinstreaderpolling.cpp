@@ -200,7 +200,7 @@ OperationResult CInstReader::StartMeasurement()
     if (!sweepRunning_)
         sweepFrequency_ = config.nFreq;
     startedMeasurement_ = true;
-    // The live data restarts with the new measurement (update hint 8 afterwards).
+    // The live data restarts with the new measurement (announced afterwards).
     refreshAfterOperation_ = true;
     return Run(OpStartMeasurement, false);
 }

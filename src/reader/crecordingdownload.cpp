@@ -1,7 +1,6 @@
 #include "reader/crecordingdownload.h"
 
 #include "common/stringids.h"
-#include "common/updatehints.h"
 #include "measurement/cinstconfig.h"
 #include "reader/cinstreader.h"
 #include "reader/readerhost.h"
@@ -77,7 +76,7 @@ void CRecordingDownload::EndDownload(CInstReader& reader)
     reader.SetStatusId(StringId::ready);
     reader.Finish(reader.RecordWordsRead().empty() ? OperationResult::Failed : OperationResult::Done);
     if (ReaderHost* host = reader.GetHost())
-        host->UpdateViews(UpdateHint::Sessions);
+        host->OnRecordingsRead();
 }
 
 CBaseInstConfig::Identification CRecordingDownload::IdentificationOf(const CInstReader& reader)

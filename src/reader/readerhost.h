@@ -18,9 +18,12 @@ public:
     virtual void LeaveBusy() = 0;
 
     virtual void RefreshAll() = 0;
-    virtual void UpdateViews(int hint) = 0;
-    // The live display restarts (update hint 4 and a new live time base).
+    // The live display restarts (the clock's announcement and a new live time base).
     virtual void OnClockChanged() = 0;
+    // The views hear that the live data started again, after an operation that resets it.
+    virtual void OnLiveDataRestarted() = 0;
+    // The views hear that the recording memory has been read.
+    virtual void OnRecordingsRead() = 0;
 
     // The main frame has decided to close.
     virtual bool IsClosing() const = 0;

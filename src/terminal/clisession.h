@@ -19,7 +19,6 @@ class CliFrame : public InstDocFrame {
 public:
     bool IsClosing() const override { return false; }
     ViewNeeds ActiveViewNeeds() const override { return {}; }
-    void UpdateModeBar(int) override {}
     bool ShowSession(CSavedDownloadData* session) override
     {
         if (!shown_.contains(session))

@@ -55,7 +55,7 @@ public:
         return true;
     }
     void showSession(CSavedDownloadData* session) override { shown << session; }
-    void updateViews(int hint) override { hints << hint; }
+    void recordingListChanged() override { notices << QStringLiteral("recordingListChanged"); }
 
     IcpIdentification identification;
     QList<quint16> memory;
@@ -64,7 +64,7 @@ public:
     QStringList handed;
     bool handedBound = false;
     QList<CSavedDownloadData*> shown;
-    QList<int> hints;
+    QStringList notices;
 };
 
 class ArchiveStorageTest : public ::testing::Test {
@@ -153,7 +153,7 @@ TEST_F(ArchiveStorageTest, RefreshDownloadReadsTheNewArchiveBackAndIsRemembered)
     EXPECT_EQ(lists.entryCount(), 2);
     EXPECT_EQ(lists.sessionAt(1)->sessionKind(), CSavedDownloadData::CouplingSet);
     EXPECT_DOUBLE_EQ(lists.entryAt(0)->fValue[0], 12.5);
-    EXPECT_TRUE(host.hints.contains(5));
+    EXPECT_TRUE(host.notices.contains("recordingListChanged"));
     EXPECT_TRUE(storage.hasRememberedDownload());
 
     // The same connection: copied from the remembered archive, the instrument is not read again.

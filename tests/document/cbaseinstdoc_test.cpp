@@ -4,6 +4,7 @@
 #include "document/transferloop.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/crealtimedata.h"
+#include "notificationlog.h"
 #include "scriptedprompts.h"
 
 #include <gtest/gtest.h>
@@ -50,20 +51,8 @@ struct FakeReader : DocumentReader {
 struct FakeFrame : DocumentFrame {
     bool closing = false;
     ViewNeeds needs;
-    QList<int> modeBarHints;
     bool IsClosing() const override { return closing; }
     ViewNeeds ActiveViewNeeds() const override { return needs; }
-    void UpdateModeBar(int hint) override { modeBarHints.append(hint); }
-};
-
-struct RecordingView : DocumentView {
-    QList<int> hints;
-    QList<const void*> objects;
-    void OnUpdate(DocumentView*, int hint, const void* object) override
-    {
-        hints.append(hint);
-        objects.append(object);
-    }
 };
 
 class TestDoc : public CBaseInstDoc {
@@ -78,7 +67,7 @@ protected:
     bool HaveReadBaseRegs() const override { return baseRegsRead; }
     bool LiveDataChanged() const override { return liveChanged; }
     void ClearLiveDataChanges() override { liveChanged = false; }
-    const CRealTimeData* LiveDataObject() const override { return &liveData; }
+    const CRealTimeData& LiveDataObject() const override { return liveData; }
     void SyncPortSettings() override { ++portSyncs; }
     void BuildStatusLines() override { ++statusBuilds; }
 };
@@ -89,12 +78,11 @@ protected:
     {
         doc.SetReader(&reader);
         doc.SetMainFrame(&frame);
-        doc.AddView(&view);
     }
     FakeReader reader;
     FakeFrame frame;
-    RecordingView view;
     TestDoc doc;
+    NotificationLog view{doc.Notifications()};
 };
 
 } // namespace
@@ -114,8 +102,8 @@ TEST_F(DocumentCore, AClosedLinkRefreshesOnlyOnTheFirstTickAfterClosing)
     for (int i = 0; i < 4; ++i)
         doc.OnTick(0);
     EXPECT_EQ(doc.statusBuilds, 1);
-    EXPECT_EQ(view.hints, QList<int>{UpdateHint::Link});
-    EXPECT_EQ(frame.modeBarHints, QList<int>{UpdateHint::Link});
+    // The views and the mode-select bar follow this one announcement.
+    EXPECT_EQ(view.heard, QStringList{"linkStateChanged"});
     EXPECT_EQ(reader.services + reader.pollCycles, 2); // only the two open ticks talked to the reader
 
     TestDoc unlinked; // no reader at all: a closed link
@@ -206,17 +194,17 @@ TEST_F(DocumentCore, PollOnceStepsTheReaderOneWayPerTick)
     EXPECT_EQ(doc.statusBuilds, 2);
 }
 
-TEST_F(DocumentCore, LiveValuesGoOutAsHintTwoWithTheLiveData)
+TEST_F(DocumentCore, LiveValuesAreAnnouncedWithTheLiveData)
 {
     reader.open = true;
     reader.inCycle = true;
     doc.liveChanged = true;
     doc.PollOnce();
-    ASSERT_EQ(view.hints, QList<int>{UpdateHint::LiveValues});
-    EXPECT_EQ(view.objects[0], &doc.liveData);
+    ASSERT_EQ(view.heard, QStringList{"liveResult"});
+    EXPECT_EQ(view.live, &doc.liveData);
     EXPECT_FALSE(doc.liveChanged);
     doc.PollOnce();
-    EXPECT_EQ(view.hints.size(), 1);
+    EXPECT_EQ(view.heard.size(), 1);
 }
 
 TEST_F(DocumentCore, WhileTheFrameClosesTheLinkIsServicedButNothingRefreshes)
@@ -229,7 +217,7 @@ TEST_F(DocumentCore, WhileTheFrameClosesTheLinkIsServicedButNothingRefreshes)
     doc.liveChanged = true;
     doc.OnTick(0);
     EXPECT_EQ(reader.services, 2);
-    EXPECT_TRUE(view.hints.isEmpty());
+    EXPECT_TRUE(view.heard.isEmpty());
     EXPECT_EQ(doc.statusBuilds, 0);
 
     doc.RefreshAll();
@@ -339,29 +327,24 @@ TEST_F(DocumentCore, ATransferOpenedByATickIsDrivenByFurtherTicksOfTheRealTimer)
     EXPECT_EQ(doc.GetBusyCount(), 0);
 }
 
-TEST_F(DocumentCore, ViewsHearEveryHintButTheSendersOwn)
+TEST_F(DocumentCore, EveryListenerHearsEachAnnouncementOnce)
 {
-    RecordingView other;
-    doc.AddView(&other);
-    doc.AddView(&other); // attached once
-    doc.UpdateViews(&view, UpdateHint::Configuration);
+    NotificationLog other(doc.Notifications());
     doc.NotifyConfigurationChanged();
-    EXPECT_EQ(view.hints, QList<int>{UpdateHint::Configuration});
-    EXPECT_EQ(other.hints, (QList<int>{UpdateHint::Configuration, UpdateHint::Configuration}));
+    doc.NotifyConfigurationChanged();
+    EXPECT_EQ(view.heard, (QStringList{"configurationChanged", "configurationChanged"}));
+    EXPECT_EQ(other.heard, view.heard);
 
-    // A view that detaches another while being told.
-    struct Detacher : DocumentView {
-        CBaseInstDoc* doc = nullptr;
-        DocumentView* victim = nullptr;
-        void OnUpdate(DocumentView*, int, const void*) override { doc->RemoveView(victim); }
-    } detacher;
+    // A listener that disconnects a later one while it is told: that one is not told any more.
     TestDoc second;
-    detacher.doc = &second;
-    detacher.victim = &other;
-    second.AddView(&detacher);
-    second.AddView(&other);
-    second.UpdateViews(nullptr, UpdateHint::Clock);
-    EXPECT_EQ(other.hints.size(), 2);
+    QObject detacher;
+    NotificationLog* victim = nullptr;
+    QObject::connect(&second.Notifications(), &DocumentNotifications::clockChanged, &detacher,
+                     [&] { QObject::disconnect(&second.Notifications(), nullptr, victim, nullptr); });
+    NotificationLog detached(second.Notifications());
+    victim = &detached;
+    emit second.Notifications().clockChanged();
+    EXPECT_TRUE(detached.heard.isEmpty());
 }
 
 TEST_F(DocumentCore, StatusLinesGrowByIndexAndJoinWithLineBreaks)
@@ -396,7 +379,7 @@ TEST_F(DocumentCore, InitDocumentTakesTheNumberFormatAndSaveModelWritesTheProfil
     SettingsKeys::NumFormat.write(7);
     doc.InitDocument();
     EXPECT_EQ(doc.GetNumberFormat(), 1);
-    EXPECT_EQ(view.hints, QList<int>{UpdateHint::NumberFormat});
+    EXPECT_EQ(view.heard, QStringList{"numberFormatChanged"});
 
     EXPECT_EQ(CBaseInstDoc::SavedModel(), 0);
     doc.SaveModel(5711);
@@ -407,31 +390,18 @@ TEST_F(DocumentCore, InitDocumentTakesTheNumberFormatAndSaveModelWritesTheProfil
     EXPECT_EQ(doc.GetDistributionFlag(), 1);
 }
 
-TEST_F(DocumentCore, TheDocumentAnnouncesItsChangesAsSignals)
+TEST_F(DocumentCore, RefreshesConfigurationNumberFormatAndColoursAreAnnounced)
 {
-    DocumentNotifications& notifications = doc.Notifications();
-    QStringList heard;
-    const CRealTimeData* live = nullptr;
-    QObject::connect(&notifications, &DocumentNotifications::linkStateChanged, [&] { heard << "link"; });
-    QObject::connect(&notifications, &DocumentNotifications::configurationChanged, [&] { heard << "configuration"; });
-    QObject::connect(&notifications, &DocumentNotifications::numberFormatChanged, [&] { heard << "number format"; });
-    QObject::connect(&notifications, &DocumentNotifications::coloursChanged, [&] { heard << "colours"; });
-    QObject::connect(&notifications, &DocumentNotifications::liveResult, [&](const CRealTimeData& data) {
-        heard << "live";
-        live = &data;
-    });
-
     reader.open = true;
     reader.inCycle = true;
     reader.dataChanged = true;
     doc.liveChanged = true;
     doc.PollOnce();
-    EXPECT_EQ(heard, (QStringList{"live", "link"}));
-    EXPECT_EQ(live, &doc.liveData);
+    EXPECT_EQ(view.heard, (QStringList{"liveResult", "linkStateChanged"}));
 
-    heard.clear();
+    view.heard.clear();
     doc.NotifyConfigurationChanged();
     doc.SetNumberFormat(1);
     doc.NotifyColoursChanged();
-    EXPECT_EQ(heard, (QStringList{"configuration", "number format", "colours"}));
+    EXPECT_EQ(view.heard, (QStringList{"configurationChanged", "numberFormatChanged", "coloursChanged"}));
 }

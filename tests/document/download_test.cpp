@@ -45,7 +45,7 @@ public:
         return file.open(QIODevice::ReadOnly) && CArchiveStorage::readMemoryImage(file, path, lists_, config_) > 0;
     }
     void showSession(CSavedDownloadData*) override {}
-    void updateViews(int) override {}
+    void recordingListChanged() override {}
 
 private:
     CInstReader& reader_;

@@ -1,6 +1,7 @@
 // The earth-tester document end to end: the real document, reader, Modbus master and serial
 // port against the tester simulator on a pseudo-terminal.
 #include "instdocrig.h"
+#include "notificationlog.h"
 #include "scriptedprompts.h"
 
 #include "common/settingskeys.h"
@@ -295,8 +296,14 @@ TEST_F(InstDocTest, SetClockWritesTheChosenTimeHighWordFirst)
 TEST_F(InstDocTest, SecondDownloadInOneConnectionCopiesTheFirstArchive)
 {
     startAndConnect();
+    NotificationLog log(doc().Notifications());
     ASSERT_EQ(doc().DownloadAllToArchive(false), OperationResult::Done);
     EXPECT_GT(doc().Lists().sessionCount(), 0);
+    // The views heard the records come in and the lists fill.
+    const QStringList progress = log.heard.filter("downloadProgress");
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(progress.first().startsWith("downloadProgress 1/")) << progress.first().toStdString();
+    EXPECT_EQ(log.heard.last(), "recordingListChanged");
 
     rig.simulator.clearRequestLog();
     ASSERT_EQ(doc().DownloadAllToArchive(false), OperationResult::Done);
@@ -389,8 +396,13 @@ TEST_F(InstDocTest, MeasurementStartsSendsTheDistancesAndStopsOnToggle)
     doc().RefreshAll();
     EXPECT_TRUE(lines().contains(text(1707))) << lines().join(" | ").toStdString();
 
+    NotificationLog log(doc().Notifications());
     EXPECT_EQ(doc().ToggleMeasurement(), OperationResult::Done);
     ASSERT_TRUE(rig.tickUntil([&] { return !doc().IsMeasuring(); }));
+    // The distance-profile result joined its series, in a session opened for it.
+    EXPECT_TRUE(log.heard.contains("sweepPointAdded 2")) << log.heard.join(", ").toStdString();
+    ASSERT_TRUE(log.opened);
+    EXPECT_EQ(log.opened->recordCount(), 1);
     const auto stops = rig.writesTo(18);
     ASSERT_FALSE(stops.empty());
     EXPECT_EQ(stops.back().values, std::vector<uint16_t>{2});

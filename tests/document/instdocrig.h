@@ -13,7 +13,6 @@ class RigFrame : public InstDocFrame {
 public:
     bool IsClosing() const override { return false; }
     ViewNeeds ActiveViewNeeds() const override { return {}; }
-    void UpdateModeBar(int) override {}
     void ShowConfigurationView() override { ++configurationViewsShown; }
     void WaitWithCountdown() override { ++countdowns; }
 

@@ -246,7 +246,7 @@ TEST_F(ConfigArchiveTest, ConfigurationFileHandsItsSettingsToTheDocument)
                            QStringLiteral("setFrequency 94"), QStringLiteral("setTestVoltage 0"),
                            QStringLiteral("setSmoothing 1"), QStringLiteral("setAutoMode 0"),
                            QStringLiteral("writeConfiguration")}));
-    EXPECT_EQ(listener.hints.last(), 3);
+    EXPECT_EQ(listener.notices.last(), "configurationChanged");
 
     // Outside the DC functions the direction is not handed on; an unchanged S plug neither.
     listener.clear();

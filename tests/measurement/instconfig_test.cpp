@@ -187,12 +187,12 @@ TEST_F(InstConfigTest, IdentificationReportsChangesAndBuildsTexts)
     EXPECT_EQ(config.hardwareText(), QStringLiteral("Hardware Rev: 1.05"));
     EXPECT_EQ(listener.modelsChanged, QList<int>{5710});
     EXPECT_TRUE(listener.calls.contains(QStringLiteral("identificationRead")));
-    EXPECT_TRUE(listener.hints.contains(3));
+    EXPECT_TRUE(listener.notices.contains("configurationChanged"));
 
     listener.clear();
     EXPECT_FALSE(config.setIdentification(id, true));
     EXPECT_TRUE(listener.calls.isEmpty());
-    EXPECT_TRUE(listener.hints.isEmpty());
+    EXPECT_TRUE(listener.notices.isEmpty());
 
     id.calibrationSite = 5; // calibration was valid before
     EXPECT_TRUE(config.setIdentification(id, true));
@@ -226,13 +226,13 @@ TEST_F(InstConfigTest, SelectingAFunctionAppliesItsSettingsAndAsksTheInstrument)
     EXPECT_TRUE(config.bAutoMode);
     EXPECT_EQ(config.nFunctionRequested, 5);
     EXPECT_EQ(listener.requestedFunctions, QList<int>{5});
-    EXPECT_EQ(listener.hints, (QList<int>{4, 3}));
+    EXPECT_EQ(listener.notices, (QStringList{"clockChanged", "configurationChanged"}));
     EXPECT_EQ(listener.calls,
               (QStringList{QStringLiteral("sendMeasurementConfiguration"), QStringLiteral("modeChanged")}));
 
     listener.clear();
     config.setFunction(MeasurementFunction::DcFourWireAuto, true);
-    EXPECT_TRUE(listener.hints.isEmpty());
+    EXPECT_TRUE(listener.notices.isEmpty());
     EXPECT_TRUE(listener.calls.isEmpty());
 
     // Wenner while the Schlumberger calculation is set: the flag is cleared, which is a change
@@ -301,11 +301,11 @@ TEST_F(InstConfigTest, CompensationRunReturnsToDcTwoWire)
         EXPECT_FALSE(config.bResultPending);
         EXPECT_EQ(config.efs, automatic ? 2 : 1);
         EXPECT_EQ(listener.requestedFunctions, QList<int>{automatic ? 2 : 1});
-        EXPECT_EQ(listener.hints.first(), 3);
+        EXPECT_EQ(listener.notices.first(), "configurationChanged");
     }
     listener.clear();
     config.takeMeasurementResult(); // nothing pending
-    EXPECT_TRUE(listener.hints.isEmpty());
+    EXPECT_TRUE(listener.notices.isEmpty());
 }
 
 TEST_F(InstConfigTest, UnitSettersPersistAndRelabel)
@@ -326,7 +326,7 @@ TEST_F(InstConfigTest, UnitSettersPersistAndRelabel)
 
     config.setUseESNames(false);
     EXPECT_EQ(SettingsKeys::UsesESNames.read(), 0);
-    EXPECT_EQ(listener.hints.last(), 3);
+    EXPECT_EQ(listener.notices.last(), "configurationChanged");
 }
 
 TEST_F(InstConfigTest, DistanceRoundingAndLimits)

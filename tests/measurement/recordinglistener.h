@@ -13,14 +13,15 @@ public:
     bool readerStarted = false;
     OperationResult functionAnswer = OperationResult::Done;
 
-    QList<int> hints;
+    QStringList notices; // "configurationChanged" and "clockChanged" for the views, in order
     QList<int> requestedFunctions;
     QList<int> modelsChanged;
     QStringList calls; // "name value" of every other notification and setter, in order
 
     int distributionFlag() const override { return flag; }
     bool isLinkOpen() const override { return linkOpen; }
-    void updateViews(int hint) override { hints.append(hint); }
+    void configurationChanged() override { notices.append(QStringLiteral("configurationChanged")); }
+    void clockChanged() override { notices.append(QStringLiteral("clockChanged")); }
     void modeChanged() override { calls.append(QStringLiteral("modeChanged")); }
     void settingsChanged() override { calls.append(QStringLiteral("settingsChanged")); }
     void modelChanged(int model) override { modelsChanged.append(model); }
@@ -47,7 +48,7 @@ public:
 
     void clear()
     {
-        hints.clear();
+        notices.clear();
         requestedFunctions.clear();
         modelsChanged.clear();
         calls.clear();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // The document side of the reader, recording what the reader asked of it.
@@ -22,7 +23,8 @@ public:
     void EnterBusy() override { ++busyCount; }
     void LeaveBusy() override { busyCount = busyCount > 0 ? busyCount - 1 : 0; }
     void RefreshAll() override { ++refreshes; }
-    void UpdateViews(int hint) override { hints.push_back(hint); }
+    void OnLiveDataRestarted() override { notices.push_back("liveDataRestarted"); }
+    void OnRecordingsRead() override { notices.push_back("recordingsRead"); }
     void OnClockChanged() override { ++clockChanges; }
     bool IsClosing() const override { return false; }
     bool ActiveGraphKeepsRunning() const override { return keepRunning; }
@@ -51,7 +53,7 @@ public:
     bool newResults = false; // TakeNewResult answers this
     std::vector<quint16> sweepList;
     std::vector<quint32> tickPeriods;
-    std::vector<int> hints;
+    std::vector<std::string> notices; // what the views were to hear, in order
     std::vector<quint32> linkBauds;
     std::vector<std::pair<quint32, quint32>> downloadProgress;
     std::vector<std::vector<quint16>> liveBlocks;

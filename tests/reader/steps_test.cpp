@@ -4,7 +4,6 @@
 #include "readerrig.h"
 
 #include "common/stringtable.h"
-#include "common/updatehints.h"
 #include "scriptedprompts.h"
 
 #include <gtest/gtest.h>
@@ -211,8 +210,8 @@ TEST_P(MeasurementStart, SendsTheSettingsThenTheStartInOrder)
     EXPECT_EQ(rig.host.trendViewsShown, start.automatic ? 0 : 1);
     // The live data restarts with the measurement.
     EXPECT_GE(rig.host.clockChanges, 1);
-    ASSERT_FALSE(rig.host.hints.empty());
-    EXPECT_EQ(rig.host.hints.back(), UpdateHint::LiveRestarted);
+    ASSERT_FALSE(rig.host.notices.empty());
+    EXPECT_EQ(rig.host.notices.back(), "liveDataRestarted");
 }
 
 INSTANTIATE_TEST_SUITE_P(
