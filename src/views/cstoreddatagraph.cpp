@@ -114,7 +114,7 @@ void CStoredDataGraph::drawXAxis(QPainter& painter, const StoredXAxis& axis)
 {
     const QFontMetrics fm(painter.font(), painter.device());
     StoredXAxis::Labelling labelling;
-    labelling.distance = curve_.xIsDistance && !inStepVoltageMode();
+    labelling.distance = curve_.xIsDistance || inStepVoltageMode(); // step voltages lie at whole metres
     labelling.metric = curve_.metric;
     labelling.characterUnit = metrics_.unit;
     labelling.outerLeft = outer_.left;

@@ -6,13 +6,18 @@
 
 #include <cstdlib>
 
+QString artifactPath(const QString& fileName)
+{
+    const QString folder = qEnvironmentVariable("BV_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    return folder + u'/' + fileName;
+}
+
 QImage renderToArtifact(QWidget& widget, const QString& name)
 {
     widget.show();
     const QImage image = widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("BV_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    image.save(folder + u'/' + name + QStringLiteral(".png"));
+    image.save(artifactPath(name + QStringLiteral(".png")));
     return image;
 }
 

@@ -6,6 +6,9 @@
 
 class QWidget;
 
+// Where a test keeps a file for a person to look at: BV_BINARY_DIR/artifacts/<fileName>.
+QString artifactPath(const QString& fileName);
+
 // The widget drawn offscreen, kept as BV_BINARY_DIR/artifacts/<name>.png for a person to look at.
 QImage renderToArtifact(QWidget& widget, const QString& name);
 

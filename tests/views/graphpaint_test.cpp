@@ -5,8 +5,9 @@
 
 #include "common/cdisplaycolors.h"
 #include "measurement/sampleseries.h"
+#include "viewpicture.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -45,9 +46,7 @@ QImage render(CBaseInstGraph& graph, int width, int height, const char* name, in
     graph.setRectangle({0, 0, width, height});
     graph.paint(painter);
     painter.end();
-    const QString folder = qEnvironmentVariable("BV_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    image.save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    image.save(artifactPath(QLatin1String(name) + QStringLiteral(".png")));
     return image;
 }
 
@@ -213,9 +212,7 @@ TEST(GraphPaint, PrintingIntoAPageRectangleLeavesTheScreenRectangleEmpty)
 {
     TrendGraph trend;
     CWaveformGraph& graph = trend.graph;
-    const QString path =
-        qEnvironmentVariable("BV_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/artifacts/trend.pdf");
-    QDir().mkpath(QFileInfo(path).path());
+    const QString path = artifactPath(QStringLiteral("trend.pdf"));
     QPdfWriter pdf(path);
     pdf.setResolution(1200);
     QPainter painter(&pdf);
@@ -225,4 +222,31 @@ TEST(GraphPaint, PrintingIntoAPageRectangleLeavesTheScreenRectangleEmpty)
     painter.end();
     EXPECT_EQ(graph.rectangle(), GraphRect{});
     EXPECT_GT(QFileInfo(path).size(), 1000);
+}
+
+TEST(GraphPaint, StepVoltagesForTheFaultCurrentWithTheirLimit)
+{
+    const CDisplayColors colours = testColours();
+    const SampleSeries curve(SeriesKey::Distance, {{1000, 5, SampleState::Value}, {3000, 7, SampleState::Value}});
+    // Volts per kA at 1, 2 and 3 m; 50 kA makes them 25, 10 and 600 V.
+    const SampleSeries steps(
+        SeriesKey::Distance,
+        {{1000, 0.5, SampleState::Value}, {2000, 0.2, SampleState::Value}, {3000, 12, SampleState::Value}});
+    CStoredDataGraph::Curve description;
+    description.xIsDistance = true;
+    CStoredDataGraph graph(colours, curve, description);
+    graph.setStepVoltageMode(true, &steps, 50);
+    const QImage image = render(graph, 800, 400, "step-voltage");
+    const GraphRect plot = graph.plot();
+    EXPECT_DOUBLE_EQ(graph.ranges().left.min, 0);
+    EXPECT_DOUBLE_EQ(graph.ranges().left.max, CStoredDataGraph::stepVoltageCeiling);
+
+    const StoredXAxis axis(1000, 3000, false, plot);
+    const auto y = [&](double volts) { return int(std::floor(plot.bottom - volts * plot.height() / 500)); };
+    const QColor voltage = graph.channelColour(CDisplayColors::voltageSlot);
+    EXPECT_EQ(image.pixelColor(int(axis.x(1500)), int(std::lround(plot.bottom - 50.0 * plot.height() / 500))),
+              QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(int(axis.x(1000)) + 1, y(25) + 2), voltage);
+    EXPECT_EQ(image.pixelColor(int(axis.x(2000)), y(10) + 2), voltage);
+    EXPECT_EQ(image.pixelColor(int(axis.x(3000)) - 2, plot.top + 2), voltage); // 600 V at the top edge
 }
