@@ -68,7 +68,7 @@ quint32 CBaseInstReader::GetTimeout() const
     return stepResends_ < 2 ? timing_.firstTimeout : timing_.laterTimeout;
 }
 
-quint32 CBaseInstReader::GetStepTimeout(qint32) const
+quint32 CBaseInstReader::GetStepTimeout(ReaderStep) const
 {
     return GetTimeout();
 }
@@ -109,7 +109,7 @@ void CBaseInstReader::SetLinkStatusText(const QString& text)
     userPrompts()->setStatusText(linkStatusPane, text);
 }
 
-void CBaseInstReader::SetStep(qint32 step)
+void CBaseInstReader::SetStep(ReaderStep step)
 {
     step_ = step;
     stepResends_ = 0;
@@ -421,7 +421,7 @@ void CBaseInstReader::Service()
         SetOpenFailed();
         return;
     }
-    if (operation_ != OpIdle && step_ != 0) {
+    if (operation_ != OpIdle && step_ != ReaderStep::None) {
         Process();
         if (TransferOperation* transfer = ActiveTransfer())
             transfer->notifyChanged();
@@ -457,7 +457,7 @@ void CBaseInstReader::Process()
     bool exception = false;
     bool mismatch = false;
     const quint32 elapsed = CheckReply(retry, exception, mismatch);
-    if (step_ == 1) {
+    if (step_ == ReaderStep::Begin) {
         // Nothing of this operation has been sent: start at once unless the previous
         // operation's request is still waiting for its reply or its time-out.
         if (elapsed == 0 || !requestOutstanding_) {
@@ -494,7 +494,7 @@ void CBaseInstReader::Decide(quint32 elapsed, bool retry, bool exception, bool m
 {
     if (mismatch)
         return;
-    if (step_ == 1) {
+    if (step_ == ReaderStep::Begin) {
         if (elapsed >= GetStepTimeout(step_)) {
             requestOutstanding_ = false;
             resetReceive(true);
@@ -564,7 +564,7 @@ void CBaseInstReader::Resend(bool retry, bool exception)
             Complete(nullptr);
             return;
         }
-        if (step_ == 25)
+        if (step_ == ReaderStep::LinkSpeed)
             changeBaudRate(rememberedBaud_);
         writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_),
                                static_cast<quint16>(registerCount_),
@@ -586,7 +586,7 @@ void CBaseInstReader::Resend(bool retry, bool exception)
 
 bool CBaseInstReader::CompleteBase(const CModBusCommand* reply)
 {
-    if (step_ == 1)
+    if (step_ == ReaderStep::Begin)
         resetReceive(true);
     switch (operation_) {
     case OpPollCycle:
@@ -606,10 +606,10 @@ bool CBaseInstReader::CompleteBase(const CModBusCommand* reply)
 // A transfer the instrument refused (an exception reply) failed; it is never reported as done.
 void CBaseInstReader::StepWriteMany(const CModBusCommand* reply)
 {
-    if (step_ == 1) {
-        SetStep(3);
+    if (step_ == ReaderStep::Begin) {
+        SetStep(ReaderStep::WriteRange);
         StartWriteMany();
-    } else if (step_ == 3) {
+    } else if (step_ == ReaderStep::WriteRange) {
         SetStatusId(StringId::ready);
         Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
@@ -617,10 +617,10 @@ void CBaseInstReader::StepWriteMany(const CModBusCommand* reply)
 
 void CBaseInstReader::StepWriteOne(const CModBusCommand* reply)
 {
-    if (step_ == 1) {
-        SetStep(8);
+    if (step_ == ReaderStep::Begin) {
+        SetStep(ReaderStep::WriteSingle);
         SendWriteOne();
-    } else if (step_ == 8) {
+    } else if (step_ == ReaderStep::WriteSingle) {
         SetStatusId(StringId::ready);
         Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
@@ -628,9 +628,9 @@ void CBaseInstReader::StepWriteOne(const CModBusCommand* reply)
 
 void CBaseInstReader::StepRead(const CModBusCommand* reply)
 {
-    if (step_ == 1) {
-        StartStep(9);
-    } else if (step_ == 9) {
+    if (step_ == ReaderStep::Begin) {
+        StartStep(ReaderStep::ReadRange);
+    } else if (step_ == ReaderStep::ReadRange) {
         resultCount_ = reply ? receivedCount_ : 0;
         std::copy_n(readValues_->begin(), resultCount_, resultValues_->begin());
         SetStatusId(StringId::ready);
@@ -650,7 +650,7 @@ bool CBaseInstReader::Prepare(bool allowUnconfigured)
         Finish(OperationResult::Done);
     if (!IsLinkGood())
         IsCheckDue();
-    SetStep(1);
+    SetStep(ReaderStep::Begin);
     return true;
 }
 
@@ -703,7 +703,7 @@ OperationResult CBaseInstReader::VerifyConnection(quint16 registerNumber)
     registerStart_ = registerNumber;
     verifyAttempts_ = 1;
     registerCount_ = 1;
-    StartStep(9);
+    StartStep(ReaderStep::ReadRange);
     return RunTransferDialog();
 }
 
@@ -755,7 +755,7 @@ OperationResult CBaseInstReader::RunTransferDialog()
         return OperationResult::Failed;
     if (!host_) {
         SetOperation(OpIdle);
-        SetStep(0);
+        SetStep(ReaderStep::None);
         return OperationResult::Failed;
     }
     TransferOperation transfer(
@@ -776,7 +776,7 @@ void CBaseInstReader::EndTransfer()
 {
     transferRunning_ = false;
     SetOperation(OpIdle);
-    SetStep(0);
+    SetStep(ReaderStep::None);
 }
 
 void CBaseInstReader::Finish(OperationResult result)
@@ -786,7 +786,7 @@ void CBaseInstReader::Finish(OperationResult result)
     resetReceive(false);
     ResetResends();
     SetOperation(OpIdle);
-    SetStep(0);
+    SetStep(ReaderStep::None);
     if (transfer_ && transferRunning_) {
         transfer_->end(result);
         EndTransfer();
@@ -801,7 +801,7 @@ bool CBaseInstReader::StartPollCycle()
     if (!isOpen())
         return false;
     SetOperation(OpPollCycle);
-    SetStep(1);
+    SetStep(ReaderStep::Begin);
     return true;
 }
 
@@ -830,7 +830,7 @@ bool CBaseInstReader::StartNextQueued()
         Run(next->operation, next->resetProgress);
     } else {
         SetOperation(next->operation);
-        SetStep(1);
+        SetStep(ReaderStep::Begin);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "reader/linktiming.h"
 #include "reader/operationqueue.h"
 #include "reader/progressmeter.h"
+#include "reader/readerstep.h"
 
 #include <QString>
 
@@ -120,10 +121,10 @@ public:
 
     // State
     qint32 GetOperation() const { return operation_; }
-    qint32 GetStep() const { return step_; }
+    ReaderStep GetStep() const { return step_; }
     QString GetStatusText() const { return statusText_; }
     quint32 GetTimeout() const;
-    virtual quint32 GetStepTimeout(qint32 step) const;
+    virtual quint32 GetStepTimeout(ReaderStep step) const;
     quint32 GetTotalResends() const { return totalResends_; }
     quint32 GetLastReplyMs() const { return lastReplyMs_; }
     quint32 GetMaxReplyMs() const { return maxReplyMs_; }
@@ -139,7 +140,7 @@ public:
 
 protected:
     // The derived reader's step table: sends the request of step and makes it current.
-    virtual bool StartStep(qint32 step) = 0;
+    virtual bool StartStep(ReaderStep step) = 0;
     // A step finished (reply null: it failed or sent nothing); the derived reader dispatches.
     virtual void Complete(const CModBusCommand* reply) = 0;
     virtual void StepPollCycle(const CModBusCommand* reply) = 0;
@@ -150,7 +151,10 @@ protected:
     virtual bool IsCheckDue();
     virtual bool MayResend() const { return operation_ != OpVerifyConnection; }
     virtual bool GiveUpFinishes() const { return true; }
-    bool IsNoReplyStep(qint32 step) const { return step == 2 || step == 37; }
+    bool IsNoReplyStep(ReaderStep step) const
+    {
+        return step == ReaderStep::PresetProbe || step == ReaderStep::PresetProbeAgain;
+    }
 
     bool Prepare(bool allowUnconfigured);
     OperationResult RunTransferDialog();
@@ -161,7 +165,7 @@ protected:
     virtual TransferOperation* ActiveTransfer() const;
 
     void SetOperation(qint32 operation) { operation_ = operation; }
-    void SetStep(qint32 step);
+    void SetStep(ReaderStep step);
     void ResetResends();
     void CountResend();
     void MarkLinkGood();
@@ -191,7 +195,7 @@ protected:
     // The reader's transfer fields, put aside while a nested exchange (the baud-rate search) runs.
     struct TransferState {
         qint32 operation = 0;
-        qint32 step = 0;
+        ReaderStep step = ReaderStep::None;
         quint32 registerStart = 0;
         quint32 registerCount = 0;
         quint32 writeOffset = 0;
@@ -208,7 +212,7 @@ protected:
     ReaderHost* host_ = nullptr;
 
     qint32 operation_ = OpIdle;
-    qint32 step_ = 0;
+    ReaderStep step_ = ReaderStep::None;
     quint8 modbusAddress_ = 1;
 
     quint32 registerStart_ = 0;

@@ -137,8 +137,8 @@ OperationResult CBaseSettableBaudInstReader::BaudSearch()
 void CBaseSettableBaudInstReader::StepBaudSearch(const CModBusCommand* reply)
 {
     switch (step_) {
-    case 2: StartStep(37); break;
-    case 9:
+    case ReaderStep::PresetProbe: StartStep(ReaderStep::PresetProbeAgain); break;
+    case ReaderStep::ReadRange:
         if (reply) {
             SetStatusId(StringId::ready);
             SetLinkStatusId(StringId::communicationOk);
@@ -148,13 +148,13 @@ void CBaseSettableBaudInstReader::StepBaudSearch(const CModBusCommand* reply)
             break;
         }
         [[fallthrough]];
-    case 1:
+    case ReaderStep::Begin:
         if (CBaseInstReader::IsCheckDue())
-            StartStep(2);
+            StartStep(ReaderStep::PresetProbe);
         else
             NextBaud();
         break;
-    case 37: NextBaud(); break;
+    case ReaderStep::PresetProbeAgain: NextBaud(); break;
     default: break;
     }
 }
@@ -208,6 +208,6 @@ bool CBaseSettableBaudInstReader::NextBaud()
     registerStart_ = searchRegister;
     registerCount_ = 1;
     SendRead();
-    SetStep(9);
+    SetStep(ReaderStep::ReadRange);
     return true;
 }

@@ -32,7 +32,7 @@ CInstReader::~CInstReader() = default;
 // ---------------------------------------------------------------------------------------------
 // Step table
 
-bool CInstReader::StartReadAt(qint32 step, quint32 firstRegister, quint32 count)
+bool CInstReader::StartReadAt(ReaderStep step, quint32 firstRegister, quint32 count)
 {
     if (count == 0 || count > maxRegisters || firstRegister + count - 1 > 0xFFFF)
         return false;
@@ -43,7 +43,7 @@ bool CInstReader::StartReadAt(qint32 step, quint32 firstRegister, quint32 count)
     return true;
 }
 
-bool CInstReader::StartWriteAt(qint32 step, quint32 firstRegister, std::span<const quint16> values)
+bool CInstReader::StartWriteAt(ReaderStep step, quint32 firstRegister, std::span<const quint16> values)
 {
     if (values.empty() || values.size() > maxRegisters || firstRegister + values.size() - 1 > 0xFFFF)
         return false;
@@ -58,10 +58,11 @@ bool CInstReader::StartWriteAt(qint32 step, quint32 firstRegister, std::span<con
     return true;
 }
 
-bool CInstReader::StartStep(qint32 step)
+bool CInstReader::StartStep(ReaderStep step)
 {
     CInstConfig& config = *instConfig_;
-    const bool beforeIdentification = step == 2 || step == 7 || step == 9 || step == 37;
+    const bool beforeIdentification = step == ReaderStep::PresetProbe || step == ReaderStep::Header
+        || step == ReaderStep::ReadRange || step == ReaderStep::PresetProbeAgain;
     if (!beforeIdentification && !config.haveReadBaseRegs()) {
         SetStatusId(StringId::ready);
         Finish(OperationResult::Done);
@@ -77,55 +78,57 @@ bool CInstReader::StartStep(qint32 step)
     };
 
     switch (step) {
-    case 2:
-    case 8:
-    case 9:
-    case 37: return StartReadAt(step, registerStart_, registerCount_);
-    case 5: return writeOne(systemWordRegister, config.encodeSystemWord() | systemWordReset);
-    case 7: dataChanged_ = false; return StartReadAt(step, headerRegister, headerWords);
-    case 10: return StartReadAt(step, statusBlockRegister, static_cast<quint32>(config.statusBlockLength()));
-    case 11: return StartReadAt(step, systemWordRegister, 1);
-    case 12: return StartReadAt(step, liveBlockRegister, liveBlockWords);
-    case 13: return StartReadAt(step, frequencyCountRegister, 2);
-    case 14: {
+    case ReaderStep::PresetProbe:
+    case ReaderStep::WriteSingle:
+    case ReaderStep::ReadRange:
+    case ReaderStep::PresetProbeAgain: return StartReadAt(step, registerStart_, registerCount_);
+    case ReaderStep::SystemWordReset: return writeOne(systemWordRegister, config.encodeSystemWord() | systemWordReset);
+    case ReaderStep::Header: dataChanged_ = false; return StartReadAt(step, headerRegister, headerWords);
+    case ReaderStep::StatusBlock:
+        return StartReadAt(step, statusBlockRegister, static_cast<quint32>(config.statusBlockLength()));
+    case ReaderStep::SystemWord: return StartReadAt(step, systemWordRegister, 1);
+    case ReaderStep::LiveBlock: return StartReadAt(step, liveBlockRegister, liveBlockWords);
+    case ReaderStep::FrequencyCount: return StartReadAt(step, frequencyCountRegister, 2);
+    case ReaderStep::FrequencyList: {
         // Never more slots than the list can hold.
         const int slotCount = std::clamp(config.nFreqCountPending, 0, static_cast<int>(maxListFrequencies));
         return StartReadAt(step, frequencyListRegister, 2 * static_cast<quint32>(slotCount));
     }
-    case 15: return StartReadAt(step, bankRegister, 1);
-    case 16: return writeOne(systemWordRegister, config.encodeSystemWord());
-    case 17:
+    case ReaderStep::BankRead: return StartReadAt(step, bankRegister, 1);
+    case ReaderStep::SystemWordWrite: return writeOne(systemWordRegister, config.encodeSystemWord());
+    case ReaderStep::TakeControl:
         if (!writeCommand(commandTakeControl))
             return false;
         Wait(commandSettleMs);
         return true;
-    case 18:
+    case ReaderStep::ReleaseControl:
         if (!writeCommand(commandRelease))
             return false;
         Wait(commandSettleMs);
         return true;
-    case 19: return writeCommand(commandTakeResult);
-    case 20:
+    case ReaderStep::TakeResult: return writeCommand(commandTakeResult);
+    case ReaderStep::StartRequest:
         if (config.bAutoMode)
             ClearWatch();
         else
             RequestStart();
         return writeOne(measurementControlRegister, controlStart);
-    case 21: RequestStop(); return writeOne(measurementControlRegister, controlStop);
-    case 22: return writeCommand(config.nUVAR == 32 ? commandHighVoltage : commandLowVoltage);
-    case 23: return writeCommand(commandPrepareStart);
-    case 24: return writeCommand(commandAutomatic);
-    case 25: return writeOne(linkSpeedRegister, static_cast<quint16>(std::min<quint32>(GetMaxBaud() / 100, 0xFFFF)));
-    case 26: return StartReadAt(step, recordAddress_, recordHeadWords);
-    case 27: return StartReadAt(step, recordAddress_, recordWords);
-    case 28: return StartReadAt(step, sweepTableRegister, sweepTableWords);
-    case 29: {
+    case ReaderStep::StopRequest: RequestStop(); return writeOne(measurementControlRegister, controlStop);
+    case ReaderStep::TestVoltage: return writeCommand(config.nUVAR == 32 ? commandHighVoltage : commandLowVoltage);
+    case ReaderStep::PrepareStart: return writeCommand(commandPrepareStart);
+    case ReaderStep::AutomaticStart: return writeCommand(commandAutomatic);
+    case ReaderStep::LinkSpeed:
+        return writeOne(linkSpeedRegister, static_cast<quint16>(std::min<quint32>(GetMaxBaud() / 100, 0xFFFF)));
+    case ReaderStep::RecordHead: return StartReadAt(step, recordAddress_, recordHeadWords);
+    case ReaderStep::Record: return StartReadAt(step, recordAddress_, recordWords);
+    case ReaderStep::SweepTableRead: return StartReadAt(step, sweepTableRegister, sweepTableWords);
+    case ReaderStep::SweepTableWrite: {
         std::vector<quint16> table(sweepTableWords);
         const int count = host_ ? host_->BuildSweepList(table.data(), sweepTableWords) : 0;
         table.resize(static_cast<size_t>(std::clamp(count, 0, static_cast<int>(sweepTableWords))));
         return StartWriteAt(step, sweepTableRegister, table);
     }
-    case 30: {
+    case ReaderStep::SweepFrequency: {
         sweepHits_ = 0;
         int hz = sweepFrequency_;
         if (config.bOldFirmware && hz == 513)
@@ -136,7 +139,7 @@ bool CInstReader::StartStep(qint32 step)
         config.nFreq = sweepFrequency_;
         return true;
     }
-    case 31: {
+    case ReaderStep::Distances: {
         const CInstConfig::DistanceNeeds needs = config.distancesNeeded(true);
         const quint16 d = tenthsOf(config.distanceDDisplay());
         const quint16 a = tenthsOf(config.distanceADisplay());
@@ -146,22 +149,22 @@ bool CInstReader::StartStep(qint32 step)
         }
         return writeOne(distanceARegister, a);
     }
-    case 32:
+    case ReaderStep::LongMeasurement:
         if (!writeCommand(commandLongMeasurement))
             return false;
         config.bLongMeasurement = true;
         return true;
-    case 33:
+    case ReaderStep::NormalMeasurement:
         if (!writeCommand(commandNormalMeasurement))
             return false;
         config.bLongMeasurement = false;
         return true;
-    case 34:
+    case ReaderStep::SPlug:
         config.bSPlugMismatch = false;
         return writeCommand(config.bUIN_S_Plug ? commandSPlugUsed : commandSPlugUnused);
-    case 35:
-    case 36: {
-        const quint16 bank = (step == 35 ? 2 : 0) | (config.bReaderFlag ? 1 : 0);
+    case ReaderStep::SecondBank:
+    case ReaderStep::FirstBank: {
+        const quint16 bank = (step == ReaderStep::SecondBank ? 2 : 0) | (config.bReaderFlag ? 1 : 0);
         return writeOne(bankRegister, bank);
     }
     default: return false;
@@ -217,17 +220,18 @@ bool CInstReader::TakeHeader()
 
 void CInstReader::StartSpeedOrStatus()
 {
-    StartStep(getBaud() != GetMaxBaud() ? 25 : 10);
+    StartStep(getBaud() != GetMaxBaud() ? ReaderStep::LinkSpeed : ReaderStep::StatusBlock);
 }
 
 void CInstReader::StepIdentify(const CModBusCommand* reply)
 {
     CInstConfig& config = *instConfig_;
-    if (!reply && step_ != 1 && step_ != 2 && step_ != 7 && step_ != 17 && step_ != 37)
+    if (!reply && step_ != ReaderStep::Begin && step_ != ReaderStep::PresetProbe && step_ != ReaderStep::Header
+        && step_ != ReaderStep::TakeControl && step_ != ReaderStep::PresetProbeAgain)
         return;
     switch (step_) {
-    case 1: StartStep(7); break;
-    case 7:
+    case ReaderStep::Begin: StartStep(ReaderStep::Header); break;
+    case ReaderStep::Header:
         if (!reply) {
             Finish(OperationResult::Failed);
             break;
@@ -235,54 +239,54 @@ void CInstReader::StepIdentify(const CModBusCommand* reply)
         if (TakeHeader())
             StartSpeedOrStatus();
         break;
-    case 25:
+    case ReaderStep::LinkSpeed:
         changeBaudRate(GetMaxBaud());
-        StartStep(10);
+        StartStep(ReaderStep::StatusBlock);
         break;
-    case 10:
+    case ReaderStep::StatusBlock:
         config.decodeStatusBlock(ReadWords(), quietIdentify_);
         if (quietIdentify_ && config.bStatusBit2)
-            StartStep(18);
+            StartStep(ReaderStep::ReleaseControl);
         else
-            StartStep(config.bStatusBit2 ? 11 : 17);
+            StartStep(config.bStatusBit2 ? ReaderStep::SystemWord : ReaderStep::TakeControl);
         break;
-    case 18: StartStep(17); break;
-    case 17: StartStep(11); break;
-    case 11:
+    case ReaderStep::ReleaseControl: StartStep(ReaderStep::TakeControl); break;
+    case ReaderStep::TakeControl: StartStep(ReaderStep::SystemWord); break;
+    case ReaderStep::SystemWord:
         config.decodeSystemWord(ReadWords());
         if (quietIdentify_)
-            StartStep(13);
+            StartStep(ReaderStep::FrequencyCount);
         else if (config.bSPlugMismatch)
-            StartStep(34);
+            StartStep(ReaderStep::SPlug);
         else
             Finish(OperationResult::Done);
         break;
-    case 13:
+    case ReaderStep::FrequencyCount:
         config.decodeFrequencyCountBlock(ReadWords());
         if (config.nFreqCountPending != 0)
-            StartStep(14);
+            StartStep(ReaderStep::FrequencyList);
         else
             Finish(OperationResult::Done);
         break;
-    case 14:
+    case ReaderStep::FrequencyList:
         config.decodeFrequencyListBlock(ReadWords());
         if (config.bSPlugMismatch)
-            StartStep(34);
+            StartStep(ReaderStep::SPlug);
         else
             Finish(OperationResult::Done);
         break;
-    case 34: Finish(OperationResult::Done); break;
+    case ReaderStep::SPlug: Finish(OperationResult::Done); break;
     default: break;
     }
 }
 
 void CInstReader::StepVerify(const CModBusCommand* reply)
 {
-    if (step_ == 1) {
-        StartStep(9);
+    if (step_ == ReaderStep::Begin) {
+        StartStep(ReaderStep::ReadRange);
         return;
     }
-    if (step_ != 9)
+    if (step_ != ReaderStep::ReadRange)
         return;
     if (reply) {
         SetStatusId(StringId::ready);
@@ -298,7 +302,7 @@ void CInstReader::StepVerify(const CModBusCommand* reply)
     // A link whose speed cannot change (the socket) never reaches 9600, so each attempt counts.
     if (atSlowest || isSocketMode())
         ++verifyAttempts_;
-    StartStep(9);
+    StartStep(ReaderStep::ReadRange);
 }
 
 void CInstReader::changeBaudRate(quint32 rate)
@@ -359,9 +363,9 @@ bool CInstReader::StartPollCycle()
 
 void CInstReader::StepWriteConfiguration(const CModBusCommand* reply)
 {
-    if (step_ == 1) {
-        StartStep(16);
-    } else if (step_ == 16) {
+    if (step_ == ReaderStep::Begin) {
+        StartStep(ReaderStep::SystemWordWrite);
+    } else if (step_ == ReaderStep::SystemWordWrite) {
         instConfig_->bConfigWritePending = false;
         Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
@@ -386,9 +390,9 @@ OperationResult CInstReader::WriteSweepTable()
 // A table the instrument refused to deliver leaves the one read before untouched.
 void CInstReader::StepReadSweep(const CModBusCommand* reply)
 {
-    if (step_ == 1) {
-        StartStep(28);
-    } else if (step_ == 28) {
+    if (step_ == ReaderStep::Begin) {
+        StartStep(ReaderStep::SweepTableRead);
+    } else if (step_ == ReaderStep::SweepTableRead) {
         if (reply)
             instConfig_->decodeSweepTableBlock(ReadWords());
         Finish(reply ? OperationResult::Done : OperationResult::Failed);
@@ -397,11 +401,11 @@ void CInstReader::StepReadSweep(const CModBusCommand* reply)
 
 void CInstReader::StepWriteSweep(const CModBusCommand* reply)
 {
-    if (step_ == 1) {
+    if (step_ == ReaderStep::Begin) {
         // Fewer than two frequencies: nothing to write.
-        if (!StartStep(29) && operation_ != OpIdle)
+        if (!StartStep(ReaderStep::SweepTableWrite) && operation_ != OpIdle)
             Finish(OperationResult::Refused);
-    } else if (step_ == 29) {
+    } else if (step_ == ReaderStep::SweepTableWrite) {
         Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
 }

@@ -9,7 +9,7 @@
 class CInstConfig;
 class RecordingDownloadSteps;
 
-// The earth tester's reader: its register map, the step table that turns a step number into
+// The earth tester's reader: its register map, the step table that turns a step into
 // one request, and the step handlers of every operation (identify, verify, the polling cycle,
 // measurement start, configuration and sweep-table transfers). The download of recordings is
 // handed to an attached RecordingDownloadSteps.
@@ -101,7 +101,7 @@ public:
     const std::vector<quint16>& RecordWordsRead() const { return recordWords_; }
 
     // The step table, for the download handler: sends the request of step and makes it current.
-    bool StartStep(qint32 step) override;
+    bool StartStep(ReaderStep step) override;
     using CBaseInstReader::SetStatusId;
 
 protected:
@@ -135,8 +135,8 @@ private:
     void ClearWatch();
     void ClearMeasurementControl();
 
-    bool StartReadAt(qint32 step, quint32 firstRegister, quint32 count);
-    bool StartWriteAt(qint32 step, quint32 firstRegister, std::span<const quint16> values);
+    bool StartReadAt(ReaderStep step, quint32 firstRegister, quint32 count);
+    bool StartWriteAt(ReaderStep step, quint32 firstRegister, std::span<const quint16> values);
 
     CInstConfig* instConfig_ = nullptr;
     RecordingDownloadSteps* download_ = nullptr;

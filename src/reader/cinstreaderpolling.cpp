@@ -57,7 +57,7 @@ bool CInstReader::NeedsDistanceStep() const
 
 void CInstReader::StartControlOrSystemWord()
 {
-    StartStep(instConfig_->bStatusBit2 ? 11 : 17);
+    StartStep(instConfig_->bStatusBit2 ? ReaderStep::SystemWord : ReaderStep::TakeControl);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -67,8 +67,8 @@ void CInstReader::StepPollCycle(const CModBusCommand* reply)
 {
     CInstConfig& config = *instConfig_;
     switch (step_) {
-    case 1: StartStep(7); break;
-    case 7:
+    case ReaderStep::Begin: StartStep(ReaderStep::Header); break;
+    case ReaderStep::Header:
         if (!reply) {
             // The instrument stopped answering the cycle.
             Finish(OperationResult::Done);
@@ -78,32 +78,32 @@ void CInstReader::StepPollCycle(const CModBusCommand* reply)
         if (TakeHeader())
             StartSpeedOrStatus();
         break;
-    case 25:
+    case ReaderStep::LinkSpeed:
         if (reply)
             changeBaudRate(GetMaxBaud());
-        StartStep(10);
+        StartStep(ReaderStep::StatusBlock);
         break;
-    case 10:
+    case ReaderStep::StatusBlock:
         savedLongMeasurement_ = config.bLongMeasurement;
         config.decodeStatusBlock(ReadWords(), quietIdentify_);
         if (config.bResultPending)
             startedMeasurement_ = false;
         // The instrument's long-measurement setting follows the program's, not the reverse.
         if (config.bLongMeasurement != savedLongMeasurement_)
-            StartStep(savedLongMeasurement_ ? 32 : 33);
+            StartStep(savedLongMeasurement_ ? ReaderStep::LongMeasurement : ReaderStep::NormalMeasurement);
         else
             StartControlOrSystemWord();
         break;
-    case 32:
-    case 33: StartControlOrSystemWord(); break;
-    case 17: StartStep(11); break;
-    case 11:
+    case ReaderStep::LongMeasurement:
+    case ReaderStep::NormalMeasurement: StartControlOrSystemWord(); break;
+    case ReaderStep::TakeControl: StartStep(ReaderStep::SystemWord); break;
+    case ReaderStep::SystemWord:
         config.decodeSystemWord(ReadWords());
-        StartStep(config.bSPlugMismatch ? 34 : 12);
+        StartStep(config.bSPlugMismatch ? ReaderStep::SPlug : ReaderStep::LiveBlock);
         break;
-    case 34: StartStep(12); break;
-    case 12: StepLiveBlock(); break;
-    case 19: StepSweep(); break;
+    case ReaderStep::SPlug: StartStep(ReaderStep::LiveBlock); break;
+    case ReaderStep::LiveBlock: StepLiveBlock(); break;
+    case ReaderStep::TakeResult: StepSweep(); break;
     default: Finish(OperationResult::Done); break;
     }
 }
@@ -145,7 +145,7 @@ void CInstReader::StepLiveBlock()
         ClearWatch();
     }
     if (config.bMeasurementInProgress && config.bStatusBit0)
-        StartStep(19);
+        StartStep(ReaderStep::TakeResult);
     else
         Finish(OperationResult::Done);
 }
@@ -165,14 +165,14 @@ void CInstReader::StepSweep()
     if (sweepFrequency_ == 0) {
         sweepRunning_ = false;
         host_->OnSweepFinished();
-        StartStep(21);
+        StartStep(ReaderStep::StopRequest);
         return;
     }
     if (KeepsFrequency()) {
         Finish(OperationResult::Done);
         return;
     }
-    StartStep(30);
+    StartStep(ReaderStep::SweepFrequency);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,22 +210,27 @@ void CInstReader::StepStartMeasurement(const CModBusCommand*)
     const CInstConfig& config = *instConfig_;
     const auto afterFrequency = [&] {
         if (config.bAutoMode)
-            StartStep(24);
+            StartStep(ReaderStep::AutomaticStart);
         else
-            StartStep(NeedsDistanceStep() ? 31 : 22);
+            StartStep(NeedsDistanceStep() ? ReaderStep::Distances : ReaderStep::TestVoltage);
     };
     switch (step_) {
-    case 1: StartStep(config.effectiveFunction() == MeasurementFunction::DcTwoWireCompensation ? 20 : 23); break;
-    case 23:
+    case ReaderStep::Begin:
+        StartStep(config.effectiveFunction() == MeasurementFunction::DcTwoWireCompensation ? ReaderStep::StartRequest
+                                                                                           : ReaderStep::PrepareStart);
+        break;
+    case ReaderStep::PrepareStart:
         if (KeepsFrequency())
             afterFrequency();
         else
-            StartStep(30);
+            StartStep(ReaderStep::SweepFrequency);
         break;
-    case 30: afterFrequency(); break;
-    case 24: StartStep(NeedsDistanceStep() ? 31 : 22); break;
-    case 31: StartStep(22); break;
-    case 22: StartStep(20); break;
+    case ReaderStep::SweepFrequency: afterFrequency(); break;
+    case ReaderStep::AutomaticStart:
+        StartStep(NeedsDistanceStep() ? ReaderStep::Distances : ReaderStep::TestVoltage);
+        break;
+    case ReaderStep::Distances: StartStep(ReaderStep::TestVoltage); break;
+    case ReaderStep::TestVoltage: StartStep(ReaderStep::StartRequest); break;
     default: Finish(OperationResult::Done); break;
     }
 }

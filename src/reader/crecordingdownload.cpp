@@ -13,22 +13,13 @@
 #include <span>
 #include <vector>
 
-namespace {
-constexpr qint32 stepStart = 1;
-constexpr qint32 stepReadBank = 15;
-constexpr qint32 stepRecord = 27;
-constexpr qint32 stepSecondBank = 35;
-constexpr qint32 stepFirstBank = 36;
-
-} // namespace
-
 void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusCommand* reply)
 {
     CInstConfig& config = reader.Configuration();
     const bool twoBanks = config.bFirmwareAtLeast_2_05;
     switch (reader.GetStep()) {
-    case stepStart: reader.StartStep(twoBanks ? stepReadBank : stepRecord); return;
-    case stepReadBank: {
+    case ReaderStep::Begin: reader.StartStep(twoBanks ? ReaderStep::BankRead : ReaderStep::Record); return;
+    case ReaderStep::BankRead: {
         const std::span<const quint16> words = reader.ReadWords();
         if (!reply || words.empty()) {
             EndDownload(reader);
@@ -36,12 +27,12 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
         }
         const quint16 bank = words[0];
         config.bReaderFlag = (bank & 1) != 0;
-        reader.StartStep((bank & ~1) == 0 ? stepRecord : stepFirstBank);
+        reader.StartStep((bank & ~1) == 0 ? ReaderStep::Record : ReaderStep::FirstBank);
         return;
     }
-    case stepSecondBank:
-    case stepFirstBank: reader.StartStep(stepRecord); return;
-    case stepRecord: break;
+    case ReaderStep::SecondBank:
+    case ReaderStep::FirstBank: reader.StartStep(ReaderStep::Record); return;
+    case ReaderStep::Record: break;
     default: return;
     }
 
@@ -64,10 +55,10 @@ void CRecordingDownload::StepRecordings(CInstReader& reader, const CModBusComman
         EndDownload(reader);
     } else if (twoBanks && records == recordsPerBank) {
         reader.SetRecordAddress(CInstReader::recordingMemoryRegister);
-        reader.StartStep(stepSecondBank);
+        reader.StartStep(ReaderStep::SecondBank);
     } else {
         reader.SetRecordAddress(reader.RecordAddress() + recordStride);
-        reader.StartStep(stepRecord);
+        reader.StartStep(ReaderStep::Record);
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(TesterSteps, FrequencyListReadNeverAsksBeyondNinetyOneEntries)
     rig.config.nFreqCountPending = 120;
 
     stepReader.SetOperation(CBaseInstReader::OpIdentify);
-    ASSERT_TRUE(stepReader.StartStep(14));
+    ASSERT_TRUE(stepReader.StartStep(ReaderStep::FrequencyList));
     rig.runUntilIdle(responder);
 
     quint32 asked = 0;
