@@ -75,18 +75,18 @@ public:
     virtual quint16 EffectiveModel() const;
 
     // Identification fields, in the order the instrument delivers them.
-    quint16 RegSubFabID = 0;
-    quint16 RegModelNum = 0;
-    quint16 ModelNum = 0;
-    quint32 RegSerialNum = 0;
-    bool HasCalibrationInfo = false;
-    quint16 RegCalibrationSite = 0;
-    quint32 RegCalibrationDate = 0;
-    quint32 RegCalibrationNextDate = 0;
-    quint16 RegFirmwareVersion = 0;
-    bool HasHardwareVersion = false;
-    quint16 RegHardwareVersion = 0;
-    bool HaveReadBaseRegs = false;
+    quint16 RegSubFabID = 0;            // sub-factory word; its two bytes are kept apart too
+    quint16 RegModelNum = 0;            // the model number as the instrument reports it
+    quint16 ModelNum = 0;               // the model in effect (derived when the report is 0)
+    quint32 RegSerialNum = 0;           // the serial number's word pair as read
+    bool HasCalibrationInfo = false;    // the three calibration fields are valid
+    quint16 RegCalibrationSite = 0;     // where the instrument was calibrated
+    quint32 RegCalibrationDate = 0;     // when it was calibrated
+    quint32 RegCalibrationNextDate = 0; // when it is due again
+    quint16 RegFirmwareVersion = 0;     // firmware: major in the high byte, minor in the low byte
+    bool HasHardwareVersion = false;    // RegHardwareVersion is valid
+    quint16 RegHardwareVersion = 0;     // hardware revision: major high byte, minor low byte
+    bool HaveReadBaseRegs = false;      // the identification has been read at least once
 
 protected:
     virtual void applyFirmwareCapabilities(bool rebuild) = 0;
