@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools qt6-svg-dev
   qt6-translations-l10n
   libxlsxwriter-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  socat sqlite3 openssl xvfb xauth
+  socat sqlite3 openssl xvfb xauth xdotool imagemagick
   python3 python3-pymodbus python3-serial python3-serial-asyncio python3-openpyxl poppler-utils
 )
 

@@ -63,7 +63,9 @@ bool CInstApp::InitInstance(const QStringList& arguments)
     if (distributionFlag() == 0)
         RunAndWait(QStringLiteral("Merrowin.exe"), {}, SettingsKeys::AppDirectory.read());
 
-    mainFrame_->show();
+    emit frameCreated(*mainFrame_);
+    if (!mainFrame_->isVisible())
+        mainFrame_->show();
     const int function = SettingsKeys::takeFunctionRequest();
 
     if (commandLine_.opensFile()) {

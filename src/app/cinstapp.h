@@ -39,6 +39,8 @@ public:
     static QString titleFor(int resourceId);
 
 signals:
+    // The main frame exists and is about to show itself: the document is attached now.
+    void frameCreated(CMainFrame& frame);
     // At the end of start-up: connect to the instrument, or only set the title (false).
     void startUp(bool allowAutoConnect);
     // A session archive to open: from the command line, or handed over by a later copy.

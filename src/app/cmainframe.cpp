@@ -1,27 +1,377 @@
 #include "cmainframe.h"
 
+#include "caboutdialog.h"
+#include "commandids.h"
+#include "recordinglistwindow.h"
+
 #include "common/stringids.h"
 #include "common/stringtable.h"
+#include "document/cinstdoc.h"
+#include "document/sessiondetails.h"
+#include "views/cdialogbarmodeselect.h"
+#include "views/cinstmdiview.h"
+#include "views/cinstviewstatus.h"
+#include "views/svgicon.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+#include <QWhatsThis>
+
+namespace {
+constexpr int linkPaneWidth = 250;
+constexpr int clockWaitMs = 100;
+constexpr int clockWaitStepMs = 1000;
+} // namespace
 
 QString CMainFrame::windowClassName()
 {
     return loadString(StringId::productName) + QStringLiteral("MainWndClass");
 }
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this))
+CMainFrame::CMainFrame(QWidget* parent)
+    : QMainWindow(parent), mdiArea_(new QMdiArea(this)), commands_(*this), views_(*mdiArea_)
 {
     setObjectName(windowClassName());
+    setWindowIcon(svgIcon(CommandTable::iconPath(QStringLiteral("app")), QSize(64, 64)));
     setCentralWidget(mdiArea_);
+    views_.setFactory([this](ViewKind kind) { return makeView(kind); });
+    createToolbars();
+    createMenus();
+    createStatusBar();
+    routeCommands();
+    connect(&views_, &TrackedViews::viewsChanged, this, &CMainFrame::updateCommands);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMainFrame::updateCommands);
+    updateCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::createToolbars()
+{
+    const auto makeToolbar = [this](int titleId, const QString& name, const QList<int>& buttons, int iconSize) {
+        QToolBar* bar = addToolBar(loadString(titleId));
+        bar->setObjectName(name);
+        bar->setIconSize(QSize(iconSize, iconSize));
+        bar->toggleViewAction()->setVisible(false);
+        for (int id : buttons) {
+            if (id == 0)
+                bar->addSeparator();
+            else
+                bar->addAction(command(id));
+        }
+        return bar;
+    };
+    using namespace CommandId;
+    advancedToolbar_ = makeToolbar(ToolbarAdvanced, QStringLiteral("advancedToolbar"),
+                                   {CreateReport, FilePrint, FilePrintPreview, 0, Connect, Disconnect, 0,
+                                    ViewInstrument, ViewConfiguration, RecordedData, ViewLive, 0, About, ContextHelp},
+                                   16);
+    basicToolbar_ =
+        makeToolbar(ToolbarBasic, QStringLiteral("basicToolbar"), {RecordedData, ViewConfiguration, CreateReport}, 32);
+    modeBar_ = new QToolBar(loadString(StringId::modeBarTitle), this);
+    modeBar_->setObjectName(QStringLiteral("modeBar"));
+    modeBar_->toggleViewAction()->setVisible(false);
+    addToolBarBreak();
+    addToolBar(Qt::TopToolBarArea, modeBar_);
+    modeBar_->hide();
+
+    const bool advanced = SettingsKeys::ToolbarAdvanced.read() == 1;
+    showToolbars(advanced, !advanced && SettingsKeys::ToolbarBasic.read() == 1);
+}
+
+void CMainFrame::createMenus()
+{
+    using namespace CommandId;
+    const auto addMenu = [this](QMenu* menu, const QList<int>& ids) {
+        for (int id : ids) {
+            if (id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(command(id));
+        }
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommands);
+    };
+    QMenuBar* bar = menuBar();
+    addMenu(bar->addMenu(loadString(StringId::menuFile)),
+            {FileOpen, FileSaveAs, 0, CreateReport, CreateSpreadsheet, EditSessionDetails, 0, FilePrint,
+             FilePrintPreview, FilePrintSetup, 0, AppExit});
+    QMenu* view = bar->addMenu(loadString(StringId::menuView));
+    addMenu(view, {ViewLive});
+    addMenu(view->addMenu(loadString(StringId::menuToolbars)), {ToolbarBasic, ToolbarAdvanced});
+    addMenu(view, {ViewStatusBar, 0, ViewInstrument, ViewStatus});
+    addMenu(bar->addMenu(loadString(StringId::menuInstrument)),
+            {Connect, Disconnect, ChangeBaudRate, 0, ToggleMeasurement, ViewConfiguration, RecordedData, DownloadAll,
+             EraseMemory, SetClock});
+    addMenu(bar->addMenu(loadString(StringId::menuSettings)), {Colours, Options, RecoverData});
+    addMenu(bar->addMenu(loadString(StringId::menuWindow)),
+            {Cascade, Tile, 0, LoadLayout, SaveLayout, RestoreDefaultLayout});
+    addMenu(bar->addMenu(loadString(StringId::menuHelp)), {HelpTopics, CheckForUpdate, 0, About});
+}
+
+void CMainFrame::createStatusBar()
+{
     for (QLabel*& pane : panes_)
         pane = new QLabel(this);
+    panes_[1]->setMinimumWidth(linkPaneWidth);
+    panes_[1]->setFrameStyle(QFrame::Panel | QFrame::Raised);
     statusBar()->addWidget(panes_[0], 1);
     statusBar()->addPermanentWidget(panes_[1]);
     panes_[1]->setText(loadString(StringId::linkStarting));
+}
+
+void CMainFrame::route(int id, std::function<void()> handler)
+{
+    connect(command(id), &QAction::triggered, this, [this, handler = std::move(handler)] {
+        handler();
+        updateCommands();
+    });
+}
+
+void CMainFrame::routeCommands()
+{
+    using namespace CommandId;
+    const auto withDocument = [this](std::function<void(CInstDoc&)> call) {
+        return [this, call = std::move(call)] {
+            if (document_)
+                call(*document_);
+        };
+    };
+    const auto withActiveView = [this](std::function<void(CInstMDIView&)> call) {
+        return [this, call = std::move(call)] {
+            if (CInstMDIView* view = activeMdiView())
+                call(*view);
+        };
+    };
+    const auto withLayouts = [this](std::function<void(WindowLayouts&)> call) {
+        return [this, call = std::move(call)] {
+            if (layouts_)
+                call(*layouts_);
+        };
+    };
+
+    route(FileOpen, withDocument([](CInstDoc& d) { d.Archives().openCommand(); }));
+    route(FileSaveAs, withActiveView([](CInstMDIView& v) { v.saveAs(); }));
+    route(CreateReport, withActiveView([](CInstMDIView& v) { v.createReport(); }));
+    route(CreateSpreadsheet, withActiveView([](CInstMDIView& v) { v.createSpreadsheet(); }));
+    route(EditSessionDetails, [] {
+        DossarelType record;
+        ShowSessionDetailsDialog(record, true, false);
+    });
+    route(FilePrint, [this] { printActiveView(false); });
+    route(FilePrintPreview, [this] { printActiveView(true); });
+    route(FilePrintSetup, [this] {
+        if (!printer_)
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        QPageSetupDialog(printer_.get(), this).exec();
+    });
+    route(AppExit, [this] { close(); });
+
+    route(ViewLive, [this] { views_.toggle(ViewKind::Trend); });
+    route(ToolbarBasic, [this] { showToolbars(false, !basicToolbar_->isVisible()); });
+    route(ToolbarAdvanced, [this] { showToolbars(!advancedToolbar_->isVisible(), false); });
+    route(ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    route(ViewInstrument, [this] { views_.toggle(ViewKind::Instrument); });
+    route(ViewStatus, [this] { views_.toggle(ViewKind::Status); });
+    route(ViewModeBar, [this] { modeBar_->setVisible(!modeBar_->isVisible()); });
+
+    route(Connect, withDocument([](CInstDoc& d) { d.ConnectCommand(); }));
+    route(Disconnect, withDocument([](CInstDoc& d) { d.Disconnect(); }));
+    route(ChangeBaudRate, withDocument([](CInstDoc& d) { d.ChangeBaudRate(); }));
+    route(ToggleMeasurement, withDocument([](CInstDoc& d) { d.ToggleMeasurement(); }));
+    route(ViewConfiguration, [this] { views_.toggle(ViewKind::Configuration); });
+    route(RecordedData, [this] { toggleRecordingList(); });
+    route(DownloadAll, withDocument([](CInstDoc& d) { d.DownloadAllToArchive(true); }));
+    route(EraseMemory, withDocument([](CInstDoc& d) { d.EraseInstrumentMemory(); }));
+    route(SetClock, withDocument([](CInstDoc& d) { d.SetInstrumentClock(); }));
+    route(RecoverData, withDocument([](CInstDoc& d) { d.Archives().recoverCommand(); }));
+
+    route(Cascade, [this] { mdiArea_->cascadeSubWindows(); });
+    route(Tile, [this] { mdiArea_->tileSubWindows(); });
+    route(NextPane, [this] { mdiArea_->activateNextSubWindow(); });
+    route(PreviousPane, [this] { mdiArea_->activatePreviousSubWindow(); });
+    route(LoadLayout, withLayouts([](WindowLayouts& l) { l.loadCommand(); }));
+    route(SaveLayout, withLayouts([](WindowLayouts& l) { l.save(true); }));
+    route(RestoreDefaultLayout,
+          withLayouts([this](WindowLayouts& l) { l.restoreDefault([this] { showToolbars(true, false); }); }));
+
+    route(ContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
+    route(About, [this] {
+        CAbout about(document_ ? document_->GetDistributionFlag() : 1,
+                     document_ ? document_->viewerVersionText() : QString(), this);
+        about.exec();
+    });
+    route(ActiveViewKey, withActiveView([](CInstMDIView& v) { v.onActiveViewKey(); }));
+}
+
+QWidget* CMainFrame::makeView(ViewKind kind)
+{
+    if (!document_)
+        return nullptr;
+    switch (kind) {
+    case ViewKind::Status: return new StatusLinesView(*document_);
+    case ViewKind::RecordingList: return new RecordingListWindow(*document_);
+    default: return nullptr;
+    }
+}
+
+void CMainFrame::showToolbars(bool advanced, bool basic)
+{
+    advancedToolbar_->setVisible(advanced);
+    basicToolbar_->setVisible(basic);
+    SettingsKeys::ToolbarAdvanced.write(int(advanced));
+    SettingsKeys::ToolbarBasic.write(int(basic));
+}
+
+void CMainFrame::AttachDocument(CInstDoc& document)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    document_ = &document;
+    layouts_ = std::make_unique<WindowLayouts>(*this, views_, document.DisplayColors());
+    layouts_->restoreFramePlacement();
+    document.InitDocument();
+    // The views are placed in the client area the shown window has.
+    if (layout())
+        layout()->activate();
+    const auto storedOpen = [](const SettingsKeys::TextSetting& key, bool byDefault) {
+        const QString stored = key.read();
+        return stored.isEmpty() ? byDefault : ViewPlacement::parse(stored).open > 0;
+    };
+    if (storedOpen(SettingsKeys::ViewStatusScreen, false))
+        views_.open(ViewKind::Status);
+    if (storedOpen(SettingsKeys::ViewConfig, true))
+        views_.open(ViewKind::Configuration);
+    if (storedOpen(SettingsKeys::ViewInstrumentScreen, true))
+        views_.open(ViewKind::Instrument);
+    if (storedOpen(SettingsKeys::ViewTrendScreen, false))
+        views_.open(ViewKind::Trend);
+    layouts_->takeSnapshot();
+    modeBarWidget_ = new CDialogBarModeSelect(document, modeBar_);
+    modeBar_->addWidget(modeBarWidget_);
+    modeBar_->show();
+
+    DocumentNotifications& notifications = document.Notifications();
+    connect(&notifications, &DocumentNotifications::linkStateChanged, this, &CMainFrame::updateCommands);
+    connect(&notifications, &DocumentNotifications::configurationChanged, this, &CMainFrame::updateCommands);
+    connect(&notifications, &DocumentNotifications::measurementModeChanged, this, &CMainFrame::updateCommands);
+    updateCommands();
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::DetachDocument()
+{
+    // Closed windows wait for their deferred deletion outside the area's list: they go too.
+    qDeleteAll(mdiArea_->viewport()->findChildren<QMdiSubWindow*>(Qt::FindDirectChildrenOnly));
+    delete modeBarWidget_.data();
+    if (document_)
+        disconnect(&document_->Notifications(), nullptr, this, nullptr);
+    document_ = nullptr;
+    layouts_.reset();
+}
+
+CInstMDIView* CMainFrame::activeMdiView() const
+{
+    QMdiSubWindow* active = mdiArea_->activeSubWindow();
+    return active ? dynamic_cast<CInstMDIView*>(active->widget()) : nullptr;
+}
+
+void CMainFrame::updateCommands()
+{
+    CommandContext c;
+    if (document_) {
+        c.connected = document_->Reader().IsOpen();
+        c.resultPending = document_->Configuration().bResultPending;
+    }
+    if (const CInstMDIView* view = activeMdiView()) {
+        c.activeViewSaves = view->allowsSaving();
+        c.activeViewReports = view->allowsReport();
+        c.activeViewPrints = true;
+    }
+    c.statusOpen = views_.isOpen(ViewKind::Status);
+    c.instrumentOpen = views_.isOpen(ViewKind::Instrument);
+    c.configurationOpen = views_.isOpen(ViewKind::Configuration);
+    c.trendOpen = views_.isOpen(ViewKind::Trend);
+    c.recordingListOpen = views_.isOpen(ViewKind::RecordingList);
+    // isHidden rather than isVisible: the state holds while the frame itself is not shown yet.
+    c.advancedToolbarShown = !advancedToolbar_->isHidden();
+    c.basicToolbarShown = !basicToolbar_->isHidden();
+    c.modeBarShown = !modeBar_->isHidden();
+    c.statusBarShown = !statusBar()->isHidden();
+    commands_.apply(c);
+}
+
+void CMainFrame::toggleRecordingList()
+{
+    if (views_.isOpen(ViewKind::RecordingList)) {
+        views_.close(ViewKind::RecordingList);
+        return;
+    }
+    if (!document_ || !document_->MayDownload())
+        return;
+    views_.show(ViewKind::RecordingList);
+    if (document_->Reader().IsOpen())
+        document_->RefreshDownload();
+}
+
+void CMainFrame::ShowConfigurationView()
+{
+    views_.show(ViewKind::Configuration);
+}
+
+void CMainFrame::ShowTrendView()
+{
+    views_.show(ViewKind::Trend);
+}
+
+void CMainFrame::ShowRecordingList(const QString& path)
+{
+    views_.show(ViewKind::RecordingList);
+    if (auto* list = qobject_cast<RecordingListWindow*>(views_.view(ViewKind::RecordingList)); list && !path.isEmpty())
+        list->showArchive(path);
+}
+
+void CMainFrame::WaitWithCountdown()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int remaining = clockWaitMs; remaining > 0; remaining -= clockWaitStepMs) {
+        setStatusPaneText(1, loadString(StringId::waitMs).replace(QLatin1String("%d"), QString::number(remaining)));
+        panes_[1]->repaint();
+        QThread::msleep(qMin(remaining, clockWaitStepMs));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::printActiveView(bool preview)
+{
+    CInstMDIView* view = activeMdiView();
+    if (!view)
+        return;
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const auto paint = [view](QPrinter* printer) {
+        QPainter painter(printer);
+        view->print(painter, printer->pageLayout().paintRectPixels(printer->resolution()));
+    };
+    if (preview) {
+        QPrintPreviewDialog dialog(printer_.get(), this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
+        dialog.exec();
+    } else if (QPrintDialog(printer_.get(), this).exec() == QDialog::Accepted) {
+        paint(printer_.get());
+    }
 }
 
 void CMainFrame::setStatusPaneText(int pane, const QString& text)
@@ -38,17 +388,36 @@ QString CMainFrame::statusPaneText(int pane) const
 void CMainFrame::bringToFront()
 {
     if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+        showMaximized();
     show();
     raise();
     activateWindow();
 }
 
+bool CMainFrame::viewsMayClose()
+{
+    for (QMdiSubWindow* window : mdiArea_->subWindowList())
+        if (auto* view = dynamic_cast<CInstMDIView*>(window->widget()); view && !view->mayClose())
+            return false;
+    return true;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
+        if (!viewsMayClose()) {
+            event->ignore();
+            return;
+        }
         closing_ = true;
-        emit closing();
+        if (document_) {
+            if (document_->Reader().IsOpen())
+                document_->Reader().Close(true);
+            document_->EnterBusy();
+        }
+        if (layouts_ && layouts_->isModified())
+            layouts_->save(false);
+        mdiArea_->closeAllSubWindows();
     }
     QMainWindow::closeEvent(event);
 }

@@ -2,12 +2,8 @@
 
 #include "cinstapp.h"
 #include "cmainframe.h"
-#include "views/cinstviewstatus.h"
 
 #include "common/distribution.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace {
 constexpr int configurationFunction = 1;
@@ -16,6 +12,7 @@ constexpr int recordingListFunction = 2;
 
 DesktopSession::DesktopSession(CInstApp& app, QObject* parent) : QObject(parent)
 {
+    connect(&app, &CInstApp::frameCreated, this, &DesktopSession::attach);
     connect(&app, &CInstApp::startUp, this, [this](bool allow) { later([this, allow] { startUp(allow); }); });
     connect(&app, &CInstApp::openArchive, this,
             [this](const QString& path) { later([this, path] { openArchive(path); }); });
@@ -25,7 +22,8 @@ DesktopSession::DesktopSession(CInstApp& app, QObject* parent) : QObject(parent)
 
 DesktopSession::~DesktopSession()
 {
-    delete statusView_.data();
+    if (frame_)
+        frame_->DetachDocument();
     if (document_)
         document_->SetMainFrame(nullptr);
     document_.reset();
@@ -39,13 +37,7 @@ void DesktopSession::attach(CMainFrame& frame)
     document_ = std::make_unique<CInstDoc>();
     document_->SetDistributionFlag(distributionFlag());
     document_->SetMainFrame(&frame);
-    document_->InitDocument();
-    connect(&frame, &CMainFrame::closing, this, &DesktopSession::frameClosing);
-
-    statusView_ = new CInstViewStatus(*document_);
-    QMdiSubWindow* window = frame.mdiArea()->addSubWindow(statusView_);
-    window->resize(640, 240);
-    window->show();
+    frame.AttachDocument(*document_);
 }
 
 void DesktopSession::later(std::function<void()> request)
@@ -68,7 +60,8 @@ void DesktopSession::startUp(bool allowAutoConnect)
 
 void DesktopSession::openArchive(const QString& path)
 {
-    document_->Archives().openArchive(path, true);
+    // Its recordings are the file's, not the document's lists.
+    document_->Archives().openArchive(path, false);
 }
 
 void DesktopSession::runFunction(int function)
@@ -79,9 +72,4 @@ void DesktopSession::runFunction(int function)
         frame_->ShowConfigurationView();
     else if (function == recordingListFunction && document_->MayDownload())
         frame_->ShowRecordingList(document_->Archives().rememberedDownloadPath());
-}
-
-void DesktopSession::frameClosing()
-{
-    document_->Disconnect();
 }

@@ -27,6 +27,5 @@ int main(int argc, char** argv)
         session.setBeforeStartUp([&demo](CInstDoc& document) { demo.pointAtSimulator(document); });
     if (!instApp.InitInstance(arguments))
         return 0;
-    session.attach(*instApp.mainFrame());
     return QApplication::exec();
 }

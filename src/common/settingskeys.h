@@ -91,6 +91,9 @@ inline constexpr TextSetting ViewInstrumentScreen{Section::Program, "ViewInstrum
 inline constexpr TextSetting ViewTrendScreen{Section::Program, "ViewTrendScreen", ""};
 inline constexpr TextSetting ViewRecordedDataListScreen{Section::Program, "ViewRecordedDataListScreen", ""};
 inline constexpr TextSetting ViewConfig{Section::Program, "ViewConfig", ""};
+// Accepted in layouts for the family's other programs; this program has no such views.
+inline constexpr TextSetting ViewConnectionBitmapScreen{Section::Program, "ViewConnectionBitmapScreen", ""};
+inline constexpr TextSetting ViewWaveScreen{Section::Program, "ViewWaveScreen", ""};
 inline constexpr TextSetting MainWindow{Section::Program, "MainWindow", "0, 0, 0, 0"};
 inline constexpr IntSetting Sweep1st{Section::Program, "Sweep1st", 128};
 // The web server that serves the version list of the update check ("name" or "name:port").

@@ -78,6 +78,26 @@ inline constexpr int fileOfOtherProgram = 1945;
 inline constexpr int viewSavedFilesQuestion = 2100;
 inline constexpr int downloadedWithVersion = 3613;
 
+// The main frame: menus, layouts, the about box.
+inline constexpr int menuFile = 4300;
+inline constexpr int menuView = 4301;
+inline constexpr int menuToolbars = 4302;
+inline constexpr int menuInstrument = 4303;
+inline constexpr int menuSettings = 4304;
+inline constexpr int menuWindow = 4305;
+inline constexpr int menuHelp = 4306;
+inline constexpr int aboutDescription = 4307;
+inline constexpr int modeBarTitle = 4308;
+inline constexpr int recordingListTitle = 521;
+inline constexpr int noProgramObjects = 924;
+inline constexpr int layoutFilter = 1101;
+inline constexpr int layoutExtension = 1103;
+inline constexpr int layoutChangedQuestion = 1105;
+inline constexpr int startMeasurement = 1122;
+inline constexpr int stopMeasurement = 1124;
+inline constexpr int viewerName = 1180;
+inline constexpr int versionLabel = 2091;
+
 // Link and connection status.
 inline constexpr int connected = 946;
 inline constexpr int portUnavailable = 948;

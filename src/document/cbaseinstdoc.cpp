@@ -27,6 +27,7 @@ void CBaseInstDoc::InitDocument()
     statusLines_.clear();
     statusStyles_.clear();
     SetNumberFormat(NumberFormat::read());
+    displayColors_.loadFromProfile();
 }
 
 void CBaseInstDoc::SetReader(DocumentReader* reader)

@@ -4,6 +4,8 @@
 #include "document/documentnotifications.h"
 #include "reader/documentreader.h"
 
+#include "common/cdisplaycolors.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -42,6 +44,8 @@ public:
     void NotifyConfigurationChanged();
     // The display colours changed (the Colours command).
     void NotifyColoursChanged();
+    // The colours measurements are drawn with, loaded from the profile at start.
+    CDisplayColors& DisplayColors() { return displayColors_; }
 
     bool IsRefreshPending() const { return refreshPending_; }
     void ClearRefreshPending() { refreshPending_ = false; }
@@ -119,4 +123,5 @@ private:
     QStringList statusLines_;
     QList<quint32> statusStyles_;
     QString title_;
+    CDisplayColors displayColors_;
 };

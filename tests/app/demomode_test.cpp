@@ -26,14 +26,14 @@ TEST(DemoModeTest, TheNormalStartUpConnectsToTheDemosSimulator)
     DesktopSession session(app);
     session.setBeforeStartUp([&demo](CInstDoc& document) { demo.pointAtSimulator(document); });
     ASSERT_TRUE(app.InitInstance(arguments));
-    session.attach(*app.mainFrame());
 
     const QString connected = loadString(946);
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!session.statusView()->statusText().startsWith(connected) && elapsed.elapsed() < 15000)
+    const auto statusText = [&] { return session.document()->GetStatusLines().join(u'\n'); };
+    while (!statusText().startsWith(connected) && elapsed.elapsed() < 15000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QString text = session.statusView()->statusText();
+    const QString text = statusText();
     EXPECT_TRUE(text.startsWith(connected)) << text.toStdString();
     EXPECT_TRUE(text.contains("23456789")) << text.toStdString();
     EXPECT_EQ(session.document()->Reader().GetPortIndex() + 1, PortTable::portNumber(demo.port()));

@@ -2,12 +2,14 @@
 // pseudo-terminal that the settings profile names as the user's port.
 #include "app/cinstapp.h"
 #include "app/cmainframe.h"
+#include "app/commandids.h"
 #include "app/desktopsession.h"
 #include "common/settingskeys.h"
 #include "common/stringtable.h"
 #include "link/porttable.h"
 #include "scriptedprompts.h"
 #include "simulator/testersimulator.h"
+#include "views/cinstviewstatus.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +68,19 @@ TEST_F(DesktopStartUp, ARememberedPortConnectsShowsTheTesterAndClosingDisconnect
     CInstApp app;
     DesktopSession session(app);
     ASSERT_TRUE(app.InitInstance({QStringLiteral("brevanta-control-panel")}));
-    session.attach(*app.mainFrame());
     ASSERT_NE(session.document(), nullptr);
     EXPECT_EQ(session.document()->GetMainFrame(), app.mainFrame());
-    ASSERT_EQ(app.mainFrame()->mdiArea()->subWindowList().size(), 1);
-    EXPECT_EQ(app.mainFrame()->mdiArea()->subWindowList().front()->widget(), session.statusView());
+    // On a first start the status window stays closed; its menu command opens it.
+    EXPECT_FALSE(app.mainFrame()->views().isOpen(ViewKind::Status));
+    app.mainFrame()->command(CommandId::ViewStatus)->trigger();
+    auto* statusView = qobject_cast<CInstViewStatus*>(app.mainFrame()->views().view(ViewKind::Status));
+    ASSERT_NE(statusView, nullptr);
 
     // The connection runs through the real transfer dialog, driven by the document's own timer.
     const QString connected = loadString(946);
-    EXPECT_TRUE(waitFor([&] { return session.statusView()->statusText().startsWith(connected); }))
-        << session.statusView()->statusText().toStdString();
-    EXPECT_TRUE(session.statusView()->statusText().contains(QStringLiteral("23456789")));
+    EXPECT_TRUE(waitFor([&] { return statusView->statusText().startsWith(connected); }))
+        << statusView->statusText().toStdString();
+    EXPECT_TRUE(statusView->statusText().contains(QStringLiteral("23456789")));
     EXPECT_EQ(app.mainFrame()->statusPaneText(1), loadString(1745));
     EXPECT_TRUE(session.document()->Reader().IsOpen());
 
@@ -92,7 +96,6 @@ TEST_F(DesktopStartUp, AFileOnTheCommandLineOpensWithoutConnecting)
     DesktopSession session(app);
     ASSERT_TRUE(
         app.InitInstance({QStringLiteral("brevanta-control-panel"), QStringLiteral("/nonexistent/Cabina.icp")}));
-    session.attach(*app.mainFrame());
     setUserPrompts(&scriptedPrompts()); // the missing file's message, without a modal box
     QCoreApplication::processEvents();  // the queued start-up and opening
     EXPECT_FALSE(scriptedPrompts().messages.isEmpty());
