@@ -222,7 +222,7 @@ QWidget* CMainFrame::makeView(ViewKind kind)
     if (!document_)
         return nullptr;
     switch (kind) {
-    case ViewKind::Status: return new StatusLinesView(*document_);
+    case ViewKind::Status: return new CInstViewStatus(*document_);
     case ViewKind::RecordingList: return new RecordingListWindow(*document_);
     default: return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -55,6 +56,12 @@ int main(int argc, char** argv)
     const QString config = home.path() + QStringLiteral("/config");
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     qputenv("HOME", home.path().toLocal8Bit());
+    // A runtime folder of its own: no copy of the program another run leaves open takes this
+    // run's hand-over channel.
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     TestApplication app(argc, argv);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     ::testing::UnitTest::GetInstance()->listeners().Append(new IsolatedProfile(config));
