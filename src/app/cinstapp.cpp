@@ -58,6 +58,7 @@ bool CInstApp::InitInstance(const QStringList& arguments)
     mainFrame_ = std::make_unique<CMainFrame>();
     mainFrame_->setWindowTitle(titleFor(resourceId_));
     prompts_.setMainFrame(mainFrame_.get());
+    connect(mainFrame_.get(), &CMainFrame::updateCheckRequested, this, &CInstApp::CheckForUpdate);
 
     checkInstallation(programDirectory_);
     if (distributionFlag() == 0)

@@ -208,6 +208,7 @@ void CMainFrame::routeCommands()
     route(RestoreDefaultLayout,
           withLayouts([this](WindowLayouts& l) { l.restoreDefault([this] { showToolbars(true, false); }); }));
 
+    route(CheckForUpdate, [this] { emit updateCheckRequested(); });
     route(ContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
     route(About, [this] {
         CAbout about(document_ ? document_->GetDistributionFlag() : 1,

@@ -71,6 +71,10 @@ public:
     void ShowRecordingList(const QString& path) override;
     void WaitWithCountdown() override;
 
+signals:
+    // "Update": the application checks for a newer version.
+    void updateCheckRequested();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -95,7 +95,6 @@ inline constexpr int layoutExtension = 1103;
 inline constexpr int layoutChangedQuestion = 1105;
 inline constexpr int startMeasurement = 1122;
 inline constexpr int stopMeasurement = 1124;
-inline constexpr int viewerName = 1180;
 inline constexpr int versionLabel = 2091;
 
 // Link and connection status.
