@@ -1,7 +1,8 @@
 #include "cinstapp.h"
 #include "demomode.h"
 #include "desktopsession.h"
-#include "views/toolkittranslation.h"
+
+#include "common/languagechoice.h"
 
 #include <QApplication>
 
@@ -10,11 +11,11 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    installToolkitTranslation(application);
+    QStringList arguments = QApplication::arguments();
+    LanguageChoice::apply(LanguageChoice::takeArgument(arguments));
     // The user's locale for everything but the C library's number conversions, which the
     // file writers rely on.
     std::setlocale(LC_NUMERIC, "C");
-    QStringList arguments = QApplication::arguments();
     DemoMode demo;
     const bool demoMode = DemoMode::takeDemoArgument(arguments);
     if (demoMode && !demo.prepare()) {

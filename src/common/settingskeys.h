@@ -98,6 +98,8 @@ inline constexpr TextSetting MainWindow{Section::Program, "MainWindow", "0, 0, 0
 inline constexpr IntSetting Sweep1st{Section::Program, "Sweep1st", 128};
 // The web server that serves the version list of the update check ("name" or "name:port").
 inline constexpr TextSetting UpdateHost{Section::Program, "UpdateHost", "www.vortelle.com"};
+// "it", "en", or empty to follow the user's locale (languagechoice.h).
+inline constexpr TextSetting Language{Section::Program, "Language", ""};
 
 // Key of the further databases of one batch in section Instrument: `DatabaseName` followed by 1, 2, ...
 QString databaseNameKey(unsigned number);

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+#include <atomic>
+
 // The resource initializer must be declared at global scope, so it is called from here.
 static void initStringResource()
 {
@@ -34,11 +37,13 @@ QString unescape(QStringView raw)
     return out;
 }
 
-QHash<int, QString> readTable()
+std::atomic<TextLanguage> chosenLanguage{TextLanguage::Italian};
+
+QHash<int, QString> readTable(const QString& resource)
 {
     initStringResource();
     QHash<int, QString> table;
-    QFile file(QStringLiteral(":/strings/strings.tsv"));
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return table;
     const QString text = QString::fromUtf8(file.readAll());
@@ -58,25 +63,52 @@ QHash<int, QString> readTable()
     return table;
 }
 
-const QHash<int, QString>& table()
+const QHash<int, QString>& table(TextLanguage language)
 {
-    static const QHash<int, QString> loaded = readTable();
-    return loaded;
+    if (language == TextLanguage::English) {
+        static const QHash<int, QString> english = readTable(QStringLiteral(":/strings/strings_en.tsv"));
+        return english;
+    }
+    static const QHash<int, QString> italian = readTable(QStringLiteral(":/strings/strings.tsv"));
+    return italian;
 }
 
 } // namespace
 
+void setTextLanguage(TextLanguage language)
+{
+    chosenLanguage = language;
+}
+
+TextLanguage textLanguage()
+{
+    return chosenLanguage;
+}
+
 QString loadString(int id)
 {
-    return table().value(id);
+    return table(chosenLanguage).value(id);
+}
+
+QString loadString(int id, TextLanguage language)
+{
+    return table(language).value(id);
+}
+
+QList<int> stringTableIds(TextLanguage language)
+{
+    QList<int> ids = table(language).keys();
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 int stringTableSize()
 {
-    return int(table().size());
+    return int(table(chosenLanguage).size());
 }
 
 QLocale stringTableLocale()
 {
-    return QLocale(QLocale::Italian, QLocale::Italy);
+    return textLanguage() == TextLanguage::English ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                                   : QLocale(QLocale::Italian, QLocale::Italy);
 }

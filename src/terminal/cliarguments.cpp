@@ -1,5 +1,6 @@
 #include "terminal/cliarguments.h"
 
+#include "common/languagechoice.h"
 #include "link/porttable.h"
 
 #include <QCommandLineParser>
@@ -77,6 +78,9 @@ QList<QCommandLineOption> globalOptions()
         {QStringLiteral("yes"), QStringLiteral("Answer every question with yes (overwrite, erase, ...).")},
         {QStringLiteral("no"), QStringLiteral("Answer every question with no.")},
         {QStringLiteral("quiet"), QStringLiteral("No link texts or progress bar on standard error.")},
+        {QStringLiteral("language"),
+         QStringLiteral("Language of the texts: it or en (default: the setting, else the locale)."),
+         QStringLiteral("it|en")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show help (for a subcommand after its name).")},
     };
 }
@@ -210,6 +214,13 @@ CliArguments parseCliArguments(const QStringList& arguments)
     result.tcp = parser.value(QStringLiteral("tcp"));
     result.demo = parser.isSet(QStringLiteral("demo"));
     result.quiet = parser.isSet(QStringLiteral("quiet"));
+    if (parser.isSet(QStringLiteral("language"))
+        && !LanguageChoice::fromCode(parser.value(QStringLiteral("language")))) {
+        result.usageError = true;
+        result.message =
+            QStringLiteral("--language: '%1' is neither it nor en.\n").arg(parser.value(QStringLiteral("language")));
+        return result;
+    }
     if (parser.isSet(QStringLiteral("yes")) && parser.isSet(QStringLiteral("no"))) {
         result.usageError = true;
         result.message = QStringLiteral("--yes and --no exclude each other.\n");

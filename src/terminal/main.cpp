@@ -1,3 +1,4 @@
+#include "common/languagechoice.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "terminal/cliarguments.h"
@@ -15,6 +16,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // Chosen before any text is made; the parser below checks the switch's value.
+    QStringList withoutLanguage = QCoreApplication::arguments();
+    LanguageChoice::apply(LanguageChoice::takeArgument(withoutLanguage));
     QCoreApplication::setOrganizationName(loadString(StringId::companyName));
     QCoreApplication::setApplicationName(loadString(StringId::applicationName));
 

@@ -1,3 +1,4 @@
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <gtest/gtest.h>
@@ -88,4 +89,62 @@ TEST(StringTable, AnIdTheTableLacksIsEmpty)
     EXPECT_TRUE(loadString(-1).isEmpty());
     EXPECT_TRUE(loadString(0).isEmpty());
     EXPECT_TRUE(loadString(999999).isEmpty());
+}
+
+namespace {
+
+// printf conversions (with %% and the flags, width, precision and length the table uses) and
+// Qt's numbered markers, in the order they stand in the text.
+QStringList placeholdersOf(const QString& text)
+{
+    static const QRegularExpression marker(
+        QStringLiteral(R"(%(?:%|[-+ 0#]*\d*(?:\.\d+)?(?:hh|h|ll|l)?[diouxXeEfgGcs]|\d+))"));
+    QStringList found;
+    for (const QRegularExpressionMatch& match : marker.globalMatch(text))
+        found << match.captured();
+    return found;
+}
+
+} // namespace
+
+TEST(StringTable, BothLanguagesHaveTheSameIdsAndPlaceholders)
+{
+    const QList<int> italian = stringTableIds(TextLanguage::Italian);
+    ASSERT_EQ(italian, stringTableIds(TextLanguage::English));
+    for (int id : italian) {
+        const QString it = loadString(id, TextLanguage::Italian);
+        const QString en = loadString(id, TextLanguage::English);
+        EXPECT_FALSE(en.isEmpty()) << "string " << id;
+        EXPECT_EQ(placeholdersOf(it), placeholdersOf(en))
+            << "string " << id << ": " << qPrintable(it) << " / " << qPrintable(en);
+        EXPECT_EQ(it.count(u'\n'), en.count(u'\n')) << "string " << id;
+    }
+}
+
+TEST(StringTable, PlaceholdersAreFoundInTheirOrder)
+{
+    EXPECT_EQ(placeholdersOf(QStringLiteral("%s a %.1f %s, %u%% di %02u %1 %d")),
+              QStringList({"%s", "%.1f", "%s", "%u", "%%", "%02u", "%1", "%d"}));
+    EXPECT_TRUE(placeholdersOf(QStringLiteral("100 % pronto")).isEmpty());
+}
+
+// Names that files, folders and the settings store are known by must not change with the language.
+TEST(StringTable, NamesOfFilesAndSettingsAreTheSameInBothLanguages)
+{
+    for (int id : {StringId::settingsName, StringId::companyName, StringId::applicationName, StringId::productName,
+                   StringId::resultTemplateName, StringId::ownVersion, StringId::databaseExtension,
+                   StringId::archiveExtension, StringId::spreadsheetExtension, StringId::csvExtension})
+        EXPECT_EQ(loadString(id, TextLanguage::Italian), loadString(id, TextLanguage::English)) << "string " << id;
+}
+
+TEST(StringTable, TheChosenLanguageIsTheOneLoaded)
+{
+    ASSERT_EQ(textLanguage(), TextLanguage::Italian);
+    setTextLanguage(TextLanguage::English);
+    EXPECT_EQ(loadString(StringId::outOfMemory), QStringLiteral("Unable to allocate memory."));
+    EXPECT_EQ(loadString(1481), QStringLiteral("START"));
+    EXPECT_EQ(loadString(StringId::outOfMemory, TextLanguage::Italian),
+              QStringLiteral("Impossibile allocare memoria."));
+    setTextLanguage(TextLanguage::Italian);
+    EXPECT_EQ(loadString(1481), QStringLiteral("AVVIA"));
 }

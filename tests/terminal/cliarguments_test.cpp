@@ -33,6 +33,11 @@ TEST(CliArgumentsTest, GlobalOptionsAndTheCommandInAnyOrder)
     EXPECT_EQ(store.session, 2);
     EXPECT_EQ(store.policy, TerminalPrompts::Policy::Yes);
 
+    const CliArguments english = parse({"--language", "en", "sessions", "memoria.icp"});
+    EXPECT_EQ(english.command, "sessions");
+    EXPECT_EQ(english.words, QStringList{"memoria.icp"});
+    EXPECT_FALSE(english.usageError);
+
     const CliArguments registers = parse({"registers", "write", "1026", "0x80"});
     EXPECT_EQ(registers.words, (QStringList{"write", "1026", "0x80"}));
 }
@@ -54,6 +59,7 @@ TEST(CliArgumentsTest, UsageErrorsAndHelp)
         {"--port", "/dev/../etc/passwd", "identify"},
         {"--tcp", "10.0.0.1", "identify"},
         {"--tcp", "10.0.0.1:70000", "identify"},
+        {"--language", "fr", "identify"},
     };
     for (const QStringList& words : errors) {
         SCOPED_TRACE(words.join(' ').toStdString());

@@ -1,5 +1,5 @@
 // Everything a person reads in one language: Qt's own texts from its Italian translation.
-#include "views/toolkittranslation.h"
+#include "common/toolkittranslation.h"
 
 #include <gtest/gtest.h>
 

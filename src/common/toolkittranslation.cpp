@@ -1,6 +1,6 @@
 #include "toolkittranslation.h"
 
-#include "common/stringtable.h"
+#include "stringtable.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
