@@ -174,8 +174,8 @@ inline constexpr int flexInputs1234 = 2176;
 // Terminal connectors, each followed by its X/Xv/Y/Z form.
 inline constexpr int connectorH = 3600;
 inline constexpr int connectorS = 3602;
-inline constexpr int connectionEs = 3604;
-inline constexpr int connectionE = 3606;
+inline constexpr int connectorEs = 3604;
+inline constexpr int connectorE = 3606;
 inline constexpr int clampEs = 3608;
 inline constexpr int clampH = 3610;
 

@@ -15,9 +15,9 @@ bool hasOwnText(int code)
         || code == 129 || code == 130;
 }
 
-constexpr int connectorNameIds[InstrumentTexts::connectorCount] = {StringId::connectorH,   StringId::connectorS,
-                                                                   StringId::connectionEs, StringId::connectionE,
-                                                                   StringId::clampEs,      StringId::clampH};
+constexpr int connectorNameIds[InstrumentTexts::connectorCount] = {StringId::connectorH,  StringId::connectorS,
+                                                                   StringId::connectorEs, StringId::connectorE,
+                                                                   StringId::clampEs,     StringId::clampH};
 
 } // namespace
 

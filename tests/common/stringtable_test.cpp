@@ -77,7 +77,7 @@ TEST(StringTable, EveryNamedIdHasItsTextAndOneName)
 TEST(StringTable, TextsArriveAsWrittenWithEscapesResolved)
 {
     EXPECT_EQ(loadString(914), QStringLiteral("Impossibile allocare memoria."));
-    EXPECT_EQ(loadString(957), QStringLiteral("Prossibile causa: il cavo USB è stato scollegato."));
+    EXPECT_EQ(loadString(957), QStringLiteral("Possibile causa: il cavo USB è stato scollegato."));
     EXPECT_EQ(loadString(961), QStringLiteral("Il file '%s' esiste già."));
     EXPECT_TRUE(loadString(990).contains(u'\n'));
     EXPECT_EQ(loadString(2050), QStringLiteral("/\\"));
