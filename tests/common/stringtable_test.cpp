@@ -110,7 +110,12 @@ QStringList placeholdersOf(const QString& text)
 TEST(StringTable, BothLanguagesHaveTheSameIdsAndPlaceholders)
 {
     const QList<int> italian = stringTableIds(TextLanguage::Italian);
-    ASSERT_EQ(italian, stringTableIds(TextLanguage::English));
+    const QList<int> english = stringTableIds(TextLanguage::English);
+    for (int id : italian)
+        EXPECT_TRUE(english.contains(id)) << "string " << id << " has no English text";
+    for (int id : english)
+        EXPECT_TRUE(italian.contains(id)) << "string " << id << " has no Italian text";
+    ASSERT_EQ(italian, english);
     for (int id : italian) {
         const QString it = loadString(id, TextLanguage::Italian);
         const QString en = loadString(id, TextLanguage::English);
