@@ -1,0 +1,4 @@
+brevanta_add_test(document_models_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/statuslinesmodel_test.cpp
+  LIBS bv_document Qt6::Test)
