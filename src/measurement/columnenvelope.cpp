@@ -60,6 +60,23 @@ public:
         return true;
     }
 
+    // The same for many points in series order: runs of values inside one column, the common
+    // case of a long series, take the short way.
+    bool addAll(std::span<const SeriesSample> samples)
+    {
+        for (size_t i = 0; i < samples.size();) {
+            const size_t run = previousValued_ ? valuesInColumn(samples.subspan(i)) : 0;
+            if (run > 0) {
+                i += run;
+                continue;
+            }
+            if (!add(samples[i]))
+                return false;
+            ++i;
+        }
+        return true;
+    }
+
     void finish()
     {
         if (previousValued_ && !beforePreviousValued_)
@@ -67,6 +84,39 @@ public:
     }
 
 private:
+    // Takes the leading points that have values and stay in the current column after a point with
+    // a value; none of them stands alone. Returns how many it took.
+    size_t valuesInColumn(std::span<const SeriesSample> samples)
+    {
+        EnvelopeColumn& column = *current_;
+        double low = column.minimum;
+        double high = column.maximum;
+        double key = lastKey_;
+        quint8 states = 0;
+        size_t taken = 0;
+        for (const SeriesSample& sample : samples) {
+            if (!(sample.key >= key && sample.key < nextBorder_) || !sample.hasValue() || !std::isfinite(sample.value))
+                break;
+            key = sample.key;
+            low = std::min(low, sample.value);
+            high = std::max(high, sample.value);
+            states |= stateBit(sample.state);
+            ++taken;
+        }
+        if (taken == 0)
+            return 0;
+        column.count += int(taken);
+        column.valueCount += int(taken);
+        column.minimum = low;
+        column.maximum = high;
+        column.exit = samples[taken - 1].value;
+        column.states |= states;
+        lastKey_ = key;
+        beforePreviousValued_ = true;
+        previousValue_ = column.exit;
+        return taken;
+    }
+
     static constexpr double infinity = std::numeric_limits<double>::infinity();
 
     double borderAfter(size_t column) const { return column < borders_.size() ? borders_[column] : infinity; }
@@ -100,7 +150,7 @@ bool feedInOrder(std::span<const SeriesSample> samples, bool backwards, Envelope
 {
     if (backwards)
         return std::all_of(samples.rbegin(), samples.rend(), [&](const SeriesSample& s) { return builder.add(s); });
-    return std::all_of(samples.begin(), samples.end(), [&](const SeriesSample& s) { return builder.add(s); });
+    return builder.addAll(samples);
 }
 
 bool fallsOverall(double firstKey, double lastKey)
