@@ -5,8 +5,8 @@ The layers come from cmake/layers.txt (the same table the build makes its includ
 A folder of src/ may include its own headers and those of the folders its line names; the tests
 of a folder what that folder may, and the simulator; bench/ and fuzz/ the core and the simulator,
 and bench/views what src/views may; the simulator nothing of src/. Outside src/views, src/app,
-their tests and bench/views only the Qt modules of the core may be included, and only there may
-Qt Widgets be linked. Prints file:line for each
+their tests and bench/views only the Qt modules of the core may be included (and Qt Test in the
+tests), and only there may Qt Widgets be linked. Prints file:line for each
 violation and exits 1 when there was any.
 """
 
@@ -23,6 +23,8 @@ SOURCE_SUFFIXES = (".cpp", ".h")
 ROOT_ONLY_TREES = ("src", "tests", "bench", "fuzz")
 DESKTOP = {"views", "app"}
 CORE_QT_MODULES = {"QtCore", "QtNetwork", "QtSerialPort", "QtSql"}
+# Qt Test stands on Qt Core alone: the tests of the core check their item models with it.
+TEST_QT_MODULES = {"QtTest"}
 DESKTOP_QT_TARGET = re.compile(r"Qt6::(Gui|Widgets|PrintSupport|OpenGL\w*|Svg\w*)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -107,7 +109,8 @@ def check_file(path, rules, reach, qt_modules, report):
                     report(path, number, f"{rules.label} may not include {header}")
             elif not rules.desktop:
                 module = first if "/" in header and first.startswith("Qt") else qt_modules.get(header)
-                if module and module not in CORE_QT_MODULES:
+                allowed = CORE_QT_MODULES | (TEST_QT_MODULES if path.startswith("tests/") else set())
+                if module and module not in allowed:
                     report(path, number, f"{rules.label} may not include <{header}> ({module})")
 
 
