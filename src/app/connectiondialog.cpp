@@ -1,6 +1,6 @@
 #include "connectiondialog.h"
 
-#include "dialogbuttons.h"
+#include "views/dialogbuttons.h"
 
 #include "common/distribution.h"
 #include "common/messages.h"

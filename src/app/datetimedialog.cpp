@@ -1,6 +1,6 @@
 #include "datetimedialog.h"
 
-#include "dialogbuttons.h"
+#include "views/dialogbuttons.h"
 
 #include "common/formatting.h"
 #include "common/messages.h"

@@ -1,6 +1,6 @@
 #include "sessiondetailsdialog.h"
 
-#include "dialogbuttons.h"
+#include "views/dialogbuttons.h"
 
 #include "common/stringids.h"
 #include "common/stringtable.h"

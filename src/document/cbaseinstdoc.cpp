@@ -26,6 +26,7 @@ void CBaseInstDoc::InitDocument()
 {
     statusLines_.clear();
     statusStyles_.clear();
+    colours_.loadFromProfile();
     SetNumberFormat(NumberFormat::read());
     displayColors_.loadFromProfile();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/cdisplaycolors.h"
 #include "document/documentframe.h"
 #include "document/documentnotifications.h"
 #include "reader/documentreader.h"
@@ -42,6 +43,9 @@ public:
     DocumentNotifications& Notifications() { return notifications_; }
 
     void NotifyConfigurationChanged();
+    // The colours measurements are drawn with, loaded from the profile at the start of life.
+    CDisplayColors& Colours() { return colours_; }
+    const CDisplayColors& Colours() const { return colours_; }
     // The display colours changed (the Colours command).
     void NotifyColoursChanged();
     // The colours measurements are drawn with, loaded from the profile at start.
@@ -112,6 +116,7 @@ private:
     DocumentReader* reader_ = nullptr;
     DocumentFrame* mainFrame_ = nullptr;
     DocumentNotifications notifications_;
+    CDisplayColors colours_;
     QTimer timer_;
     quint32 tickPeriodMs_ = initialTickPeriodMs;
     int busyCount_ = 0;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class CInstDoc;
+class QRadioButton;
+class QSpinBox;
+
+// The options: number format, terminal names, length and resistivity units and the fault
+// current of the step-voltage figures. Shows the document's values; OK hands each to the
+// document, which stores it and tells the views; Cancel changes nothing.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit OptionsDialog(CInstDoc& document, QWidget* parent = nullptr);
+
+    QRadioButton* multiplierFormat() const { return multiplier_; }
+    QRadioButton* esNames() const { return esNames_; }
+    QRadioButton* metres() const { return metres_; }
+    QRadioButton* ohmCentimetres() const { return ohmCm_; }
+    QSpinBox* faultCurrent() const { return faultCurrent_; }
+
+    void accept() override;
+
+private:
+    CInstDoc& document_;
+    QRadioButton* multiplier_;
+    QRadioButton* esNames_;
+    QRadioButton* metres_;
+    QRadioButton* ohmCm_;
+    QSpinBox* faultCurrent_;
+};
+
+// The Options command.
+void ShowOptions(CInstDoc& document, QWidget* parent);
