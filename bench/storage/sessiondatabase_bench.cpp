@@ -25,12 +25,12 @@ class Host : public StoreHost, public SessionStoreHost {
 public:
     QString viewerVersionText() const override { return {}; }
     const CBaseInstConfig& documentConfiguration() const override { return configuration; }
-    QString makeSessionTitle(const CBaseInstConfig&) const override { return {}; }
+    QString MakeSessionTitle(const CBaseInstConfig&) const override { return {}; }
     QString makeSessionSubtitle() const override { return {}; }
     void showInReportViewer(const QString&) override {}
     COutputDestinations& outputs() override { return destinations; }
-    QString getChannelLabel(int, const structRecordIndexType&, bool, const QString&, bool) const override { return {}; }
-    int getFaultCurrentKA() const override { return 50; }
+    QString GetChannelLabel(int, const structRecordIndexType&, bool, const QString&, bool) const override { return {}; }
+    int GetFaultCurrentKA() const override { return 50; }
     bool storePairedChannel(const SessionChannel& channel) override
     {
         return SessionStore::storeSessionChannel(destinations, channel, QStringLiteral("canale"),

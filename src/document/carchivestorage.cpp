@@ -44,7 +44,7 @@ CArchiveStorage::CArchiveStorage(CInstConfig& configuration, CListsOfRecordedDat
 {
 }
 
-OperationResult CArchiveStorage::refreshDownload()
+OperationResult CArchiveStorage::RefreshDownload()
 {
     rememberedDownload_ = false;
     if (configuration_.bResultPending) {
@@ -76,7 +76,7 @@ OperationResult CArchiveStorage::refreshDownload()
     return code;
 }
 
-OperationResult CArchiveStorage::downloadAllToArchive(bool interactive)
+OperationResult CArchiveStorage::DownloadAllToArchive(bool interactive)
 {
     // A remembered archive removed meanwhile is forgotten: the instrument is read again.
     if (rememberedDownload_ && !QFileInfo(rememberedDownloadPath_).isFile())

@@ -39,10 +39,10 @@ public:
     CArchiveStorage(CInstConfig& configuration, CListsOfRecordedData& lists, ArchiveStorageHost& host);
 
     // The whole memory into a new archive of the download folder, read back into the lists.
-    OperationResult refreshDownload();
+    OperationResult RefreshDownload();
     // The whole memory into an archive the user names (interactive) or the download folder;
     // within one connection a second call copies the remembered archive instead.
-    OperationResult downloadAllToArchive(bool interactive);
+    OperationResult DownloadAllToArchive(bool interactive);
 
     // A path for a memory archive, proposed in the database folder; empty when cancelled or
     // when the chosen file cannot be written (then unwritable is set and the user was told).
@@ -68,7 +68,7 @@ public:
     // replaced only when complete, so saving over the source itself loses nothing.
     static bool writeSessionArchive(const CSavedDownloadData& session, const QString& path);
 
-    void forgetRememberedDownload() { rememberedDownload_ = false; }
+    void ForgetRememberedDownload() { rememberedDownload_ = false; }
     void rememberDownloadPath(const QString& path) { rememberedDownloadPath_ = path; }
     bool hasRememberedDownload() const { return rememberedDownload_; }
     QString rememberedDownloadPath() const { return rememberedDownloadPath_; }

@@ -264,7 +264,7 @@ void CInstDoc::closeWindowOf(CSavedDownloadData* session)
         frame()->CloseWindowOf(session);
 }
 
-QString CInstDoc::makeSessionTitle(const CBaseInstConfig& configuration) const
+QString CInstDoc::MakeSessionTitle(const CBaseInstConfig& configuration) const
 {
     return ChannelNaming::MakeSessionTitle(configuration, GetDistributionFlag());
 }
@@ -275,7 +275,7 @@ void CInstDoc::showInReportViewer(const QString& database)
         frame()->ShowInReportViewer(database);
 }
 
-QString CInstDoc::getChannelLabel(int sessionKind, const structRecordIndexType& entry, bool withTime,
+QString CInstDoc::GetChannelLabel(int sessionKind, const structRecordIndexType& entry, bool withTime,
                                   const QString& path, bool plainOnly) const
 {
     return ChannelNaming::GetChannelLabel(configuration_, sessionKind, entry, withTime, path, plainOnly);

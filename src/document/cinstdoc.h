@@ -66,21 +66,21 @@ public:
     OperationResult ToggleMeasurement();
     OperationResult EraseInstrumentMemory();
     OperationResult SetInstrumentClock();
-    OperationResult DownloadAllToArchive(bool interactive) { return archives_.downloadAllToArchive(interactive); }
-    OperationResult RefreshDownload() { return archives_.refreshDownload(); }
+    OperationResult DownloadAllToArchive(bool interactive) { return archives_.DownloadAllToArchive(interactive); }
+    OperationResult RefreshDownload() { return archives_.RefreshDownload(); }
 
     bool IsMeasuring() const { return configuration_.bMeasurementInProgress; }
     bool MayShowLiveView() const { return configuration_.bResultPending; }
     // Refuses (message 2147) while a result is pending.
     bool MayDownload() const;
 
-    int GetFaultCurrentKA() const { return faultCurrentKA_; }
+    int GetFaultCurrentKA() const override { return faultCurrentKA_; }
     void SetFaultCurrentKA(int kA);
     // Every open recorded session takes the configuration's display units.
     void PropagateDisplayUnits();
-    void ForgetRememberedDownload() { archives_.forgetRememberedDownload(); }
+    void ForgetRememberedDownload() { archives_.ForgetRememberedDownload(); }
 
-    QString FormatModelText(int model) const;
+    QString FormatModelText(int model) const override;
 
     // ReaderHost
     void SetTickPeriod(quint32 ms) override { CBaseInstDoc::SetTickPeriod(ms); }
@@ -107,9 +107,8 @@ public:
     }
 
     // InstConfigListener
-    int distributionFlag() const override { return GetDistributionFlag(); }
+    int GetDistributionFlag() const override { return CBaseInstDoc::GetDistributionFlag(); }
     bool isLinkOpen() const override { return reader_.IsOpen(); }
-    QString formatModelText(int model) const override { return FormatModelText(model); }
     void configurationChanged() override { NotifyConfigurationChanged(); }
     void clockChanged() override { emit Notifications().clockChanged(); }
     void modeChanged() override { emit Notifications().measurementModeChanged(); }
@@ -122,14 +121,14 @@ public:
     bool readerStartedMeasurement() const override { return reader_.HasStartedMeasurement(); }
     void measurementNotRunning() override { liveData_.MeasurementEnded(); }
     void disconnectForSwitchOff() override;
-    void setFourPole(bool on) override { setters_.SetFourPole(on); }
-    void setDcPlusDirection(bool positive) override { setters_.SetDcPlusDirection(positive); }
-    void setLongMeasurement(bool on) override { setters_.SetLongMeasurement(on); }
-    void setSPlug(bool used) override { setters_.SetSPlug(used); }
-    void setFrequency(int hz) override { setters_.SetFrequency(hz, false); }
-    void setTestVoltage(bool high) override { setters_.SetTestVoltage(high); }
-    void setSmoothing(bool on) override { setters_.SetSmoothing(on); }
-    void setAutoMode(bool automatic) override { setters_.SetAutoMode(automatic); }
+    void SetFourPole(bool on) override { setters_.SetFourPole(on); }
+    void SetDcPlusDirection(bool positive) override { setters_.SetDcPlusDirection(positive); }
+    void SetLongMeasurement(bool on) override { setters_.SetLongMeasurement(on); }
+    void SetSPlug(bool used) override { setters_.SetSPlug(used); }
+    void SetFrequency(int hz) override { setters_.SetFrequency(hz, false); }
+    void SetTestVoltage(bool high) override { setters_.SetTestVoltage(high); }
+    void SetSmoothing(bool on) override { setters_.SetSmoothing(on); }
+    void SetAutoMode(bool automatic) override { setters_.SetAutoMode(automatic); }
     void writeConfiguration() override;
 
     // RealTimeDataListener: the views hear of a live result through the change flags, once a tick.
@@ -148,15 +147,14 @@ public:
     // StoreHost
     QString viewerVersionText() const override { return {}; }
     const CBaseInstConfig& documentConfiguration() const override { return configuration_; }
-    QString makeSessionTitle(const CBaseInstConfig& configuration) const override;
+    QString MakeSessionTitle(const CBaseInstConfig& configuration) const override;
     QString makeSessionSubtitle() const override { return {}; }
     void showInReportViewer(const QString& database) override;
 
     // SessionStoreHost
     COutputDestinations& outputs() override { return outputs_; }
-    QString getChannelLabel(int sessionKind, const structRecordIndexType& entry, bool withTime, const QString& path,
+    QString GetChannelLabel(int sessionKind, const structRecordIndexType& entry, bool withTime, const QString& path,
                             bool plainOnly) const override;
-    int getFaultCurrentKA() const override { return faultCurrentKA_; }
     bool storePairedChannel(const SessionChannel& channel) override;
 
     // RecordingListHost: the recorded-data windows are the main frame's, so live sweep and

@@ -188,7 +188,7 @@ bool COutputDestinations::ensureDatabaseOpen(const QString& path, const CBaseIns
     if (database_.openDatabase(path, true) != CRecordingSession::Opened)
         return false;
     PrepareSessionDetails(database_.header());
-    FillSessionNames(database_.header(), host_.makeSessionTitle(configuration), host_.makeSessionSubtitle());
+    FillSessionNames(database_.header(), host_.MakeSessionTitle(configuration), host_.makeSessionSubtitle());
     return true;
 }
 

@@ -49,7 +49,7 @@ struct DatabaseStore {
     // distance in the user's length unit.
     void storeStepVoltage(const structRecordIndexType& record, const QString& description) const
     {
-        const int faultCurrent = host.getFaultCurrentKA();
+        const int faultCurrent = host.GetFaultCurrentKA();
         SessionChannel channel = channelFor(record, 5);
         channel.valueFactor = faultCurrent;
         std::optional<double> lowest;

@@ -13,7 +13,7 @@ namespace SessionStore {
 
 QString storeLabel(const CSavedDownloadData& session, const SessionStoreHost& host, bool plainOnly)
 {
-    return host.getChannelLabel(session.sessionKind(), session.indexEntry(), session.sourceFlag() != 0,
+    return host.GetChannelLabel(session.sessionKind(), session.indexEntry(), session.sourceFlag() != 0,
                                 session.sourcePath(), plainOnly);
 }
 

@@ -34,9 +34,9 @@ class SessionStoreHost {
 public:
     virtual ~SessionStoreHost() = default;
     virtual COutputDestinations& outputs() = 0;
-    virtual QString getChannelLabel(int sessionKind, const structRecordIndexType& entry, bool withTime,
+    virtual QString GetChannelLabel(int sessionKind, const structRecordIndexType& entry, bool withTime,
                                     const QString& path, bool plainOnly) const = 0;
-    virtual int getFaultCurrentKA() const = 0;
+    virtual int GetFaultCurrentKA() const = 0;
     // Names the channel and stores it as a paired channel (StoreSessionChannel does the storing).
     virtual bool storePairedChannel(const SessionChannel& channel) = 0;
 };

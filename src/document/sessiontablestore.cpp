@@ -148,7 +148,7 @@ void writeTable(const CSavedDownloadData& session, SessionStoreHost& host, int k
     out.newLine(kind);
 
     if (session.indexEntry().nFunction == 15 && sessionKind == CSavedDownloadData::DistanceProfile)
-        table.writeStepVoltageTable(keyCount, head, host.getFaultCurrentKA());
+        table.writeStepVoltageTable(keyCount, head, host.GetFaultCurrentKA());
 }
 
 } // namespace SessionStoreParts

@@ -14,7 +14,7 @@ public:
     // The document's own configuration (for version texts when a store names none).
     virtual const CBaseInstConfig& documentConfiguration() const = 0;
     // `InstrumentID` and `InstrumentConfig` of a stored session.
-    virtual QString makeSessionTitle(const CBaseInstConfig& configuration) const = 0;
+    virtual QString MakeSessionTitle(const CBaseInstConfig& configuration) const = 0;
     virtual QString makeSessionSubtitle() const = 0;
     // Hands a written database to the report viewer (a running one, or a new start).
     virtual void showInReportViewer(const QString& database) = 0;

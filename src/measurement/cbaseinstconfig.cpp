@@ -146,7 +146,7 @@ void CBaseInstConfig::rebuildIdentificationTexts()
     serialValue_ = serial.value;
     serialUnknown_ = !serial.available;
 
-    modelText_ = listener().formatModelText(ModelNum);
+    modelText_ = listener().FormatModelText(ModelNum);
     serialText_ = serialUnknown_ ? loadString(StringId::noValue) : QString::number(serialValue_);
     rebuildFirmwareText();
     hardwareText_ = HasHardwareVersion

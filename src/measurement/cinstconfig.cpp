@@ -35,7 +35,7 @@ void CInstConfig::reset()
 {
     CBaseInstConfig::reset();
     static_cast<InstConfigFields&>(*this) = InstConfigFields{};
-    const bool metric = document() && listener().distributionFlag() == 1;
+    const bool metric = document() && listener().GetDistributionFlag() == 1;
     UnitsAreMetric = metric;
     bUseESNames = metric;
     RhoUnitsM_Ft_Cm = metric ? 0 : 2;

@@ -128,27 +128,27 @@ void CInstConfig::loadSettings(CProjectArchive& archive, bool full)
     archive.readBool(key("UnitsAreMetric"), UnitsAreMetric);
     archive.readInt(key("RhoUnitsM_Ft_Cm"), RhoUnitsM_Ft_Cm);
     if (archive.readBool(key("b4Pole"), b4Pole) && forward)
-        document.setFourPole(b4Pole);
+        document.SetFourPole(b4Pole);
     archive.readBool(key("bAlarmEnabled"), bAlarmEnabled);
     archive.readInt(key("nAlarmLimitOhms"), nAlarmLimitOhms);
     archive.readBool(key("bAlarmIsLessThan"), bAlarmIsLessThan);
     if (archive.readBool(key("bDCPlusDirection"), bDCPlusDirection) && forward && MeasurementFunction::isDc(efs))
-        document.setDcPlusDirection(bDCPlusDirection);
+        document.SetDcPlusDirection(bDCPlusDirection);
     archive.readBool(key("bCalculationIsSchlumberger"), bCalculationIsSchlumberger);
     if (archive.readBool(key("bLongMeasurement"), bLongMeasurement) && forward)
-        document.setLongMeasurement(bLongMeasurement);
+        document.SetLongMeasurement(bLongMeasurement);
     if (forward) {
         // The document's setter changes the field when it sends the change.
         bool sPlug = bUIN_S_Plug;
         if (archive.readBool(key("bUIN_S_Plug"), sPlug) && sPlug != bUIN_S_Plug)
-            document.setSPlug(sPlug);
+            document.SetSPlug(sPlug);
     } else {
         archive.readBool(key("bUIN_S_Plug"), bUIN_S_Plug);
     }
     if (archive.readInt(key("nFreq"), nFreq) && forward)
-        document.setFrequency(nFreq);
+        document.SetFrequency(nFreq);
     if (archive.readInt(key("nUVAR"), nUVAR) && forward)
-        document.setTestVoltage(nUVAR != 16);
+        document.SetTestVoltage(nUVAR != 16);
     archive.readInt(key("nVariableFreqTable"), nVariableFreqTable);
     archive.readDouble(key("fDistanceDMeters"), fDistanceDMeters);
     archive.readDouble(key("fDistanceAMeters"), fDistanceAMeters);
@@ -157,11 +157,11 @@ void CInstConfig::loadSettings(CProjectArchive& archive, bool full)
     archive.readUInt64(key("n64SweepFrequenciesPart2"), n64SweepFrequenciesPart2);
     archive.readInt(key("nInitialSweepFreq"), nInitialSweepFreq);
     if (archive.readBool(key("bUsesSmoothing"), bUsesSmoothing) && forward)
-        document.setSmoothing(bUsesSmoothing);
+        document.SetSmoothing(bUsesSmoothing);
     archive.readBool(key("bUseESNames"), bUseESNames);
     archive.readInt(key("nLeadCompensationMilliOhms"), nLeadCompensationMilliOhms);
     if (archive.readBool(key("bAutoMode"), bAutoMode) && forward)
-        document.setAutoMode(bAutoMode);
+        document.SetAutoMode(bAutoMode);
 }
 
 void CInstConfig::loadLists(CProjectArchive& archive)

@@ -73,7 +73,7 @@ CInstConfig::DistanceNeeds CInstConfig::distancesNeeded(bool forValidation) cons
     case DistanceNeed::D: return {true, false};
     case DistanceNeed::DAndA: return {true, true};
     case DistanceNeed::DAndAWithWireVocabulary:
-        return listener().distributionFlag() == 0 ? DistanceNeeds{true, true} : fourPoleEarth;
+        return listener().GetDistributionFlag() == 0 ? DistanceNeeds{true, true} : fourPoleEarth;
     case DistanceNeed::None: break;
     }
     return {};

@@ -12,11 +12,11 @@ public:
     virtual ~InstConfigListener() = default;
 
     // The document's distribution flag (0: wire vocabulary, imperial defaults; 1: metric).
-    virtual int distributionFlag() const;
+    virtual int GetDistributionFlag() const;
     // The reader's port is open (the instrument's own lists will be read).
     virtual bool isLinkOpen() const { return false; }
     // "Modello %s" / "V.T %s" for a model number.
-    virtual QString formatModelText(int model) const;
+    virtual QString FormatModelText(int model) const;
 
     // The views follow: the configuration, its labels or its units changed.
     virtual void configurationChanged() {}
@@ -46,14 +46,14 @@ public:
 
     // The document's setters, handed each setting of a configuration file as it is loaded;
     // each forwards its single change to the instrument.
-    virtual void setFourPole(bool /*on*/) {}
-    virtual void setDcPlusDirection(bool /*positive*/) {}
-    virtual void setLongMeasurement(bool /*longMeasurement*/) {}
-    virtual void setSPlug(bool /*used*/) {}
-    virtual void setFrequency(int /*hz*/) {}
-    virtual void setTestVoltage(bool /*high*/) {}
-    virtual void setSmoothing(bool /*on*/) {}
-    virtual void setAutoMode(bool /*automatic*/) {}
+    virtual void SetFourPole(bool /*on*/) {}
+    virtual void SetDcPlusDirection(bool /*positive*/) {}
+    virtual void SetLongMeasurement(bool /*longMeasurement*/) {}
+    virtual void SetSPlug(bool /*used*/) {}
+    virtual void SetFrequency(int /*hz*/) {}
+    virtual void SetTestVoltage(bool /*high*/) {}
+    virtual void SetSmoothing(bool /*on*/) {}
+    virtual void SetAutoMode(bool /*automatic*/) {}
     // The reader writes the whole measurement configuration (operation 6).
     virtual void writeConfiguration() {}
 };

@@ -147,7 +147,7 @@ TEST_F(ArchiveStorageTest, CopyReplacesOnlyWhenCompleteAndNeverOntoItself)
 
 TEST_F(ArchiveStorageTest, RefreshDownloadReadsTheNewArchiveBackAndIsRemembered)
 {
-    EXPECT_EQ(storage.refreshDownload(), OperationResult::Done);
+    EXPECT_EQ(storage.RefreshDownload(), OperationResult::Done);
     ASSERT_EQ(downloadFiles().size(), 1);
     EXPECT_EQ(lists.sessionCount(), 2);
     EXPECT_EQ(lists.entryCount(), 2);
@@ -157,20 +157,20 @@ TEST_F(ArchiveStorageTest, RefreshDownloadReadsTheNewArchiveBackAndIsRemembered)
     EXPECT_TRUE(storage.hasRememberedDownload());
 
     // The same connection: copied from the remembered archive, the instrument is not read again.
-    EXPECT_EQ(storage.downloadAllToArchive(false), OperationResult::Done);
+    EXPECT_EQ(storage.DownloadAllToArchive(false), OperationResult::Done);
     EXPECT_EQ(host.downloads, 1);
     const QStringList files = downloadFiles();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(readAll(QDir(downloads()).filePath(files[0])), readAll(QDir(downloads()).filePath(files[1])));
 
-    EXPECT_EQ(storage.refreshDownload(), OperationResult::Done); // a refresh always reads again
+    EXPECT_EQ(storage.RefreshDownload(), OperationResult::Done); // a refresh always reads again
     EXPECT_EQ(host.downloads, 2);
     EXPECT_EQ(lists.entryCount(), 2); // the index is rebuilt, not doubled
 
     // A remembered archive removed meanwhile is not copied (not even onto the name it freed):
     // the instrument is read again.
     ASSERT_TRUE(QFile::remove(storage.rememberedDownloadPath()));
-    EXPECT_EQ(storage.downloadAllToArchive(false), OperationResult::Done);
+    EXPECT_EQ(storage.DownloadAllToArchive(false), OperationResult::Done);
     EXPECT_EQ(host.downloads, 3);
     EXPECT_EQ(readAll(storage.rememberedDownloadPath()).left(26), "brevanta-control-panel.exe");
 }
@@ -178,7 +178,7 @@ TEST_F(ArchiveStorageTest, RefreshDownloadReadsTheNewArchiveBackAndIsRemembered)
 TEST_F(ArchiveStorageTest, CutOffRefreshLeavesTheRecordsReadSoFar)
 {
     host.failWith = OperationResult::Failed;
-    EXPECT_EQ(storage.refreshDownload(), OperationResult::Failed);
+    EXPECT_EQ(storage.RefreshDownload(), OperationResult::Failed);
     EXPECT_FALSE(storage.hasRememberedDownload());
     ASSERT_EQ(downloadFiles().size(), 1);
     CListsOfRecordedData recovered;
@@ -190,12 +190,12 @@ TEST_F(ArchiveStorageTest, CutOffRefreshLeavesTheRecordsReadSoFar)
 TEST_F(ArchiveStorageTest, DownloadAllOfAnEmptyMemoryLeavesNoFile)
 {
     host.memory = concat({makeRecord(0xFFFF, 0)});
-    EXPECT_EQ(storage.downloadAllToArchive(false), OperationResult::Failed);
+    EXPECT_EQ(storage.DownloadAllToArchive(false), OperationResult::Failed);
     EXPECT_TRUE(downloadFiles().isEmpty());
 
     const QString chosen = folder.filePath("databases/chosen.icp");
     scriptedPrompts().saveAnswers.push_back(chosen);
-    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Failed);
+    EXPECT_EQ(storage.DownloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(1624)});
     EXPECT_FALSE(QFile::exists(chosen));
     EXPECT_FALSE(storage.hasRememberedDownload());
@@ -208,13 +208,13 @@ TEST_F(ArchiveStorageTest, OverwritingAChosenFileKeepsItUntilTheNewArchiveIsComp
     host.failWith = OperationResult::Failed;
     scriptedPrompts().saveAnswers.push_back(chosen);
     scriptedPrompts().fileExistsAnswers.push_back(FileExistsOverwrite);
-    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Failed);
+    EXPECT_EQ(storage.DownloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(readAll(chosen), "old contents");
 
     host.failWith.reset();
     scriptedPrompts().saveAnswers.push_back(chosen);
     scriptedPrompts().fileExistsAnswers.push_back(FileExistsOverwrite);
-    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Done);
+    EXPECT_EQ(storage.DownloadAllToArchive(true), OperationResult::Done);
     EXPECT_EQ(readAll(chosen).left(26), "brevanta-control-panel.exe");
     EXPECT_EQ(host.handed, QStringList{chosen});
     EXPECT_TRUE(host.handedBound);
@@ -229,15 +229,15 @@ TEST_F(ArchiveStorageTest, AChosenFileThatCannotBeCreatedFailsAndSaysSo)
     const QString unwritable = folder.filePath("missing/x.icp");
     const QString told = StoreFiles::fillText(923, {unwritable});
     scriptedPrompts().saveAnswers.push_back(unwritable);
-    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Failed);
+    EXPECT_EQ(storage.DownloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{told});
     EXPECT_EQ(host.downloads, 0);
 
     // The copy of the download remembered for the connection fails the same way.
-    ASSERT_EQ(storage.downloadAllToArchive(false), OperationResult::Done);
+    ASSERT_EQ(storage.DownloadAllToArchive(false), OperationResult::Done);
     scriptedPrompts().clear();
     scriptedPrompts().saveAnswers.push_back(unwritable);
-    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Failed);
+    EXPECT_EQ(storage.DownloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{told});
     EXPECT_FALSE(QFileInfo::exists(unwritable));
 }
@@ -245,16 +245,16 @@ TEST_F(ArchiveStorageTest, AChosenFileThatCannotBeCreatedFailsAndSaysSo)
 TEST_F(ArchiveStorageTest, RefusalsBeforeReading)
 {
     config.bResultPending = true;
-    EXPECT_EQ(storage.refreshDownload(), OperationResult::Refused);
-    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Refused);
+    EXPECT_EQ(storage.RefreshDownload(), OperationResult::Refused);
+    EXPECT_EQ(storage.DownloadAllToArchive(true), OperationResult::Refused);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList({loadString(2147), loadString(2147)}));
     config.bResultPending = false;
     config.setHaveReadBaseRegs(false);
-    EXPECT_EQ(storage.refreshDownload(), OperationResult::Failed);
-    EXPECT_EQ(storage.downloadAllToArchive(false), OperationResult::Failed);
+    EXPECT_EQ(storage.RefreshDownload(), OperationResult::Failed);
+    EXPECT_EQ(storage.DownloadAllToArchive(false), OperationResult::Failed);
     scriptedPrompts().saveAnswers.push_back(std::nullopt);
     config.setHaveReadBaseRegs(true);
-    EXPECT_EQ(storage.downloadAllToArchive(true), OperationResult::Refused); // the dialog was cancelled
+    EXPECT_EQ(storage.DownloadAllToArchive(true), OperationResult::Refused); // the dialog was cancelled
     EXPECT_EQ(host.downloads, 0);
 }
 
@@ -293,7 +293,7 @@ TEST_F(ArchiveStorageTest, OpeningArchives)
     EXPECT_TRUE(texts[2].contains("in lettura") && texts[2].contains("absent.icp"));
 
     // A memory image goes to the list view; "Recuperare Dati" starts in the download folder.
-    ASSERT_EQ(storage.refreshDownload(), OperationResult::Done);
+    ASSERT_EQ(storage.RefreshDownload(), OperationResult::Done);
     const QString memory = storage.rememberedDownloadPath();
     scriptedPrompts().openAnswers.push_back(memory);
     EXPECT_TRUE(storage.recoverCommand());
@@ -341,7 +341,7 @@ TEST_F(ArchiveStorageTest, EntriesAreRebuiltFromTheRememberedDownload)
 {
     std::unique_ptr<CSavedDownloadData> session;
     EXPECT_EQ(storage.sessionForEntry(structRecordIndexType{}, session), OperationResult::Failed); // nothing remembered
-    ASSERT_EQ(storage.refreshDownload(), OperationResult::Done);
+    ASSERT_EQ(storage.RefreshDownload(), OperationResult::Done);
     structRecordIndexType coupling = *lists.entryAt(1);
     EXPECT_EQ(storage.sessionForEntry(coupling, session), OperationResult::Done);
     ASSERT_TRUE(session);

@@ -125,7 +125,7 @@ TEST_F(SimulatorDownload, StandardMemoryBecomesTheExpectedSessions)
 {
     start("standard", 1, "2.04");
     makeStorage();
-    ASSERT_EQ(storage->refreshDownload(), OperationResult::Done);
+    ASSERT_EQ(storage->RefreshDownload(), OperationResult::Done);
     ASSERT_EQ(archives().size(), 1);
     EXPECT_EQ(reader->RecordCount(), 21u);
 
@@ -177,7 +177,7 @@ TEST_F(SimulatorDownload, TwoBankFullMemoryCrossesTheBankSwitchAndStopsAtTheEnd)
     start("full", 2);
     makeStorage();
     simulator.poke(32752, 3); // left on the second bank, with bit 0 set
-    ASSERT_EQ(storage->refreshDownload(), OperationResult::Done);
+    ASSERT_EQ(storage->RefreshDownload(), OperationResult::Done);
     EXPECT_EQ(reader->RecordCount(), 1024u);
     EXPECT_EQ(lists.sessionCount(), 1024);
     EXPECT_EQ(lists.entryAt(0)->nMemoryIndex, 0);
@@ -210,7 +210,7 @@ TEST_F(SimulatorDownload, OneBankFullMemoryStopsAfterItsLastRecord)
 {
     start("full", 1, "2.04");
     makeStorage();
-    ASSERT_EQ(storage->refreshDownload(), OperationResult::Done);
+    ASSERT_EQ(storage->RefreshDownload(), OperationResult::Done);
     EXPECT_EQ(reader->RecordCount(), 512u);
     int reads = 0;
     uint16_t highest = 0;
@@ -234,10 +234,10 @@ TEST_F(SimulatorDownload, EmptyMemoryLeavesNoFile)
 {
     start("empty", 1, "2.04");
     makeStorage();
-    EXPECT_EQ(storage->downloadAllToArchive(false), OperationResult::Failed);
+    EXPECT_EQ(storage->DownloadAllToArchive(false), OperationResult::Failed);
     EXPECT_TRUE(archives().isEmpty());
     scriptedPrompts().saveAnswers.push_back(folder.filePath("asked.icp"));
-    EXPECT_EQ(storage->downloadAllToArchive(true), OperationResult::Failed);
+    EXPECT_EQ(storage->DownloadAllToArchive(true), OperationResult::Failed);
     EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(1624)});
     EXPECT_FALSE(QFile::exists(folder.filePath("asked.icp")));
 }
@@ -256,7 +256,7 @@ TEST_F(SimulatorDownload, VanishedTesterLeavesAnArchiveOfWhatWasRead)
         }
         QThread::usleep(200);
     };
-    EXPECT_NE(storage->refreshDownload(), OperationResult::Done);
+    EXPECT_NE(storage->RefreshDownload(), OperationResult::Done);
     ASSERT_TRUE(vanished);
     ASSERT_EQ(archives().size(), 1);
     const QString path = QDir(folder.filePath(loadString(1835))).filePath(archives()[0]);

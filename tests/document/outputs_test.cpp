@@ -23,7 +23,7 @@ class FakeHost : public StoreHost {
 public:
     QString viewerVersionText() const override { return QStringLiteral("4.01.0002"); }
     const CBaseInstConfig& documentConfiguration() const override { return configuration; }
-    QString makeSessionTitle(const CBaseInstConfig& c) const override
+    QString MakeSessionTitle(const CBaseInstConfig& c) const override
     {
         return QStringLiteral("Titolo ") + c.serialText();
     }

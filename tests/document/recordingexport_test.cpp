@@ -23,15 +23,15 @@ class ExportHost : public StoreHost, public SessionStoreHost {
 public:
     QString viewerVersionText() const override { return {}; }
     const CBaseInstConfig& documentConfiguration() const override { return configuration; }
-    QString makeSessionTitle(const CBaseInstConfig&) const override { return QStringLiteral("titolo"); }
+    QString MakeSessionTitle(const CBaseInstConfig&) const override { return QStringLiteral("titolo"); }
     QString makeSessionSubtitle() const override { return {}; }
     void showInReportViewer(const QString&) override {}
     COutputDestinations& outputs() override { return destinations; }
-    QString getChannelLabel(int, const structRecordIndexType&, bool, const QString&, bool) const override
+    QString GetChannelLabel(int, const structRecordIndexType&, bool, const QString&, bool) const override
     {
         return QStringLiteral("sessione");
     }
-    int getFaultCurrentKA() const override { return 50; }
+    int GetFaultCurrentKA() const override { return 50; }
     bool storePairedChannel(const SessionChannel&) override { return true; }
 
     CInstConfig configuration;

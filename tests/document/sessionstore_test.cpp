@@ -22,16 +22,16 @@ class Host : public StoreHost, public SessionStoreHost {
 public:
     QString viewerVersionText() const override { return {}; }
     const CBaseInstConfig& documentConfiguration() const override { return configuration; }
-    QString makeSessionTitle(const CBaseInstConfig&) const override { return QStringLiteral("titolo"); }
+    QString MakeSessionTitle(const CBaseInstConfig&) const override { return QStringLiteral("titolo"); }
     QString makeSessionSubtitle() const override { return {}; }
     void showInReportViewer(const QString& database) override { shown << database; }
 
     COutputDestinations& outputs() override { return destinations; }
-    QString getChannelLabel(int kind, const structRecordIndexType& entry, bool, const QString&, bool) const override
+    QString GetChannelLabel(int kind, const structRecordIndexType& entry, bool, const QString&, bool) const override
     {
         return QStringLiteral("Sessione %1-%2.icp").arg(kind).arg(entry.nFunction);
     }
-    int getFaultCurrentKA() const override { return 50; }
+    int GetFaultCurrentKA() const override { return 50; }
     bool storePairedChannel(const SessionChannel& channel) override
     {
         return SessionStore::storeSessionChannel(destinations, channel, QStringLiteral("canale %1").arg(channel.kind),

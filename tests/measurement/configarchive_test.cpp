@@ -241,10 +241,10 @@ TEST_F(ConfigArchiveTest, ConfigurationFileHandsItsSettingsToTheDocument)
     handed.removeAll(QStringLiteral("modeChanged"));
     handed.removeAll(QStringLiteral("sendMeasurementConfiguration"));
     EXPECT_EQ(handed,
-              (QStringList{QStringLiteral("setFourPole 0"), QStringLiteral("setDcPlusDirection 1"),
-                           QStringLiteral("setLongMeasurement 1"), QStringLiteral("setSPlug 0"),
-                           QStringLiteral("setFrequency 94"), QStringLiteral("setTestVoltage 0"),
-                           QStringLiteral("setSmoothing 1"), QStringLiteral("setAutoMode 0"),
+              (QStringList{QStringLiteral("SetFourPole 0"), QStringLiteral("SetDcPlusDirection 1"),
+                           QStringLiteral("SetLongMeasurement 1"), QStringLiteral("SetSPlug 0"),
+                           QStringLiteral("SetFrequency 94"), QStringLiteral("SetTestVoltage 0"),
+                           QStringLiteral("SetSmoothing 1"), QStringLiteral("SetAutoMode 0"),
                            QStringLiteral("writeConfiguration")}));
     EXPECT_EQ(listener.notices.last(), "configurationChanged");
 
@@ -252,8 +252,8 @@ TEST_F(ConfigArchiveTest, ConfigurationFileHandsItsSettingsToTheDocument)
     listener.clear();
     ASSERT_TRUE(load(
         config, "[Configuration]\r\nInstrumentSeries=BV\r\nefs=6\r\nbDCPlusDirection=1\r\nbUIN_S_Plug=1\r\n", false));
-    EXPECT_FALSE(listener.calls.contains(QStringLiteral("setDcPlusDirection 1")));
-    EXPECT_FALSE(listener.calls.contains(QStringLiteral("setSPlug 1")));
+    EXPECT_FALSE(listener.calls.contains(QStringLiteral("SetDcPlusDirection 1")));
+    EXPECT_FALSE(listener.calls.contains(QStringLiteral("SetSPlug 1")));
 }
 
 TEST_F(ConfigArchiveTest, HostileValuesAreClampedOrIgnored)

@@ -18,7 +18,7 @@ public:
     QList<int> modelsChanged;
     QStringList calls; // "name value" of every other notification and setter, in order
 
-    int distributionFlag() const override { return flag; }
+    int GetDistributionFlag() const override { return flag; }
     bool isLinkOpen() const override { return linkOpen; }
     void configurationChanged() override { notices.append(QStringLiteral("configurationChanged")); }
     void clockChanged() override { notices.append(QStringLiteral("clockChanged")); }
@@ -36,14 +36,14 @@ public:
     bool readerStartedMeasurement() const override { return readerStarted; }
     void measurementNotRunning() override { calls.append(QStringLiteral("measurementNotRunning")); }
     void disconnectForSwitchOff() override { calls.append(QStringLiteral("disconnectForSwitchOff")); }
-    void setFourPole(bool on) override { record("setFourPole", on); }
-    void setDcPlusDirection(bool positive) override { record("setDcPlusDirection", positive); }
-    void setLongMeasurement(bool on) override { record("setLongMeasurement", on); }
-    void setSPlug(bool used) override { record("setSPlug", used); }
-    void setFrequency(int hz) override { record("setFrequency", hz); }
-    void setTestVoltage(bool high) override { record("setTestVoltage", high); }
-    void setSmoothing(bool on) override { record("setSmoothing", on); }
-    void setAutoMode(bool automatic) override { record("setAutoMode", automatic); }
+    void SetFourPole(bool on) override { record("SetFourPole", on); }
+    void SetDcPlusDirection(bool positive) override { record("SetDcPlusDirection", positive); }
+    void SetLongMeasurement(bool on) override { record("SetLongMeasurement", on); }
+    void SetSPlug(bool used) override { record("SetSPlug", used); }
+    void SetFrequency(int hz) override { record("SetFrequency", hz); }
+    void SetTestVoltage(bool high) override { record("SetTestVoltage", high); }
+    void SetSmoothing(bool on) override { record("SetSmoothing", on); }
+    void SetAutoMode(bool automatic) override { record("SetAutoMode", automatic); }
     void writeConfiguration() override { calls.append(QStringLiteral("writeConfiguration")); }
 
     void clear()
