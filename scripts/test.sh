@@ -20,6 +20,9 @@ cmake --build build/ci --parallel "$jobs"
 echo "== tests"
 ctest --test-dir build/ci --output-on-failure --parallel "$jobs"
 
+echo "== package"
+scripts/package-check.sh build/ci
+
 echo "== build with sanitizers and fuzzers (clang)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-g1 -DCMAKE_CXX_COMPILER=clang++ \
   -DBV_WERROR=ON -DBV_SANITIZE=ON -DBV_FUZZ=ON -DBV_GUI=OFF >/dev/null

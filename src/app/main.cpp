@@ -11,6 +11,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("brevanta-control-panel"));
     QStringList arguments = QApplication::arguments();
     LanguageChoice::apply(LanguageChoice::takeArgument(arguments));
     // The user's locale for everything but the C library's number conversions, which the
