@@ -11,7 +11,9 @@
 #include "views/cdialogbarmodeselect.h"
 #include "views/cinstmdiview.h"
 #include "views/cinstviewstatus.h"
+#include "views/optionsdialog.h"
 #include "views/svgicon.h"
+#include "views/tracecoloursdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,6 +199,8 @@ void CMainFrame::routeCommands()
     route(DownloadAll, withDocument([](CInstDoc& d) { d.DownloadAllToArchive(true); }));
     route(EraseMemory, withDocument([](CInstDoc& d) { d.EraseInstrumentMemory(); }));
     route(SetClock, withDocument([](CInstDoc& d) { d.SetInstrumentClock(); }));
+    route(Colours, withDocument([this](CInstDoc& d) { EditTraceColours(d, this); }));
+    route(Options, withDocument([this](CInstDoc& d) { ShowOptions(d, this); }));
     route(RecoverData, withDocument([](CInstDoc& d) { d.Archives().recoverCommand(); }));
 
     route(Cascade, [this] { mdiArea_->cascadeSubWindows(); });

@@ -26,7 +26,6 @@ void CBaseInstDoc::InitDocument()
 {
     statusLines_.clear();
     statusStyles_.clear();
-    colours_.loadFromProfile();
     SetNumberFormat(NumberFormat::read());
     displayColors_.loadFromProfile();
 }

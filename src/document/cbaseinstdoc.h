@@ -43,13 +43,11 @@ public:
     DocumentNotifications& Notifications() { return notifications_; }
 
     void NotifyConfigurationChanged();
-    // The colours measurements are drawn with, loaded from the profile at the start of life.
-    CDisplayColors& Colours() { return colours_; }
-    const CDisplayColors& Colours() const { return colours_; }
     // The display colours changed (the Colours command).
     void NotifyColoursChanged();
     // The colours measurements are drawn with, loaded from the profile at start.
     CDisplayColors& DisplayColors() { return displayColors_; }
+    const CDisplayColors& DisplayColors() const { return displayColors_; }
 
     bool IsRefreshPending() const { return refreshPending_; }
     void ClearRefreshPending() { refreshPending_ = false; }
@@ -116,7 +114,6 @@ private:
     DocumentReader* reader_ = nullptr;
     DocumentFrame* mainFrame_ = nullptr;
     DocumentNotifications notifications_;
-    CDisplayColors colours_;
     QTimer timer_;
     quint32 tickPeriodMs_ = initialTickPeriodMs;
     int busyCount_ = 0;

@@ -197,7 +197,7 @@ void TraceColoursDialog::showEntry(int row)
 
 bool EditTraceColours(CBaseInstDoc& document, QWidget* parent)
 {
-    CDisplayColors& colours = document.Colours();
+    CDisplayColors& colours = document.DisplayColors();
     QList<TraceColourEntry> entries;
     for (const CDisplayColors::EditableSlot& editable : CDisplayColors::editableSlots())
         entries.append({loadString(CDisplayColors::labelId(editable.slot)), colours.color(editable.slot),

@@ -1,13 +1,17 @@
 #include "app/cinstapp.h"
 #include "app/cmainframe.h"
+#include "app/commandids.h"
 #include "app/fileexistsdialog.h"
 #include "app/widgetprompts.h"
 #include "common/settingskeys.h"
+#include "document/cinstdoc.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -203,4 +207,22 @@ TEST(WidgetPrompts, StatusTextsGoToTheFramePanes)
     prompts.setStatusText(4, QStringLiteral("ignored"));
     EXPECT_EQ(frame.statusPaneText(1), QStringLiteral("Comunicazioni ok."));
     EXPECT_EQ(frame.statusPaneText(0), QStringLiteral("pronto"));
+}
+
+TEST(MainFrameCommands, ColoursAndOptionsOpenTheirDialogsOverTheDocument)
+{
+    CMainFrame frame;
+    CInstDoc document;
+    frame.AttachDocument(document);
+    QStringList opened;
+    for (const int id : {CommandId::Colours, CommandId::Options}) {
+        QTimer::singleShot(0, [&opened] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            opened << QString::fromLatin1(dialog->metaObject()->className());
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        frame.command(id)->trigger();
+    }
+    EXPECT_EQ(opened, (QStringList{"TraceColoursDialog", "OptionsDialog"}));
 }

@@ -183,7 +183,7 @@ TEST(TraceColoursDialogTest, TheColoursCommandRedrawsTheTrendInTheChosenColours)
     for (int t = 0; t <= 60; ++t)
         samples.push_back({1.7e9 + t, 20.0, SampleState::Value});
     const SampleSeries series{SeriesKey::Time, samples};
-    CWaveformGraph graph(rig.document.Colours(), series);
+    CWaveformGraph graph(rig.document.DisplayColors(), series);
     graph.setGraphMode(GraphMode::trend);
     graph.addChannel(CDisplayColors::resistanceSlot);
     const auto render = [&graph] {
@@ -215,7 +215,7 @@ TEST(TraceColoursDialogTest, TheColoursCommandRedrawsTheTrendInTheChosenColours)
     });
     ASSERT_TRUE(EditTraceColours(rig.document, nullptr));
     EXPECT_EQ(rig.colourChanges, 1);
-    EXPECT_TRUE(rig.document.Colours().changedSinceSaved()); // stored with the next layout save
+    EXPECT_TRUE(rig.document.DisplayColors().changedSinceSaved()); // stored with the next layout save
     const auto [traceAfter, backgroundAfter] = probe(render());
     EXPECT_EQ(traceAfter, QColor(200, 0, 0));
     EXPECT_EQ(backgroundAfter, QColor(255, 255, 0));
@@ -226,5 +226,5 @@ TEST(TraceColoursDialogTest, TheColoursCommandRedrawsTheTrendInTheChosenColours)
         dialog.reject();
     });
     EXPECT_FALSE(EditTraceColours(rig.document, nullptr));
-    EXPECT_EQ(rig.document.Colours().color(0), CDisplayColors::rgb(200, 0, 0));
+    EXPECT_EQ(rig.document.DisplayColors().color(0), CDisplayColors::rgb(200, 0, 0));
 }
