@@ -4,4 +4,5 @@ if(BV_GUI)
       ${CMAKE_CURRENT_LIST_DIR}/graphscales_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/graphpaint_test.cpp
     LIBS bv_views bv_measurement bv_common)
+  target_include_directories(graph_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/measurement)
 endif()

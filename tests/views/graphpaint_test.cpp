@@ -4,6 +4,11 @@
 #include "views/timeaxis.h"
 
 #include "common/cdisplaycolors.h"
+#include "common/distribution.h"
+#include "liveblock.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/crealtimedata.h"
+#include "measurement/liveseries.h"
 #include "measurement/sampleseries.h"
 #include "viewpicture.h"
 
@@ -249,4 +254,29 @@ TEST(GraphPaint, StepVoltagesForTheFaultCurrentWithTheirLimit)
     EXPECT_EQ(image.pixelColor(int(axis.x(1000)) + 1, y(25) + 2), voltage);
     EXPECT_EQ(image.pixelColor(int(axis.x(2000)), y(10) + 2), voltage);
     EXPECT_EQ(image.pixelColor(int(axis.x(3000)) - 2, plot.top + 2), voltage); // 600 V at the top edge
+}
+
+TEST(GraphPaint, LiveTrendThroughItsSeries)
+{
+    setDistributionFlag(1);
+    CInstConfig config;
+    config.bStatusBit0 = true;
+    config.efs = 12;
+    CRealTimeData data(&config, nullptr);
+    const quint16 ohms[] = {0x4120, 0x41A0, 0x41F0}; // 10, 20, 30
+    for (int i = 0; i < 3; ++i) {
+        config.tInstrumentClock = 1'700'000'000 + 10 * i;
+        data.Decode(LiveBlock{}.channel(0, ohms[i], 0, 0x01).words);
+    }
+    const LiveSeries series(data, 12);
+    const CDisplayColors colours = testColours();
+    CWaveformGraph graph(colours, series);
+    graph.setGraphMode(GraphMode::trend);
+    graph.addChannel(0);
+    graph.addChannel(16); // no parameter in this function: nothing to draw
+    const QImage image = render(graph, 600, 300, "live-trend");
+    const GraphRect plot = graph.plot();
+    const ValueAxis values = graph.ranges().left;
+    const int x = plot.left + 1 + (plot.width() - 1) / 2; // 10 s of 20
+    EXPECT_EQ(image.pixelColor(x, int(std::floor(values.y(20, plot.bottom, plot.height())))), trace);
 }
