@@ -10,6 +10,7 @@
 #include "document/sessiondetails.h"
 #include "views/cdialogbarmodeselect.h"
 #include "views/cinstmdiview.h"
+#include "views/cinstviewinstrument.h"
 #include "views/cinstviewstatus.h"
 #include "views/optionsdialog.h"
 #include "views/svgicon.h"
@@ -228,6 +229,7 @@ QWidget* CMainFrame::makeView(ViewKind kind)
         return nullptr;
     switch (kind) {
     case ViewKind::Status: return new CInstViewStatus(*document_);
+    case ViewKind::Instrument: return new CInstViewInstrument(*document_);
     case ViewKind::RecordingList: return new RecordingListWindow(*document_);
     default: return nullptr;
     }

@@ -1,6 +1,6 @@
 #include "connectiondialog.h"
 
-#include "views/dialogbuttons.h"
+#include "cmessageboxdlg.h"
 
 #include "common/distribution.h"
 #include "common/messages.h"
@@ -11,6 +11,7 @@
 #include "link/baudrates.h"
 #include "link/devicelist.h"
 #include "link/porttable.h"
+#include "views/dialogbuttons.h"
 #include "views/dialogplacement.h"
 
 #include <QCheckBox>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -191,12 +191,9 @@ void ConnectionDialog::fillSpeeds()
 
 void ConnectionDialog::showSearchNotice()
 {
-    auto* notice = new QLabel(loadString(StringId::searchingForTester), this, Qt::Dialog | Qt::FramelessWindowHint);
-    notice->setObjectName(QStringLiteral("searchNotice"));
+    auto* notice = new CMessageBoxDlg(loadString(StringId::searchingForTester), searchNoticeMs, this);
     notice->setAttribute(Qt::WA_DeleteOnClose);
-    notice->setMargin(16);
     notice->show();
-    QTimer::singleShot(searchNoticeMs, notice, &QWidget::close);
 }
 
 const structUSBType* ConnectionDialog::deviceOf(int portNumber) const
