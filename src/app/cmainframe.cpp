@@ -7,6 +7,7 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/cinstdoc.h"
+#include "document/companions.h"
 #include "document/sessiondetails.h"
 #include "views/cdialogbarmodeselect.h"
 #include "views/cinstmdiview.h"
@@ -214,6 +215,7 @@ void CMainFrame::routeCommands()
           withLayouts([this](WindowLayouts& l) { l.restoreDefault([this] { showToolbars(true, false); }); }));
 
     route(CheckForUpdate, [this] { emit updateCheckRequested(); });
+    route(UserManual, [] { Companions::OpenUserManual(); });
     route(ContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
     route(About, [this] {
         CAbout about(document_ ? document_->GetDistributionFlag() : 1,

@@ -1,4 +1,5 @@
 #include "document/cinstdoc.h"
+#include "document/companions.h"
 
 #include "common/distribution.h"
 #include "common/messages.h"
@@ -271,8 +272,7 @@ QString CInstDoc::MakeSessionTitle(const CBaseInstConfig& configuration) const
 
 void CInstDoc::showInReportViewer(const QString& database)
 {
-    if (frame())
-        frame()->ShowInReportViewer(database);
+    Companions::ShowInReportViewer(database);
 }
 
 QString CInstDoc::GetChannelLabel(int sessionKind, const structRecordIndexType& entry, bool withTime,

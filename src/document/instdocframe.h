@@ -29,8 +29,6 @@ public:
     virtual void CloseWindowOf(CSavedDownloadData*) {}
     // The recording list view shows the memory image at path.
     virtual void ShowRecordingList(const QString&) {}
-    // The report viewer is started on (or handed) the database.
-    virtual void ShowInReportViewer(const QString&) {}
     // Waits while the instrument takes its new clock, showing the seconds left.
     virtual void WaitWithCountdown() {}
 };
