@@ -149,6 +149,7 @@ inline constexpr int cannotDownloadWhileMeasuring = 2147;
 inline constexpr int cannotStop = 2148;
 inline constexpr int cannotStart = 2149;
 inline constexpr int cannotChangeMode = 2150;
+inline constexpr int switchedOff = 2142; // the instrument's switch is in OFF or SET-UP
 inline constexpr int checkAdapterConnected = 2151;
 inline constexpr int checkCurrentSensor = 2153;
 inline constexpr int calibrationError = 2155;
@@ -178,6 +179,13 @@ inline constexpr int connectorEs = 3604;
 inline constexpr int connectorE = 3606;
 inline constexpr int clampEs = 3608;
 inline constexpr int clampH = 3610;
+
+// The mode-select bar's labels that no measurement function carries.
+inline constexpr int dcButton = 1388; // the same in both vocabularies
+inline constexpr int threePoleWireButton = 1389;
+inline constexpr int threePolePoleButton = 1390;
+inline constexpr int resistivityWireButton = 1391;
+inline constexpr int resistivityPoleButton = 1392;
 
 // Measurements, sessions and their tables.
 inline constexpr int elapsedTime = 1206;

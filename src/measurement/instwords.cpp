@@ -81,7 +81,7 @@ void CInstConfig::decodeStatusBlock(std::span<const quint16> words, bool quiet)
         nFunctionRequested = MeasurementFunction::none; // confirmed, or dropped without a message
         if (reported == MeasurementFunction::NoFunction) {
             listener().disconnectForSwitchOff();
-            ShowMessageId(2142);
+            ShowMessageId(StringId::switchedOff);
         }
         decodeStatusFlagWord(words[0]);
         return;
@@ -119,7 +119,7 @@ void CInstConfig::decodeStatusBlock(std::span<const quint16> words, bool quiet)
 
     if (reported == MeasurementFunction::NoFunction) {
         listener().disconnectForSwitchOff();
-        ShowMessageId(2142);
+        ShowMessageId(StringId::switchedOff);
     }
     decodeStatusFlagWord(words[1]);
 }

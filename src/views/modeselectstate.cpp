@@ -1,5 +1,6 @@
 #include "modeselectstate.h"
 
+#include "common/stringids.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/crealtimedata.h"
 #include "measurement/measurementfunctions.h"
@@ -12,29 +13,23 @@ namespace {
 
 namespace F = MeasurementFunction;
 
-// The DC button stands for all four DC functions; its label is the same in both vocabularies.
-constexpr int dcLabelId = 1388;
-constexpr int threePoleWireLabelId = 1389;
-constexpr int threePolePoleLabelId = 1390;
-constexpr int resistivityWireLabelId = 1391;
-constexpr int resistivityPoleLabelId = 1392;
-
 struct BarEntry {
     int function;
     int wireLabelId;
     int poleLabelId;
 };
 
-// The bar's fixed order; an entry whose function the model lacks is left out.
+// The bar's fixed order (the DC button stands for all four DC functions); an entry whose
+// function the model lacks is left out.
 constexpr std::array<BarEntry, ModeSelectState::maxButtons> barOrder = {{
-    {F::DcTwoWireManual, dcLabelId, dcLabelId},
-    {F::ThreePole, threePoleWireLabelId, threePolePoleLabelId},
+    {F::DcTwoWireManual, StringId::dcButton, StringId::dcButton},
+    {F::ThreePole, StringId::threePoleWireButton, StringId::threePolePoleButton},
     {F::FourPoleEarth, 1393, 1394},
     {F::FourPoleWithClamp, 1399, 1400},
-    {F::FourPoleWenner, resistivityWireLabelId, resistivityPoleLabelId},
+    {F::FourPoleWenner, StringId::resistivityWireButton, StringId::resistivityPoleButton},
     {F::SoilPotential, 1401, 1402},
     {F::TwoClamp, 1395, 1396},
-    {F::FlexLoop, 1397, 1398},
+    {F::FlexLoop, StringId::wireSensorName, StringId::poleSensorName},
 }};
 
 // The entry of the bar a tester function belongs to; null for functions without a button.
@@ -125,11 +120,11 @@ bool ModeSelectState::modeButtonEnabled(int index) const
 int ModeSelectState::functionForLabel(int labelId, const CInstConfig& c)
 {
     const int label = wireLabel(labelId);
-    if (label == dcLabelId) {
+    if (label == StringId::dcButton) {
         // 1 two-wire manual, 2 two-wire automatic, 4 four-wire manual, 5 four-wire automatic.
         return F::DcFourWireAuto - (c.bAutoMode ? 0 : 1) - (c.b4Pole ? 0 : 3);
     }
-    if (label == resistivityWireLabelId)
+    if (label == StringId::resistivityWireButton)
         return c.bCalculationIsSchlumberger ? F::FourPoleSchlumberger : F::FourPoleWenner;
     for (const BarEntry& entry : barOrder) {
         if (entry.wireLabelId == label)

@@ -3,6 +3,7 @@
 #include "recordinglistener.h"
 #include "scriptedprompts.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +154,8 @@ TEST_F(InstWordsTest, SwitchInOffPositionDisconnects)
     identifyNew();
     config.decodeStatusBlock(Words{0, 0, 0, 0}, false);
     EXPECT_TRUE(listener.calls.contains(QStringLiteral("disconnectForSwitchOff")));
-    EXPECT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(2142)});
+    ASSERT_EQ(scriptedPrompts().messageTexts(), QStringList{loadString(StringId::switchedOff)});
+    EXPECT_FALSE(scriptedPrompts().messageTexts().front().isEmpty());
 }
 
 TEST_F(InstWordsTest, OlderStatusBlock)
