@@ -211,8 +211,8 @@ TEST(WidgetPrompts, StatusTextsGoToTheFramePanes)
 
 TEST(MainFrameCommands, ColoursAndOptionsOpenTheirDialogsOverTheDocument)
 {
+    CInstDoc document; // outlives the frame that shows it
     CMainFrame frame;
-    CInstDoc document;
     frame.AttachDocument(document);
     QStringList opened;
     for (const int id : {CommandId::Colours, CommandId::Options}) {
@@ -225,4 +225,5 @@ TEST(MainFrameCommands, ColoursAndOptionsOpenTheirDialogsOverTheDocument)
         frame.command(id)->trigger();
     }
     EXPECT_EQ(opened, (QStringList{"TraceColoursDialog", "OptionsDialog"}));
+    frame.close(); // the views go before the frame, as when the program ends
 }
