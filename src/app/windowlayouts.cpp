@@ -120,18 +120,18 @@ void WindowLayouts::applyFramePlacement(const FramePlacement& placement)
         frame_.showNormal();
 }
 
-int WindowLayouts::save(bool toFile)
+OperationResult WindowLayouts::save(bool toFile)
 {
-    int result = 1;
+    OperationResult result = OperationResult::Done;
     QFile file;
     if (toFile) {
         const std::optional<QString> chosen = userPrompts()->askSaveFile(layoutDialog());
         if (!chosen || chosen->isEmpty())
-            return 2;
+            return OperationResult::Refused;
         file.setFileName(*chosen);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             ShowMessage(StoreFiles::fillText(StringId::cannotWrite, {*chosen}), MessageFlags::IconError);
-            result = 3;
+            result = OperationResult::Failed;
         }
     }
     QString text;
@@ -166,7 +166,7 @@ int WindowLayouts::save(bool toFile)
         const QByteArray bytes = LayoutFile::encode(text);
         if (file.write(bytes) != bytes.size() || !file.flush()) {
             ShowMessage(StoreFiles::fillText(StringId::cannotWrite, {file.fileName()}), MessageFlags::IconError);
-            result = 3;
+            result = OperationResult::Failed;
         }
         file.close();
     }
@@ -221,7 +221,7 @@ void WindowLayouts::loadCommand()
             ShowMessageId(StringId::layoutChangedQuestion, MessageFlags::YesNoCancel | MessageFlags::IconQuestion);
         if (answer == AnswerCancel)
             return;
-        if (answer == AnswerYes && save(true) != 1)
+        if (answer == AnswerYes && save(true) != OperationResult::Done)
             return;
     }
     const std::optional<QString> chosen = userPrompts()->askOpenFile(layoutDialog());

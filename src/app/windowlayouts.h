@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/operationresult.h"
+
 #include <QRect>
 #include <QString>
 
@@ -22,9 +24,9 @@ public:
     void takeSnapshot();
     bool isModified() const;
 
-    // Into the settings and, with toFile, a layout file the user names: 1 done, 2 cancelled, 3
-    // the file could not be written (the settings are written all the same).
-    int save(bool toFile);
+    // Into the settings and, with toFile, a layout file the user names; refused when cancelled,
+    // failed when the file could not be written (the settings are written all the same).
+    OperationResult save(bool toFile);
     // A layout file back; false (with a message) when it cannot be read.
     bool loadFile(const QString& path);
     // "Carica layout": offers to save a changed layout first, then asks for the file to load.
