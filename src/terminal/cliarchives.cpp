@@ -24,7 +24,7 @@ TerminalPrompts* terminalPrompts()
 bool openSessions(const QString& path, CInstDoc& doc)
 {
     if (!QFileInfo::exists(path)) {
-        ShowMessage(QStringLiteral("%1: no such file.").arg(path));
+        ShowMessage(loadString(StringId::cliNoSuchFile).arg(path));
         return false;
     }
     return doc.Archives().openArchive(path, true) && doc.Lists().sessionCount() > 0;
@@ -57,10 +57,10 @@ QString archiveUsageProblem(const CliArguments& arguments)
 {
     const QString& command = arguments.command;
     if (arguments.words.size() != 1)
-        return QStringLiteral("The %1 command takes one archive; see 'brevanta-cli %1 --help'.").arg(command);
+        return loadString(StringId::cliOneArchive).arg(command);
     const QString& archive = arguments.words[0];
     if (command == QLatin1String("download") && QFileInfo(archive).isDir())
-        return QStringLiteral("The archive '%1' is a folder; give a file name.").arg(archive);
+        return loadString(StringId::cliArchiveIsFolder).arg(archive);
     if (command != QLatin1String("store"))
         return {};
     const std::optional<Destination> destination = destinationOf(arguments);
@@ -69,7 +69,7 @@ QString archiveUsageProblem(const CliArguments& arguments)
             "The store command takes one of --db, --xlsx and --csv; see 'brevanta-cli store --help'.");
     const QString suffix = QFileInfo(destination->file).suffix();
     if (!suffix.isEmpty() && suffix.compare(destination->extension, Qt::CaseInsensitive) != 0)
-        return QStringLiteral("The file %1 must end in .%2.").arg(destination->file, destination->extension);
+        return loadString(StringId::cliWrongExtension).arg(destination->file, destination->extension);
     return {};
 }
 
@@ -80,7 +80,10 @@ int download(const CliArguments& arguments, CliSession& session, QTextStream& ou
         prompts->queueFileAnswer(arguments.words[0]);
     const OperationResult answer = doc.DownloadAllToArchive(true);
     if (answer == OperationResult::Done) {
-        out << doc.Lists().sessionCount() << " sessions, " << doc.Archives().rememberedDownloadPath() << '\n';
+        out << loadString(StringId::cliSessionsDownloaded)
+                   .arg(doc.Lists().sessionCount())
+                   .arg(doc.Archives().rememberedDownloadPath())
+            << '\n';
     }
     return exitCodeFor(answer);
 }
@@ -109,12 +112,12 @@ int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
         return exitFailed;
     CListsOfRecordedData& lists = doc.Lists();
     if (arguments.session > lists.sessionCount()) {
-        ShowMessage(QStringLiteral("The archive holds %1 sessions.").arg(lists.sessionCount()));
+        ShowMessage(loadString(StringId::cliArchiveHolds).arg(lists.sessionCount()));
         return exitRefused;
     }
     COutputDestinations& outputs = doc.outputs();
     if (destination->spreadsheet && !outputs.writers().spreadsheet().start()) {
-        ShowMessage(QStringLiteral("The spreadsheet writer did not start."));
+        ShowMessage(loadString(StringId::cliSpreadsheetNotStarted));
         return exitFailed;
     }
     if (TerminalPrompts* prompts = terminalPrompts())
@@ -153,7 +156,7 @@ int store(const CliArguments& arguments, CliSession& session, QTextStream& out)
     } else {
         outputs.finish(kind, &lastStored->configuration());
     }
-    out << stored << " sessions stored\n";
+    out << loadString(StringId::cliSessionsStored).arg(stored) << '\n';
     return exitDone;
 }
 

@@ -1,6 +1,8 @@
 #include "terminal/cliarguments.h"
 
 #include "common/languagechoice.h"
+#include "common/stringids.h"
+#include "common/stringtable.h"
 #include "link/porttable.h"
 
 #include <QCommandLineParser>
@@ -11,48 +13,30 @@ namespace {
 
 struct CommandInfo {
     const char* name;
-    const char* usage;
-    const char* summary;
+    int usageId;
+    int summaryId;
     std::vector<const char*> options; // names of the subcommand's options
 };
 
 const std::vector<CommandInfo>& commands()
 {
     static const std::vector<CommandInfo> list = {
-        {"ports", "ports", "List the serial ports and their numbers.", {}},
-        {"identify", "identify", "Connect and show who the tester is.", {}},
-        {"status", "status", "Connect and show the status lines.", {}},
-        {"config",
-         "config show | load <file> | save <file>",
-         "Show the measurement configuration, load a configuration file into the tester, or save it.",
-         {}},
-        {"set",
-         "set <setting> <value>",
-         "Change one setting; settings: function auto four-pole schlumberger frequency voltage long smoothing "
-         "s-plug dc-plus distance-d distance-a metric beeper alarm alarm-limit alarm-above flex-turns "
-         "flex-sensitivity flex-inputs fault-current auto-connect.",
-         {}},
-        {"measure",
-         "measure start | watch | stop [--count <n>] [--seconds <s>] [--wait <s>]",
-         "Start a measurement (and watch it with --count or --seconds), watch live values, or stop.",
-         {"count", "seconds", "wait"}},
+        {"ports", StringId::cliPortsUsage, StringId::cliPortsSummary, {}},
+        {"identify", StringId::cliIdentifyUsage, StringId::cliIdentifySummary, {}},
+        {"status", StringId::cliStatusUsage, StringId::cliStatusSummary, {}},
+        {"config", StringId::cliConfigUsage, StringId::cliConfigSummary, {}},
+        {"set", StringId::cliSetUsage, StringId::cliSetSummary, {}},
+        {"measure", StringId::cliMeasureUsage, StringId::cliMeasureSummary, {"count", "seconds", "wait"}},
         {"sweep",
-         "sweep [--frequencies <hz,hz,...>] [--initial <hz>] [--count <n>] [--seconds <s>] [--wait <s>]",
-         "Run a frequency sweep and print its results, four at each frequency; --count stops after that "
-         "many frequencies.",
+         StringId::cliSweepUsage,
+         StringId::cliSweepSummary,
          {"frequencies", "initial", "count", "seconds", "wait"}},
-        {"download", "download <archive>", "Download every recording of the tester into a session archive.", {}},
-        {"sessions", "sessions <archive>", "List the sessions of a session archive.", {}},
-        {"store",
-         "store <archive> --db <file> | --xlsx <file> | --csv <file> [--session <n>]",
-         "Store the sessions of an archive into a session database, a spreadsheet or a comma-separated file.",
-         {"db", "xlsx", "csv", "session"}},
-        {"erase", "erase", "Erase the tester's recording memory.", {}},
-        {"clock", "clock [--set <yyyy-mm-ddThh:mm:ss> | --now]", "Show or set the tester's clock.", {"set", "now"}},
-        {"registers",
-         "registers read <first> [<count>] | write <first> <value>...",
-         "Read or write raw holding registers.",
-         {}},
+        {"download", StringId::cliDownloadUsage, StringId::cliDownloadSummary, {}},
+        {"sessions", StringId::cliSessionsUsage, StringId::cliSessionsSummary, {}},
+        {"store", StringId::cliStoreUsage, StringId::cliStoreSummary, {"db", "xlsx", "csv", "session"}},
+        {"erase", StringId::cliEraseUsage, StringId::cliEraseSummary, {}},
+        {"clock", StringId::cliClockUsage, StringId::cliClockSummary, {"set", "now"}},
+        {"registers", StringId::cliRegistersUsage, StringId::cliRegistersSummary, {}},
     };
     return list;
 }
@@ -69,19 +53,16 @@ const CommandInfo* findCommand(const QString& name)
 QList<QCommandLineOption> globalOptions()
 {
     return {
-        {QStringLiteral("port"), QStringLiteral("Serial port: number 1..256 or device path."), QStringLiteral("port")},
-        {QStringLiteral("address"), QStringLiteral("Modbus address of the tester."), QStringLiteral("address")},
-        {QStringLiteral("baud"), QStringLiteral("Link speed (9600..38400)."), QStringLiteral("rate")},
-        {QStringLiteral("tcp"), QStringLiteral("Connect over TCP instead of a serial port."),
-         QStringLiteral("host:port")},
-        {QStringLiteral("demo"), QStringLiteral("Start the tester simulator on a pseudo-terminal and use it.")},
-        {QStringLiteral("yes"), QStringLiteral("Answer every question with yes (overwrite, erase, ...).")},
-        {QStringLiteral("no"), QStringLiteral("Answer every question with no.")},
-        {QStringLiteral("quiet"), QStringLiteral("No link texts or progress bar on standard error.")},
-        {QStringLiteral("language"),
-         QStringLiteral("Language of the texts: it or en (default: the setting, else the locale)."),
-         QStringLiteral("it|en")},
-        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show help (for a subcommand after its name).")},
+        {QStringLiteral("port"), loadString(StringId::cliPortOption), loadString(StringId::cliPortValue)},
+        {QStringLiteral("address"), loadString(StringId::cliAddressOption), loadString(StringId::cliAddressValue)},
+        {QStringLiteral("baud"), loadString(StringId::cliBaudOption), loadString(StringId::cliBaudValue)},
+        {QStringLiteral("tcp"), loadString(StringId::cliTcpOption), loadString(StringId::cliTcpValue)},
+        {QStringLiteral("demo"), loadString(StringId::cliDemoOption)},
+        {QStringLiteral("yes"), loadString(StringId::cliYesOption)},
+        {QStringLiteral("no"), loadString(StringId::cliNoOption)},
+        {QStringLiteral("quiet"), loadString(StringId::cliQuietOption)},
+        {QStringLiteral("language"), loadString(StringId::cliLanguageOption), QStringLiteral("it|en")},
+        {{QStringLiteral("h"), QStringLiteral("help")}, loadString(StringId::cliHelpOption)},
     };
 }
 
@@ -89,22 +70,22 @@ QCommandLineOption commandOption(const char* name)
 {
     const QString key = QString::fromLatin1(name);
     if (key == QLatin1String("now"))
-        return {key, QStringLiteral("Set the clock to the computer's time.")};
-    static const QHash<QString, QPair<QString, QString>> described = {
-        {QStringLiteral("count"), {QStringLiteral("Stop after this many results."), QStringLiteral("n")}},
-        {QStringLiteral("seconds"), {QStringLiteral("Stop after this many seconds."), QStringLiteral("s")}},
-        {QStringLiteral("wait"),
-         {QStringLiteral("Give the tester this many seconds to start measuring (default 10)."), QStringLiteral("s")}},
-        {QStringLiteral("frequencies"), {QStringLiteral("Frequencies to sweep, in Hz."), QStringLiteral("hz,hz,...")}},
-        {QStringLiteral("initial"), {QStringLiteral("First frequency of the sweep."), QStringLiteral("hz")}},
-        {QStringLiteral("db"), {QStringLiteral("Session database (.lpb) to store into."), QStringLiteral("file")}},
-        {QStringLiteral("xlsx"), {QStringLiteral("Spreadsheet (.xlsx) to store into."), QStringLiteral("file")}},
-        {QStringLiteral("csv"), {QStringLiteral("Comma-separated file (.csv) to store into."), QStringLiteral("file")}},
-        {QStringLiteral("session"), {QStringLiteral("Only this session (1-based)."), QStringLiteral("n")}},
-        {QStringLiteral("set"), {QStringLiteral("Set the clock to this local time."), QStringLiteral("time")}},
+        return {key, loadString(StringId::cliNowOption)};
+    static const QHash<QString, QPair<int, QString>> described = {
+        {QStringLiteral("count"), {StringId::cliCountOption, QStringLiteral("n")}},
+        {QStringLiteral("seconds"), {StringId::cliSecondsOption, QStringLiteral("s")}},
+        {QStringLiteral("wait"), {StringId::cliWaitOption, QStringLiteral("s")}},
+        {QStringLiteral("frequencies"), {StringId::cliFrequenciesOption, QStringLiteral("hz,hz,...")}},
+        {QStringLiteral("initial"), {StringId::cliInitialOption, QStringLiteral("hz")}},
+        {QStringLiteral("db"), {StringId::cliDatabaseOption, QStringLiteral("file")}},
+        {QStringLiteral("xlsx"), {StringId::cliSpreadsheetOption, QStringLiteral("file")}},
+        {QStringLiteral("csv"), {StringId::cliCsvOption, QStringLiteral("file")}},
+        {QStringLiteral("session"), {StringId::cliSessionOption, QStringLiteral("n")}},
+        {QStringLiteral("set"), {StringId::cliSetTimeOption, QString()}},
     };
-    const auto [description, value] = described.value(key);
-    return {key, description, value};
+    const auto [descriptionId, value] = described.value(key);
+    // The clock's value name is a word, the others are symbols.
+    return {key, loadString(descriptionId), key == QLatin1String("set") ? loadString(StringId::cliTimeValue) : value};
 }
 
 bool takesValue(const QString& argument)
@@ -120,8 +101,8 @@ bool takesValue(const QString& argument)
 
 QString commandHelp(const CommandInfo& info, const QCommandLineParser& parser)
 {
-    QString text = QStringLiteral("Usage: brevanta-cli [global options] %1\n\n%2\n\n")
-                       .arg(QString::fromLatin1(info.usage), QString::fromLatin1(info.summary));
+    QString text = loadString(StringId::cliUsageOf).arg(loadString(info.usageId)) + QStringLiteral("\n\n")
+        + loadString(info.summaryId) + QStringLiteral("\n\n");
     return text + parser.helpText().section(u'\n', 2);
 }
 
@@ -148,18 +129,17 @@ bool parseTcpAddress(const QString& text, QHostAddress& address, quint16& port)
 
 QString cliOverview()
 {
-    QString text = QStringLiteral("Usage: brevanta-cli [global options] <command> [arguments]\n\nCommands:\n");
+    QString text = loadString(StringId::cliUsageOverview) + QStringLiteral("\n\n")
+        + loadString(StringId::cliCommandsHeading) + u'\n';
     for (const CommandInfo& info : commands())
-        text +=
-            QStringLiteral("  %1\n      %2\n").arg(QString::fromLatin1(info.usage), QString::fromLatin1(info.summary));
-    text += QStringLiteral("\nGlobal options:\n");
+        text += QStringLiteral("  %1\n      %2\n").arg(loadString(info.usageId), loadString(info.summaryId));
+    text += u'\n' + loadString(StringId::cliGlobalOptionsHeading) + u'\n';
     for (const QCommandLineOption& option : globalOptions()) {
         const QString value =
             option.valueName().isEmpty() ? QString() : QStringLiteral(" <%1>").arg(option.valueName());
         text += QStringLiteral("  --%1%2\n      %3\n").arg(option.names().last(), value, option.description());
     }
-    text += QStringLiteral("\nExit codes: 0 done, 2 refused or cancelled, 3 failed.\n"
-                           "'brevanta-cli <command> --help' describes one command.\n");
+    text += u'\n' + loadString(StringId::cliExitCodes) + u'\n' + loadString(StringId::cliHelpOfOneCommand) + u'\n';
     return text;
 }
 
@@ -200,7 +180,7 @@ CliArguments parseCliArguments(const QStringList& arguments)
         result.usageError = !result.showHelp;
         result.message = (result.command.isEmpty() || result.showHelp
                               ? QString()
-                              : QStringLiteral("Unknown command '%1'.\n\n").arg(result.command))
+                              : loadString(StringId::cliUnknownCommand).arg(result.command) + QStringLiteral("\n\n"))
             + cliOverview();
         return result;
     }
@@ -217,13 +197,12 @@ CliArguments parseCliArguments(const QStringList& arguments)
     if (parser.isSet(QStringLiteral("language"))
         && !LanguageChoice::fromCode(parser.value(QStringLiteral("language")))) {
         result.usageError = true;
-        result.message =
-            QStringLiteral("--language: '%1' is neither it nor en.\n").arg(parser.value(QStringLiteral("language")));
+        result.message = loadString(StringId::cliLanguageRefused).arg(parser.value(QStringLiteral("language"))) + u'\n';
         return result;
     }
     if (parser.isSet(QStringLiteral("yes")) && parser.isSet(QStringLiteral("no"))) {
         result.usageError = true;
-        result.message = QStringLiteral("--yes and --no exclude each other.\n");
+        result.message = loadString(StringId::cliYesAndNo) + u'\n';
         return result;
     }
     if (parser.isSet(QStringLiteral("yes")))
@@ -241,10 +220,8 @@ CliArguments parseCliArguments(const QStringList& arguments)
         const double value = parser.value(name).toDouble(&valid);
         if (!valid || value < low || value > high) {
             ok = false;
-            result.message += QStringLiteral("--%1: '%2' is not a number in %3..%4.\n")
-                                  .arg(name, parser.value(name))
-                                  .arg(low)
-                                  .arg(high);
+            result.message +=
+                loadString(StringId::cliNotANumberIn).arg(name, parser.value(name)).arg(low).arg(high) + u'\n';
             return;
         }
         target = static_cast<std::remove_reference_t<decltype(target)>>(value);
@@ -264,27 +241,25 @@ CliArguments parseCliArguments(const QStringList& arguments)
     result.now = commandOptions.contains(QStringLiteral("now")) && parser.isSet(QStringLiteral("now"));
     if (!result.port.isEmpty() && !isPortArgument(result.port)) {
         ok = false;
-        result.message += QStringLiteral("--port: '%1' is no port: give a number 1..256 or a device path under /dev.\n")
-                              .arg(result.port);
+        result.message += QStringLiteral("--port: ") + loadString(StringId::cliNoPort).arg(result.port) + u'\n';
     }
     QHostAddress tcpAddress;
     quint16 tcpPort = 0;
     if (!result.tcp.isEmpty() && !parseTcpAddress(result.tcp, tcpAddress, tcpPort)) {
         ok = false;
-        result.message += QStringLiteral("--tcp wants <address>:<port>, e.g. 192.168.1.20:502.\n");
+        result.message += loadString(StringId::cliTcpForm) + u'\n';
     }
     if (!result.port.isEmpty() && !result.tcp.isEmpty()) {
         ok = false;
-        result.message += QStringLiteral("--port and --tcp exclude each other.\n");
+        result.message += loadString(StringId::cliPortAndTcp) + u'\n';
     }
     if (result.demo && (!result.port.isEmpty() || !result.tcp.isEmpty())) {
         ok = false;
-        result.message += QStringLiteral("--demo brings its own tester; drop --port and --tcp.\n");
+        result.message += loadString(StringId::cliDemoAndPort) + u'\n';
     }
     if (!ok) {
         result.usageError = true;
-        result.message +=
-            QStringLiteral("Usage: brevanta-cli [global options] %1\n").arg(QString::fromLatin1(info->usage));
+        result.message += loadString(StringId::cliUsageOf).arg(loadString(info->usageId)) + u'\n';
     }
     return result;
 }

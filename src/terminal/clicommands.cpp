@@ -54,9 +54,9 @@ std::optional<RegisterRequest> registerRequestOf(const QStringList& words)
 QString clockUsageProblem(const CliArguments& arguments)
 {
     if (arguments.now && !arguments.setTime.isEmpty())
-        return QStringLiteral("The clock options --set and --now exclude each other.");
+        return loadString(StringId::cliSetAndNow);
     if (!arguments.setTime.isEmpty() && !QDateTime::fromString(arguments.setTime, Qt::ISODate).isValid())
-        return QStringLiteral("The time '%1' is not of the form 2026-05-01T14:30:00.").arg(arguments.setTime);
+        return loadString(StringId::cliTimeForm).arg(arguments.setTime);
     return {};
 }
 
@@ -79,11 +79,10 @@ QString usageProblem(const CliArguments& arguments)
     if (command == QLatin1String("registers")) {
         if (registerRequestOf(arguments.words))
             return {};
-        return QStringLiteral("The registers command takes read <first> [<count>] or write <first> <value>..., "
-                              "with registers and values 0..65535.");
+        return loadString(StringId::cliRegistersWords);
     }
     if (!arguments.words.isEmpty())
-        return QStringLiteral("The %1 command takes no words; see 'brevanta-cli %1 --help'.").arg(command);
+        return loadString(StringId::cliNoWords).arg(command);
     if (command == QLatin1String("clock"))
         return clockUsageProblem(arguments);
     return {};
@@ -156,8 +155,8 @@ int ports(QTextStream& out)
     }
     for (int number : PortTable::assignedPortNumbers()) {
         if (!listed.contains(number))
-            out << QStringLiteral("COM%1").arg(number).leftJustified(7) << PortTable::devicePath(number)
-                << "  (not present)\n";
+            out << QStringLiteral("COM%1").arg(number).leftJustified(7) << PortTable::devicePath(number) << "  "
+                << loadString(StringId::cliPortNotPresent) << '\n';
     }
     return exitDone;
 }
@@ -165,12 +164,14 @@ int ports(QTextStream& out)
 int identify(CliSession& session, QTextStream& out)
 {
     const CInstConfig& c = session.document().Configuration();
-    out << "model: " << c.modelText() << '\n'
-        << "serial: " << c.serialText() << '\n'
-        << "firmware: " << c.firmwareText() << '\n';
+    const QString separator = QStringLiteral(": ");
+    out << loadString(StringId::cliModelLabel) << separator << c.modelText() << '\n'
+        << loadString(StringId::cliSerialLabel) << separator << c.serialText() << '\n'
+        << loadString(StringId::cliFirmwareLabel) << separator << c.firmwareText() << '\n';
     if (c.HasHardwareVersion)
-        out << "hardware: " << c.hardwareText() << '\n';
-    out << "clock: " << FormatShortDate(c.tInstrumentClock) << ' ' << FormatTime(c.tInstrumentClock, 0, 0) << '\n';
+        out << loadString(StringId::cliHardwareLabel) << separator << c.hardwareText() << '\n';
+    out << loadString(StringId::cliClockLabel) << separator << FormatShortDate(c.tInstrumentClock) << ' '
+        << FormatTime(c.tInstrumentClock, 0, 0) << '\n';
     return exitDone;
 }
 
@@ -192,7 +193,7 @@ int erase(CliSession& session, QTextStream& out)
 {
     const OperationResult answer = session.document().EraseInstrumentMemory();
     if (answer == OperationResult::Done)
-        out << "memory erased\n";
+        out << loadString(StringId::cliMemoryErased) << '\n';
     return exitCodeFor(answer);
 }
 

@@ -1,6 +1,8 @@
 #include "terminal/clicommands.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
+#include "common/stringtable.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
 #include "reader/cinstreader.h"
@@ -97,7 +99,7 @@ QString measureUsageProblem(const CliArguments& arguments)
 {
     static const QStringList actions = {"start", "watch", "stop"};
     if (arguments.words.size() != 1 || !actions.contains(arguments.words[0]))
-        return QStringLiteral("The measure command takes start, watch or stop; see 'brevanta-cli measure --help'.");
+        return loadString(StringId::cliMeasureWords);
     return {};
 }
 
@@ -114,7 +116,7 @@ int measure(const CliArguments& arguments, CliSession& session, QTextStream& out
         if (!doc.Reader().IsOpen())
             return exitFailed;
         if (!watched.sawMeasurement && watched.printed == 0) {
-            ShowMessage(QStringLiteral("No measurement is running."));
+            ShowMessage(loadString(StringId::cliNoMeasurementRunning));
             return exitRefused;
         }
         return exitDone;
@@ -125,11 +127,11 @@ int measure(const CliArguments& arguments, CliSession& session, QTextStream& out
 QString sweepUsageProblem(const CliArguments& arguments)
 {
     if (!arguments.words.isEmpty())
-        return QStringLiteral("The sweep command takes options only; see 'brevanta-cli sweep --help'.");
+        return loadString(StringId::cliSweepWords);
     for (const QString& part : arguments.frequencies.split(u',', Qt::SkipEmptyParts)) {
         bool isNumber = false;
         if (part.trimmed().toInt(&isNumber) <= 0 || !isNumber)
-            return QStringLiteral("The frequency '%1' is not a whole number of hertz.").arg(part.trimmed());
+            return loadString(StringId::cliFrequencyNotWhole).arg(part.trimmed());
     }
     return {};
 }
@@ -144,7 +146,7 @@ int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out)
         for (const QString& part : arguments.frequencies.split(u',', Qt::SkipEmptyParts)) {
             const int index = c.nearestFrequencyIndex(c.efs, part.trimmed().toInt());
             if (index < 0) {
-                ShowMessage(QStringLiteral("sweep: %1 Hz is not in the tester's list for this function.").arg(part));
+                ShowMessage(loadString(StringId::cliFrequencyNotListed).arg(part));
                 return exitRefused;
             }
             setSweepBit(masks.part1, masks.part2, index);

@@ -1,6 +1,8 @@
 #include "terminal/clisession.h"
 
 #include "common/messages.h"
+#include "common/stringids.h"
+#include "common/stringtable.h"
 #include "link/porttable.h"
 #include "simulator/testersimulator.h"
 
@@ -30,15 +32,14 @@ bool CliSession::prepare()
     if (arguments_.demo) {
         demoProfile_ = std::make_unique<QTemporaryDir>();
         if (!demoProfile_->isValid()) {
-            ShowMessage(QStringLiteral("No temporary folder for the demo's profile."));
+            ShowMessage(loadString(StringId::cliNoDemoProfile));
             return false;
         }
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, demoProfile_->path());
         simulator_ = std::make_unique<testersim::TesterSimulator>();
         const testersim::StartResult started = simulator_->start({});
         if (!started.ok) {
-            ShowMessage(
-                QStringLiteral("The tester simulator did not start: %1").arg(QString::fromStdString(started.error)));
+            ShowMessage(loadString(StringId::cliSimulatorNotStarted).arg(QString::fromStdString(started.error)));
             return false;
         }
         demoPort_ = QString::fromStdString(started.address);
@@ -62,7 +63,7 @@ bool CliSession::choosePort(int& portNumber) const
         portNumber = PortTable::assignPortNumber(port);
     if (PortTable::isValidPortNumber(portNumber))
         return true;
-    ShowMessage(QStringLiteral("'%1' is no port: give a number 1..256 or a device path under /dev.").arg(port));
+    ShowMessage(loadString(StringId::cliNoPort).arg(port));
     return false;
 }
 
@@ -71,12 +72,12 @@ bool CliSession::connectTcp()
     QHostAddress address;
     quint16 port = 0;
     if (!parseTcpAddress(arguments_.tcp, address, port)) {
-        ShowMessage(QStringLiteral("--tcp wants <address>:<port>, e.g. 192.168.1.20:502."));
+        ShowMessage(loadString(StringId::cliTcpForm));
         return false;
     }
     CInstReader& reader = document_->Reader();
     if (!reader.openSocket(address, port)) {
-        ShowMessage(QStringLiteral("No connection to %1.").arg(arguments_.tcp));
+        ShowMessage(loadString(StringId::cliNoConnectionTo).arg(arguments_.tcp));
         return false;
     }
     return true;
@@ -108,7 +109,7 @@ bool CliSession::connect()
     doc.ConnectAndCheck(false);
     if (doc.Reader().IsOpen() && doc.Configuration().haveReadBaseRegs())
         return true;
-    ShowMessage(QStringLiteral("No tester answered."));
+    ShowMessage(loadString(StringId::cliNoTesterAnswered));
     return false;
 }
 

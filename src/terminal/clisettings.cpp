@@ -2,6 +2,8 @@
 
 #include "common/messages.h"
 #include "common/settingskeys.h"
+#include "common/stringids.h"
+#include "common/stringtable.h"
 #include "terminal/cliarguments.h"
 #include "terminal/clisession.h"
 
@@ -47,10 +49,11 @@ std::optional<std::array<bool, 4>> flexInputsOf(const QString& text)
     return selected;
 }
 
-// One settable thing: what its value may be and what the document does with an accepted value.
+// One settable thing: what its value may be (in the chosen language, so the list is made at
+// its first use) and what the document does with an accepted value.
 struct Setting {
     const char* name;
-    const char* values;
+    QString values;
     std::function<bool(const QString&)> accepts;
     std::function<void(CInstDoc&, const QString&)> apply;
 };
@@ -58,11 +61,11 @@ struct Setting {
 using Apply = std::function<void(CInstDoc&, bool)>;
 Setting flag(const char* name, Apply apply)
 {
-    return {name, "on|off", [](const QString& text) { return onOff(text).has_value(); },
+    return {name, QStringLiteral("on|off"), [](const QString& text) { return onOff(text).has_value(); },
             [apply](CInstDoc& doc, const QString& text) { apply(doc, *onOff(text)); }};
 }
 
-Setting number(const char* name, const char* values, double low, double high,
+Setting number(const char* name, const QString& values, double low, double high,
                std::function<void(CInstDoc&, double)> apply)
 {
     return {name, values, [=](const QString& text) { return numberIn(text, low, high).has_value(); },
@@ -72,32 +75,39 @@ Setting number(const char* name, const char* values, double low, double high,
 const std::vector<Setting>& settings()
 {
     static const std::vector<Setting> list = {
-        number("function", "0..19", 0, 19, [](CInstDoc& d, double v) { d.Setters().SelectFunction(int(v)); }),
+        number("function", QStringLiteral("0..19"), 0, 19,
+               [](CInstDoc& d, double v) { d.Setters().SelectFunction(int(v)); }),
         flag("auto", [](CInstDoc& d, bool v) { d.Setters().SetAutoMode(v); }),
         flag("four-pole", [](CInstDoc& d, bool v) { d.Setters().SetFourPole(v); }),
         flag("schlumberger", [](CInstDoc& d, bool v) { d.Setters().SetSchlumberger(v); }),
-        number("frequency", "Hz", 0, 65535, [](CInstDoc& d, double v) { d.Setters().SetFrequency(int(v), true); }),
-        {"voltage", "16|32",
+        number("frequency", QStringLiteral("Hz"), 0, 65535,
+               [](CInstDoc& d, double v) { d.Setters().SetFrequency(int(v), true); }),
+        {"voltage", QStringLiteral("16|32"),
          [](const QString& text) { return text == QLatin1String("16") || text == QLatin1String("32"); },
          [](CInstDoc& d, const QString& text) { d.Setters().SetTestVoltage(text == QLatin1String("32")); }},
         flag("long", [](CInstDoc& d, bool v) { d.Setters().SetLongMeasurement(v); }),
         flag("smoothing", [](CInstDoc& d, bool v) { d.Setters().SetSmoothing(v); }),
         flag("s-plug", [](CInstDoc& d, bool v) { d.Setters().SetSPlug(v); }),
         flag("dc-plus", [](CInstDoc& d, bool v) { d.Setters().SetDcPlusDirection(v); }),
-        number("distance-d", "metres", 0, 1e4, [](CInstDoc& d, double v) { d.Setters().SetDistanceD(v); }),
-        number("distance-a", "metres", 0, 1e4, [](CInstDoc& d, double v) { d.Setters().SetDistanceA(v); }),
+        number("distance-d", loadString(StringId::cliMetresValues), 0, 1e4,
+               [](CInstDoc& d, double v) { d.Setters().SetDistanceD(v); }),
+        number("distance-a", loadString(StringId::cliMetresValues), 0, 1e4,
+               [](CInstDoc& d, double v) { d.Setters().SetDistanceA(v); }),
         flag("metric", [](CInstDoc& d, bool v) { d.Setters().SetUnitsMetric(v); }),
         flag("beeper", [](CInstDoc& d, bool v) { d.Setters().SetBeeper(v); }),
         flag("alarm", [](CInstDoc& d, bool v) { d.Setters().SetAlarmEnabled(v); }),
-        number("alarm-limit", "1..999 ohms", 1, 999, [](CInstDoc& d, double v) { d.Setters().SetAlarmLimit(int(v)); }),
+        number("alarm-limit", loadString(StringId::cliOhmsValues), 1, 999,
+               [](CInstDoc& d, double v) { d.Setters().SetAlarmLimit(int(v)); }),
         flag("alarm-above", [](CInstDoc& d, bool v) { d.Setters().SetAlarmAbove(v); }),
-        number("flex-turns", "1..4", 1, 4, [](CInstDoc& d, double v) { d.Setters().SetFlexTurns(int(v)); }),
-        number("flex-sensitivity", "-1|0|1", -1, 1,
+        number("flex-turns", QStringLiteral("1..4"), 1, 4,
+               [](CInstDoc& d, double v) { d.Setters().SetFlexTurns(int(v)); }),
+        number("flex-sensitivity", QStringLiteral("-1|0|1"), -1, 1,
                [](CInstDoc& d, double v) { d.Setters().SetFlexSensitivity(int(v)); }),
-        {"flex-inputs", "inputs 1..4, e.g. 1,3", [](const QString& text) { return flexInputsOf(text).has_value(); },
+        {"flex-inputs", loadString(StringId::cliFlexInputsValues),
+         [](const QString& text) { return flexInputsOf(text).has_value(); },
          [](CInstDoc& d, const QString& text) { d.Setters().SetFlexInputs(*flexInputsOf(text)); }},
-        number("fault-current", "1..999 kA", SettingsKeys::stepVCurrentMin, SettingsKeys::stepVCurrentMax,
-               [](CInstDoc& d, double v) { d.SetFaultCurrentKA(int(v)); }),
+        number("fault-current", QStringLiteral("1..999 kA"), SettingsKeys::stepVCurrentMin,
+               SettingsKeys::stepVCurrentMax, [](CInstDoc& d, double v) { d.SetFaultCurrentKA(int(v)); }),
         flag("auto-connect", [](CInstDoc& d, bool v) { d.Ports().SetAutoConnect(v); }),
     };
     return list;
@@ -118,13 +128,12 @@ QString setUsageProblem(const CliArguments& arguments)
 {
     const QStringList& words = arguments.words;
     if (words.size() != 2)
-        return QStringLiteral("The set command takes a setting and its value; see 'brevanta-cli set --help'.");
+        return loadString(StringId::cliSetWords);
     const Setting* setting = findSetting(words[0]);
     if (!setting)
-        return QStringLiteral("There is no setting '%1'; see 'brevanta-cli set --help'.").arg(words[0]);
+        return loadString(StringId::cliNoSuchSetting).arg(words[0]);
     if (!setting->accepts(words[1]))
-        return QStringLiteral("The setting %1 takes %2, not '%3'.")
-            .arg(QLatin1String(setting->name), QLatin1String(setting->values), words[1]);
+        return loadString(StringId::cliSettingTakes).arg(QLatin1String(setting->name), setting->values, words[1]);
     return {};
 }
 
@@ -141,7 +150,7 @@ QString configUsageProblem(const CliArguments& arguments)
     const bool known = (action == QLatin1String("show") && words.size() <= 1)
         || ((action == QLatin1String("save") || action == QLatin1String("load")) && words.size() == 2);
     if (!known)
-        return QStringLiteral("The config command takes show, load <file> or save <file>.");
+        return loadString(StringId::cliConfigWords);
     return {};
 }
 

@@ -89,10 +89,10 @@ bool TerminalPrompts::confirm(const QString& question)
         return false;
     if (!interactive()) {
         // Said, so that a script run without a terminal learns why nothing was done.
-        writeError(question + QStringLiteral(" No (no terminal to ask; --yes answers yes).\n"));
+        writeError(question + u' ' + loadString(StringId::cliNoTerminalToAsk) + u'\n');
         return false;
     }
-    const std::optional<QString> line = readLine(question + QStringLiteral(" [y/N] "));
+    const std::optional<QString> line = readLine(question + u' ' + loadString(StringId::cliYesNoChoice) + u' ');
     return line && (line->startsWith(u's', Qt::CaseInsensitive) || line->startsWith(u'y', Qt::CaseInsensitive));
 }
 
@@ -110,7 +110,7 @@ int TerminalPrompts::showMessage(const QString&, const QString& text, unsigned f
 FileExistsAnswer TerminalPrompts::askFileExists(const QString& path)
 {
     const QString exists = loadString(StringId::fileExists).replace(QLatin1String("%s"), path);
-    return confirm(exists + QStringLiteral(" Overwrite?")) ? FileExistsOverwrite : FileExistsCancel;
+    return confirm(exists + u' ' + loadString(StringId::cliOverwriteQuestion)) ? FileExistsOverwrite : FileExistsCancel;
 }
 
 std::optional<QString> TerminalPrompts::chooseFile(const FileDialogRequest& request)
@@ -120,12 +120,12 @@ std::optional<QString> TerminalPrompts::chooseFile(const FileDialogRequest& requ
         path = fileAnswers_.front();
         fileAnswers_.pop_front();
     } else {
-        path = readLine(QStringLiteral("File (%1): ").arg(request.initialName));
+        path = readLine(loadString(StringId::cliFilePrompt).arg(request.initialName) + u' ');
     }
     if (!path || path->isEmpty())
         return std::nullopt;
     if (QFileInfo(*path).isDir()) {
-        writeError(QStringLiteral("%1 is a folder: give a file name.\n").arg(*path));
+        writeError(loadString(StringId::cliPathIsFolder).arg(*path) + u'\n');
         return std::nullopt;
     }
     // As a file dialog does: a name without an extension gets the default one.
@@ -201,7 +201,7 @@ OperationResult TerminalPrompts::runTransfer(TransferProgress& transfer)
 
 bool TerminalPrompts::askConnection(ConnectionRequest& request)
 {
-    const std::optional<QString> line = readLine(QStringLiteral("Port (number 1..256 or device path): "));
+    const std::optional<QString> line = readLine(loadString(StringId::cliPortPrompt) + u' ');
     if (!line || line->isEmpty())
         return false;
     bool isNumber = false;
@@ -215,7 +215,7 @@ std::optional<qint64> TerminalPrompts::askDateTime(qint64, qint64 lowerBound)
     if (!dateTimeAnswer_)
         return std::nullopt;
     if (*dateTimeAnswer_ < lowerBound) {
-        writeError(QStringLiteral("The clock cannot be set before 2 January 2004.\n"));
+        writeError(loadString(StringId::cliClockTooEarly) + u'\n');
         return std::nullopt;
     }
     return dateTimeAnswer_;

@@ -20,10 +20,14 @@ struct CliRun {
 
 class BrevantaCli : public ::testing::Test {
 protected:
-    CliRun cli(const QStringList& arguments)
+    // Runs in English unless the locale is given: the texts of the checks are English ones.
+    CliRun cli(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8"))
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(variable);
+        environment.insert("LANG", locale);
         environment.insert("HOME", home.path());
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
         process.setProcessEnvironment(environment);
@@ -189,4 +193,40 @@ TEST_F(BrevantaCli, SweepCountsFrequenciesAndStepsAfterFourResults)
     ASSERT_EQ(results.size(), 8) << sweep.out.toStdString();
     for (int i = 0; i < results.size(); ++i)
         EXPECT_TRUE(results[i].contains(i < 4 ? "=128 Hz" : "=256 Hz")) << i << ": " << results[i].toStdString();
+}
+
+// A run is in one language from the first line to the last: the help, the results, the
+// refusals and Qt's own parser messages, chosen by --language or else by the locale.
+TEST_F(BrevantaCli, EveryTextOfARunIsInTheChosenLanguage)
+{
+    struct Case {
+        QStringList language;
+        QString locale;
+        QStringList expected;
+        QStringList foreign;
+    };
+    const QStringList italian = {
+        "Uso: brevanta-cli", "Opzioni:", "modello: ", "seriale: 23456789", "Non esiste", "Opzione sconosciuta"};
+    const QStringList english = {
+        "Usage: brevanta-cli", "Options:", "model: ", "serial: 23456789", "There is no", "Unknown option"};
+    const Case cases[] = {
+        {{"--language", "it"}, "C.UTF-8", italian, english},
+        {{"--language", "en"}, "it_IT.UTF-8", english, italian},
+        {{}, "it_IT.UTF-8", italian, english},
+        {{}, "de_DE.UTF-8", english, italian},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.language.join(' ') + u' ' + c.locale).toStdString());
+        QString all;
+        for (const QStringList& words :
+             {QStringList{"sessions", "--help"}, QStringList{"--demo", "--quiet", "identify"},
+              QStringList{"--demo", "set", "volume", "3"}, QStringList{"--bogus"}}) {
+            const CliRun run = cli(c.language + words, c.locale);
+            all += run.out + run.err;
+        }
+        for (const QString& text : c.expected)
+            EXPECT_TRUE(all.contains(text)) << text.toStdString() << " in:\n" << all.toStdString();
+        for (const QString& text : c.foreign)
+            EXPECT_FALSE(all.contains(text)) << text.toStdString() << " in:\n" << all.toStdString();
+    }
 }

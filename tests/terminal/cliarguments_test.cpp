@@ -71,7 +71,8 @@ TEST(CliArgumentsTest, UsageErrorsAndHelp)
     const CliArguments help = parse({"download", "--help"});
     EXPECT_TRUE(help.showHelp);
     EXPECT_FALSE(help.usageError);
-    EXPECT_TRUE(help.message.contains("download <archive>")) << help.message.toStdString();
+    // In-process the texts are the table's default, Italian.
+    EXPECT_TRUE(help.message.contains("download <archivio>")) << help.message.toStdString();
     EXPECT_TRUE(help.message.contains("--port")) << help.message.toStdString();
 
     const CliArguments overview = parse({"--help"});
