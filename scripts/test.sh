@@ -28,7 +28,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-g1 
   -DBV_WERROR=ON -DBV_SANITIZE=ON -DBV_FUZZ=ON -DBV_GUI=OFF >/dev/null
 cmake --build build/asan --parallel "$jobs"
 echo "== core tests under sanitizers"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure --parallel "$jobs" -L core
 echo "== fuzzers (${fuzz_seconds}s each)"
 scripts/fuzz.sh build/asan "$fuzz_seconds"

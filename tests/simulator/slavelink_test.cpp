@@ -200,6 +200,8 @@ TEST_F(SlaveLink, FaultSwitchesActOnEveryRequest)
         client->send(PtyClient::writeRequest(1026, {frequency}));
         const std::string reply = client->receiveLine(c.answered ? 2000 : 150);
         EXPECT_EQ(!reply.empty(), c.answered) << c.what;
+        // An unanswered request may still be on its way on a loaded machine: wait until it was heard.
+        ASSERT_TRUE(simulator.waitForRequests(1, std::chrono::seconds(5))) << c.what;
         EXPECT_EQ(simulator.state().frequencyHz, c.carriedOut ? frequency : before) << c.what;
         ASSERT_EQ(simulator.requestCount(), 1u) << c.what;
         EXPECT_EQ(simulator.requestLog()[0].fault, c.logged) << c.what;
