@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QWhatsThis>
 
@@ -39,6 +40,9 @@ namespace {
 constexpr int linkPaneWidth = 250;
 constexpr int clockWaitMs = 100;
 constexpr int clockWaitStepMs = 1000;
+// The commands are refreshed this often besides the document's notifications, as some of their
+// conditions (a result pending) change within a polling cycle without one.
+constexpr int commandRefreshMs = 250;
 } // namespace
 
 QString CMainFrame::windowClassName()
@@ -59,6 +63,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     routeCommands();
     connect(&views_, &TrackedViews::viewsChanged, this, &CMainFrame::updateCommands);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, &CMainFrame::updateCommands);
+    auto* refresh = new QTimer(this);
+    connect(refresh, &QTimer::timeout, this, &CMainFrame::updateCommands);
+    refresh->start(commandRefreshMs);
     updateCommands();
 }
 

@@ -56,6 +56,7 @@ bool TrackedViews::open(ViewKind kind)
     Entry& e = entry(kind);
     e.window = window;
     window->installEventFilter(this);
+    // A window deleted without being closed (the document going first) is forgotten too.
     connect(window, &QObject::destroyed, this, [this, kind] { forget(kind); });
 
     const ViewKindInfo& info = viewKindInfo(kind);
@@ -133,16 +134,23 @@ bool TrackedViews::differsFromSnapshot() const
 
 bool TrackedViews::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowStateChange:
-    case QEvent::Close:
-        for (const ViewKindInfo& info : viewKinds())
-            if (entry(info.kind).window == watched)
-                follow(info.kind);
-        break;
-    default: break;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowStateChange && type != QEvent::Close)
+        return QObject::eventFilter(watched, event);
+    for (const ViewKindInfo& info : viewKinds()) {
+        Entry& e = entry(info.kind);
+        if (e.window != watched)
+            continue;
+        follow(info.kind);
+        if (type == QEvent::Close) {
+            // The view is asked here, so that a window that closes is closed for the layout at once.
+            if (CInstMDIView* view = mdiViewOf(e.window); view && !view->mayClose()) {
+                event->ignore();
+                return true;
+            }
+            disconnect(e.window, &QObject::destroyed, this, nullptr);
+            forget(info.kind);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
