@@ -192,7 +192,8 @@ TEST_F(MainFrameTest, ALayoutSavedToAFileIsWrittenAsLaidOutAndLoadsBack)
     const QString expected = CDisplayColors().textDump()
         + QStringLiteral("ControlPanel, 0, 100, 80, 2100, 1480\r\n"
                          "ViewStatusScreen, 1, 0, 0, 350, 0, 1000, 0\r\n"
-                         "ViewRecordedDataListScreen, 1, 0, 400, 900, 250, 750, 0\r\n");
+                         "ViewRecordedDataListScreen, 1, 0, 400, 900, 250, 750, 0\r\n"
+                         "ViewInstrumentScreen, 1, 0, 0, 350, 0, 1000, 0\r\n");
     QByteArray written;
     for (QChar ch : expected)
         written.append(char(ch.unicode() & 0xFF)).append(char(ch.unicode() >> 8));
