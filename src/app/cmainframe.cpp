@@ -69,7 +69,12 @@ CMainFrame::CMainFrame(QWidget* parent)
     updateCommands();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The child windows are hidden after this body has run, and the area would then report
+    // activations to a frame that is already gone.
+    disconnect(mdiArea_, nullptr, this, nullptr);
+}
 
 void CMainFrame::createToolbars()
 {
