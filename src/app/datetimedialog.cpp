@@ -11,7 +11,7 @@
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,12 +94,23 @@ void DateTimeDialog::accept()
 
 void DateTimeDialog::takeFromPc()
 {
-    // The instrument takes the time at the start of a whole second.
+    // The instrument takes the time at the start of a whole second: shown now, taken when it begins.
     const qint64 next = pcNowMs() / 1000 + 1;
     show(next);
-    repaint();
-    while (pcNowMs() < next * 1000)
-        QThread::usleep(200);
+    setEnabled(false);
+    takeAtSecond(next);
+}
+
+void DateTimeDialog::takeAtSecond(qint64 second)
+{
+    // The window stays drawn and the ticks go on while the second comes.
+    const qint64 remainingMs = second * 1000 - pcNowMs();
+    if (remainingMs > 0) {
+        QTimer::singleShot(std::chrono::milliseconds(remainingMs), Qt::PreciseTimer, this,
+                           [this, second] { takeAtSecond(second); });
+        return;
+    }
+    setEnabled(true);
     const std::optional<qint64> checked = checkRange(pcNowMs() / 1000);
     if (!checked) {
         reject();

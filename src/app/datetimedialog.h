@@ -34,6 +34,7 @@ public:
 
 private:
     void takeFromPc();
+    void takeAtSecond(qint64 second);
     void show(qint64 time);
 
     qint64 lowerBound_;
