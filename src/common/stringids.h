@@ -394,6 +394,36 @@ inline constexpr int cliPathIsFolder = 5141;
 inline constexpr int cliPortPrompt = 5142;
 inline constexpr int cliClockTooEarly = 5143;
 
+// The configuration form: its fields and the items of its setting slots.
+inline constexpr int buzzerLabel = 1408;
+inline constexpr int buzzerOff = 1407;
+inline constexpr int buzzerOn = 1406;
+inline constexpr int alarmLabel = 1437;
+inline constexpr int smoothingLabel = 1506;
+inline constexpr int distanceDLabel = 2228;
+inline constexpr int distanceALabel = 1462;
+inline constexpr int leadCompensationLabel = 1492;
+inline constexpr int milliohms = 1213;
+inline constexpr int noiseInputH = 1496;
+inline constexpr int noiseInputS = 1497;
+inline constexpr int sweptFrequencies = 2158;
+inline constexpr int twoPoles = 3004;
+inline constexpr int twoWires = 3005;
+inline constexpr int fourPoles = 3006;
+inline constexpr int fourWiresKelvin = 3007;
+inline constexpr int currentAutomatic = 2133;
+inline constexpr int currentPlus = 2131;
+inline constexpr int currentMinus = 2132;
+inline constexpr int withoutSampleResistor = 2127;
+inline constexpr int withSampleResistor = 2126;
+inline constexpr int testVoltageLimit = 2128; // "%d V Test Limite di Tensione"
+inline constexpr int calculationSchlumberger = 2233;
+inline constexpr int calculationWenner = 2232;
+inline constexpr int flexTurnsFirst = 2163; // one to four turns, one id each
+inline constexpr int useSweep = 2231;
+inline constexpr int automaticFrequency = 2140;
+inline constexpr int yes = 1315;
+inline constexpr int no = 1316;
 } // namespace StringId
 
 // Units, known by the id of their label.

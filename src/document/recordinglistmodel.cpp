@@ -64,7 +64,7 @@ int RecordingListModel::columnCount(const QModelIndex& parent) const
 
 QVariant RecordingListModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return {};
     const structRecordIndexType* entry = entryAt(index.row());
     if (!entry)

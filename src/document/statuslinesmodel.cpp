@@ -16,7 +16,7 @@ int StatusLinesModel::rowCount(const QModelIndex& parent) const
 
 QVariant StatusLinesModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return {};
     switch (role) {
     case Qt::DisplayRole: return lines_[index.row()];

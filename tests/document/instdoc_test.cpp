@@ -1,5 +1,6 @@
 // The earth-tester document end to end: the real document, reader, Modbus master and serial
 // port against the tester simulator on a pseudo-terminal.
+#include "document/configurationfieldsmodel.h"
 #include "instdocrig.h"
 #include "notificationlog.h"
 #include "scriptedprompts.h"
@@ -455,4 +456,21 @@ TEST_F(InstDocTest, AutoModeMovesWithinTheDcPairsOrSendsTheModeCommand)
     doc().Setters().SetFourPole(true);
     EXPECT_EQ(doc().Reader().QueuedCount(), 0);
     EXPECT_EQ(doc().Configuration().effectiveFunction(), 3);
+}
+
+TEST_F(InstDocTest, TheConfigurationModelSwitchesTheTesterToFourWires)
+{
+    testersim::SimulatorOptions options;
+    options.instrument.function = MeasurementFunction::DcTwoWireManual;
+    startAndConnect(options);
+    ConfigurationFieldsModel model(doc());
+    const QModelIndex wiring = model.index(model.rowOf(ConfigurationFieldsModel::Field::Slot0), 1);
+    ASSERT_EQ(wiring.data(ConfigurationFieldsModel::SlotKindRole).toInt(), int(ConfigurationSlots::Kind::Wiring));
+    EXPECT_EQ(wiring.data(Qt::EditRole).toInt(), 0);
+
+    ASSERT_TRUE(model.setData(wiring, 1));
+    ASSERT_TRUE(rig.drainQueue());
+    EXPECT_EQ(rig.simulator.state().function, MeasurementFunction::DcFourWireManual);
+    EXPECT_EQ(doc().Configuration().effectiveFunction(), MeasurementFunction::DcFourWireManual);
+    EXPECT_EQ(model.index(model.rowOf(ConfigurationFieldsModel::Field::Slot0), 1).data(Qt::EditRole).toInt(), 1);
 }
