@@ -228,3 +228,45 @@ TEST(TraceColoursDialogTest, TheColoursCommandRedrawsTheTrendInTheChosenColours)
     EXPECT_FALSE(EditTraceColours(rig.document, nullptr));
     EXPECT_EQ(rig.document.DisplayColors().color(0), CDisplayColors::rgb(200, 0, 0));
 }
+
+TEST(OptionsDialogTest, TheNumberFormatChosenRelabelsTheTrendAxis)
+{
+    Document rig;
+    std::vector<SeriesSample> samples;
+    for (int t = 0; t <= 60; ++t)
+        samples.push_back({1.7e9 + t, 12000.0 + 500 * t, SampleState::Value});
+    const SampleSeries series{SeriesKey::Time, samples};
+    CWaveformGraph graph(rig.document.DisplayColors(), series);
+    graph.setGraphMode(GraphMode::trend);
+    graph.addChannel(CDisplayColors::resistanceSlot);
+    // A trend view takes the document's format whenever the document announces a new one.
+    QObject::connect(&rig.document.Notifications(), &DocumentNotifications::numberFormatChanged,
+                     [&] { graph.setNumberFormat(rig.document.GetNumberFormat()); });
+    graph.setNumberFormat(rig.document.GetNumberFormat());
+    const auto labels = [&graph] {
+        QImage image(600, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        graph.setRectangle({0, 0, 600, 300});
+        graph.paint(painter);
+        painter.end();
+        return image.copy(0, 0, graph.plot().left - 1, 300); // the value labels left of the plot
+    };
+    const QImage scientific = labels();
+
+    whenShown<OptionsDialog>([](OptionsDialog& dialog) {
+        dialog.multiplierFormat()->setChecked(true);
+        dialog.accept();
+    });
+    ShowOptions(rig.document, nullptr);
+    ASSERT_EQ(rig.document.GetNumberFormat(), 1);
+    const QImage multiplier = labels();
+    EXPECT_NE(multiplier, scientific);
+
+    whenShown<OptionsDialog>([](OptionsDialog& dialog) {
+        dialog.findChildren<QRadioButton*>()[0]->setChecked(true);
+        dialog.accept();
+    });
+    ShowOptions(rig.document, nullptr);
+    EXPECT_EQ(labels(), scientific); // back to the same pixels
+}
