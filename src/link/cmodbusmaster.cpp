@@ -66,7 +66,7 @@ void CModBusMaster::changeBaudRate(quint32 rate)
         serialPort_.changeBaudRate(rate);
 }
 
-bool CModBusMaster::isPortBusy() const
+bool CModBusMaster::IsPortBusy() const
 {
     return activePort().isWriting();
 }
@@ -201,17 +201,17 @@ void CModBusMaster::close()
         serialPort_.close();
 }
 
-bool CModBusMaster::isOpen() const
+bool CModBusMaster::IsOpen() const
 {
     return isSocketMode() || serialPort_.isOpen();
 }
 
-int CModBusMaster::getPortIndex() const
+int CModBusMaster::GetPortIndex() const
 {
     return isSocketMode() ? socketPortIndex : serialPort_.getPortIndex();
 }
 
-quint32 CModBusMaster::getBaud() const
+quint32 CModBusMaster::GetBaud() const
 {
     return isSocketMode() ? socketBaud : serialPort_.getBaudRate();
 }
@@ -255,7 +255,7 @@ void CModBusMaster::add16(quint16 value)
 
 void CModBusMaster::send()
 {
-    if (getPortIndex() < 0)
+    if (GetPortIndex() < 0)
         return;
     lastAddress_ = request_[0];
     lastFunction_ = request_[1];
@@ -328,7 +328,7 @@ void CModBusMaster::readMemory(quint8 address, quint8 area, quint16 high, quint1
 void CModBusMaster::poll(bool& error)
 {
     error = false;
-    if (getPortIndex() < 0)
+    if (GetPortIndex() < 0)
         return;
     CBasePortCom& port = activePort();
     port.receive(error);

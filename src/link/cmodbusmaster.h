@@ -46,7 +46,7 @@ public:
     virtual void setXonXoff(bool on);
     virtual bool getXonXoff() const;
     virtual void changeBaudRate(quint32 rate);
-    virtual bool isPortBusy() const;
+    virtual bool IsPortBusy() const;
     virtual void setPortBusy();
     virtual void abortPort();
     virtual void stampSendTime();
@@ -67,11 +67,11 @@ public:
     // showError is set.
     bool openSerial(int portIndex, quint32 baud, bool showError);
     void close();
-    bool isOpen() const;
+    bool IsOpen() const;
     // 257 in socket mode, else the serial port's index (-1 when closed).
-    int getPortIndex() const;
+    int GetPortIndex() const;
     // 38400 in socket mode, else the serial port's speed (never 0).
-    quint32 getBaud() const;
+    quint32 GetBaud() const;
     bool clearRts();
     bool setDtr();
     bool purgeInput();

@@ -78,8 +78,8 @@ void CBaseInstReader::changeBaudRate(quint32 rate)
     if (rate == 0)
         return;
     CBasePortCom::pause(static_cast<int>(timing_.interFrameDelay));
-    rememberedBaud_ = getBaud();
-    if (rate != getBaud())
+    rememberedBaud_ = GetBaud();
+    if (rate != GetBaud())
         CModBusMaster::changeBaudRate(rate);
     SetLinkTiming(rate);
     NotifyTickPeriod();
@@ -133,7 +133,7 @@ void CBaseInstReader::CountResend()
 void CBaseInstReader::MarkLinkGood()
 {
     linkGood_ = true;
-    linkGoodBaud_ = getBaud();
+    linkGoodBaud_ = GetBaud();
 }
 
 void CBaseInstReader::SetOpenFailed()
@@ -247,9 +247,9 @@ bool CBaseInstReader::Open(int portIndex, quint32 baud, bool showError)
 
 bool CBaseInstReader::EnsureConnected(bool force)
 {
-    if (!isOpen() && host_ && (force || !linkLost_))
+    if (!IsOpen() && host_ && (force || !linkLost_))
         host_->ConnectAndCheck(true);
-    if (isOpen())
+    if (IsOpen())
         return true;
     SetLinkStatusId(StringId::notConnected);
     return false;
@@ -261,7 +261,7 @@ void CBaseInstReader::Close(bool)
     MarkLinkBad();
     Finish(OperationResult::Failed);
     requestOutstanding_ = false;
-    if (isOpen()) {
+    if (IsOpen()) {
         close();
         SetLinkStatusId(StringId::notConnected);
     }
@@ -282,7 +282,7 @@ void CBaseInstReader::DropLink()
 void CBaseInstReader::GiveUp()
 {
     // A nested search that failed has already dropped the link and ended the operation.
-    if (!isOpen() && IsIdle())
+    if (!IsOpen() && IsIdle())
         return;
     if (host_ && host_->ActiveGraphKeepsRunning())
         Finish(OperationResult::Failed);
@@ -398,7 +398,7 @@ bool CBaseInstReader::ContinueWrite()
 
 void CBaseInstReader::Service()
 {
-    if (!isOpen())
+    if (!IsOpen())
         return;
     if (waiting_) {
         const quint32 now = MsClock::now();
@@ -798,7 +798,7 @@ bool CBaseInstReader::StartPollCycle()
     if (!EnsureConnected(false))
         return false;
     progress_ = ProgressParts{1, 1, 1, 1, 1, 1};
-    if (!isOpen())
+    if (!IsOpen())
         return false;
     SetOperation(OpPollCycle);
     SetStep(ReaderStep::Begin);

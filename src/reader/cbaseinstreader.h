@@ -63,8 +63,8 @@ public:
     void changeBaudRate(quint32 rate) override;
 
     // DocumentReader
-    bool IsOpen() const override { return isOpen(); }
-    bool IsPortBusy() const override { return isPortBusy(); }
+    bool IsOpen() const override { return CModBusMaster::IsOpen(); }
+    bool IsPortBusy() const override { return CModBusMaster::IsPortBusy(); }
     bool IsInCycle() const override;
     bool IsIdle() const override { return operation_ == OpIdle; }
     void Service() override;
@@ -75,8 +75,8 @@ public:
     void ClearDataChanged() override { dataChanged_ = false; }
     bool HasResent() const override { return stepResends_ > 0; }
     quint32 GetTickPeriod() const override { return timing_.interFrameDelay; }
-    int GetPortIndex() const override { return getPortIndex(); }
-    quint32 GetBaud() const override { return getBaud(); }
+    int GetPortIndex() const override { return CModBusMaster::GetPortIndex(); }
+    quint32 GetBaud() const override { return CModBusMaster::GetBaud(); }
 
     // Link
     virtual bool Open(int portIndex, quint32 baud, bool showError);

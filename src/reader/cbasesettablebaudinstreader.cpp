@@ -37,7 +37,7 @@ bool CBaseSettableBaudInstReader::StartNextQueued()
 
 bool CBaseSettableBaudInstReader::IsBaudSettled() const
 {
-    return isOpen() && getBaud() == GetMaxBaud() && operation_ != OpBaudSearch;
+    return IsOpen() && GetBaud() == GetMaxBaud() && operation_ != OpBaudSearch;
 }
 
 void CBaseSettableBaudInstReader::Finish(OperationResult result)
@@ -89,11 +89,11 @@ quint32 CBaseSettableBaudInstReader::ResyncBaud()
     searchIndex_ = -1;
     if (result == OperationResult::Done) {
         if (host_)
-            host_->SetLinkBaud(getBaud());
+            host_->SetLinkBaud(GetBaud());
         resetReceive(true);
         restoreRequest();
         RestoreTransferState(interrupted);
-        return getBaud();
+        return GetBaud();
     }
     restoreRequest();
     RestoreTransferState(interrupted);
@@ -128,7 +128,7 @@ OperationResult CBaseSettableBaudInstReader::BaudSearch()
     searchDialogRunning_ = false;
     searchDialog_ = nullptr;
     if (result == OperationResult::Done) {
-        SetLinkTiming(getBaud());
+        SetLinkTiming(GetBaud());
         NotifyTickPeriod();
     }
     return result;
@@ -200,7 +200,7 @@ bool CBaseSettableBaudInstReader::NextBaud()
         }
     }
     if (!restartAllowed_) {
-        SetLinkTiming(getBaud());
+        SetLinkTiming(GetBaud());
         timing_.interFrameDelay = std::max(3 * timing_.interFrameDelay, secondPassMinDelay);
         NotifyTickPeriod();
     }

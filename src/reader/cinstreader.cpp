@@ -220,7 +220,7 @@ bool CInstReader::TakeHeader()
 
 void CInstReader::StartSpeedOrStatus()
 {
-    StartStep(getBaud() != GetMaxBaud() ? ReaderStep::LinkSpeed : ReaderStep::StatusBlock);
+    StartStep(GetBaud() != GetMaxBaud() ? ReaderStep::LinkSpeed : ReaderStep::StatusBlock);
 }
 
 void CInstReader::StepIdentify(const CModBusCommand* reply)
@@ -297,7 +297,7 @@ void CInstReader::StepVerify(const CModBusCommand* reply)
         Finish(OperationResult::Failed);
         return;
     }
-    const bool atSlowest = getBaud() == 9600;
+    const bool atSlowest = GetBaud() == 9600;
     changeBaudRate(atSlowest ? GetMaxBaud() : 9600);
     // A link whose speed cannot change (the socket) never reaches 9600, so each attempt counts.
     if (atSlowest || isSocketMode())
@@ -308,7 +308,7 @@ void CInstReader::StepVerify(const CModBusCommand* reply)
 void CInstReader::changeBaudRate(quint32 rate)
 {
     CBaseInstReader::changeBaudRate(rate);
-    if (operation_ == OpVerifyConnection && isOpen())
+    if (operation_ == OpVerifyConnection && IsOpen())
         activePort().writeText("\r\n");
 }
 
@@ -318,7 +318,7 @@ void CInstReader::Close(bool polite)
         host_->OnLinkEnding();
     ClearMeasurementControl();
     const CInstConfig& config = *instConfig_;
-    if (isOpen() && config.haveReadBaseRegs() && config.bStatusBit2 && polite && !linkLost_) {
+    if (IsOpen() && config.haveReadBaseRegs() && config.bStatusBit2 && polite && !linkLost_) {
         CBasePortCom::pause(static_cast<int>(GetTickPeriod()));
         WriteOne(commandRelease, static_cast<quint16>(config.commandRegister()));
         CBasePortCom::pause(static_cast<int>(2 * GetTickPeriod()));

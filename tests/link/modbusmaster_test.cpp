@@ -68,7 +68,7 @@ protected:
 TEST_F(ModBusMasterTest, RequestsGoOutAsAsciiFramesByteForByte)
 {
     ASSERT_TRUE(master.openSerial(pty.portIndex(), 19200, true));
-    EXPECT_EQ(master.getBaud(), 19200u);
+    EXPECT_EQ(master.GetBaud(), 19200u);
 
     master.readHoldingRegisters(1, 0, 17);
     EXPECT_EQ(pty.receive(17), QByteArray(":010300000011EB\r\n"));
@@ -139,8 +139,8 @@ TEST_F(ModBusMasterTest, WithoutAnOpenPortNothingIsSentAndTheWaitGrows)
     master.stampSendTime();
     clock += 300;
     EXPECT_EQ(master.checkReply(1, 3, 0, 1, retry, exception, mismatch), 300u);
-    EXPECT_EQ(master.getPortIndex(), -1);
-    EXPECT_FALSE(master.isOpen());
+    EXPECT_EQ(master.GetPortIndex(), -1);
+    EXPECT_FALSE(master.IsOpen());
 }
 
 TEST_F(ModBusMasterTest, OpenFailureShowsThePortMessageWithItsCaption)
@@ -162,14 +162,14 @@ TEST_F(ModBusMasterTest, DeviceListDecidesSpeedModelAndRefusal)
     const int com = pty.portIndex() + 1;
     storeOneDevice(com, "1", "19200", "5710");
     ASSERT_TRUE(master.openSerial(pty.portIndex(), 9600, false));
-    EXPECT_EQ(master.getBaud(), 19200u);
+    EXPECT_EQ(master.GetBaud(), 19200u);
     EXPECT_TRUE(master.isKnownDevice());
     EXPECT_EQ(master.getDeviceModel(), 5710);
     EXPECT_EQ(master.getDeviceProductId(), 24577);
 
     storeOneDevice(com, "1", "12345"); // not a speed the program offers
     ASSERT_TRUE(master.openSerial(pty.portIndex(), 38400, false));
-    EXPECT_EQ(master.getBaud(), 38400u);
+    EXPECT_EQ(master.GetBaud(), 38400u);
 
     storeOneDevice(com, "3", "0");
     ASSERT_TRUE(master.openSerial(pty.portIndex(), 9600, false));
@@ -178,7 +178,7 @@ TEST_F(ModBusMasterTest, DeviceListDecidesSpeedModelAndRefusal)
 
     storeOneDevice(com, "4", "0");
     EXPECT_FALSE(master.openSerial(pty.portIndex(), 9600, true));
-    EXPECT_FALSE(master.isOpen());
+    EXPECT_FALSE(master.IsOpen());
     EXPECT_TRUE(scriptedPrompts().messages.isEmpty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(ModBusMasterTest, VanishedPortEndsThePollWithAReadError)
     ASSERT_EQ(scriptedPrompts().messages.size(), 1);
     EXPECT_TRUE(scriptedPrompts().messages.front().text.endsWith(loadString(957)));
     master.close();
-    EXPECT_FALSE(master.isOpen());
+    EXPECT_FALSE(master.IsOpen());
 }
 
 TEST_F(ModBusMasterTest, SocketModeTakesOverTheLink)
@@ -211,8 +211,8 @@ TEST_F(ModBusMasterTest, SocketModeTakesOverTheLink)
     QTcpSocket* peer = server.nextPendingConnection();
     ASSERT_NE(peer, nullptr);
     EXPECT_TRUE(master.isSocketMode());
-    EXPECT_EQ(master.getPortIndex(), 257);
-    EXPECT_EQ(master.getBaud(), 38400u);
+    EXPECT_EQ(master.GetPortIndex(), 257);
+    EXPECT_EQ(master.GetBaud(), 38400u);
     EXPECT_EQ(master.getLinkDescription(), QStringLiteral("IP 127.0.0.1"));
 
     master.readHoldingRegisters(1, 0, 2);
@@ -238,7 +238,7 @@ TEST_F(ModBusMasterTest, SocketModeTakesOverTheLink)
     master.close();
     EXPECT_FALSE(master.isSocketMode());
     EXPECT_TRUE(master.getLinkDescription().isEmpty());
-    EXPECT_EQ(master.getPortIndex(), pty.portIndex()); // the serial port stayed open
+    EXPECT_EQ(master.GetPortIndex(), pty.portIndex()); // the serial port stayed open
 }
 
 } // namespace
