@@ -13,6 +13,7 @@
 #include "views/cinstmdiview.h"
 #include "views/cinstviewinstrument.h"
 #include "views/cinstviewstatus.h"
+#include "views/cinstviewtrend.h"
 #include "views/optionsdialog.h"
 #include "views/svgicon.h"
 #include "views/tracecoloursdialog.h"
@@ -245,6 +246,7 @@ QWidget* CMainFrame::makeView(ViewKind kind)
     case ViewKind::Status: return new CInstViewStatus(*document_);
     case ViewKind::Instrument: return new CInstViewInstrument(*document_);
     case ViewKind::RecordingList: return new RecordingListWindow(*document_);
+    case ViewKind::Trend: return new CInstViewTrend(*document_);
     default: return nullptr;
     }
 }

@@ -220,6 +220,29 @@ inline constexpr int kiloAmpere = 2189;
 inline constexpr int startDate = 3506;
 inline constexpr int endDate = 3507;
 
+// Graph views: their buttons and boxes, the export of their pictures.
+inline constexpr int graphPause = 4200;
+inline constexpr int graphPrint = 4201;
+inline constexpr int showAsList = 4202;
+inline constexpr int logarithmic = 4203;
+inline constexpr int addToDistanceTable = 4204;
+inline constexpr int distanceDEquals = 4205;
+inline constexpr int distanceAEquals = 4206;
+inline constexpr int scrollValuesUp = 4207;
+inline constexpr int zoomInThree = 4208;
+inline constexpr int zoomInOne = 4209;
+inline constexpr int automaticValues = 4210;
+inline constexpr int zoomOutOne = 4211;
+inline constexpr int zoomOutThree = 4212;
+inline constexpr int scrollValuesDown = 4213;
+inline constexpr int exportPicture = 4214;
+inline constexpr int cannotSavePicture = 4215;
+inline constexpr int pictureFileTypes = 4216;
+inline constexpr int noPointValue = 1859; // "---"
+inline constexpr int parameters = 1262;
+inline constexpr int parametersTitle = 3514;
+inline constexpr int recordedData = 32879;
+
 // Graphs: time steps, their captions and what a graph shows instead of curves.
 inline constexpr int noDataYet = 1242;
 inline constexpr int milliseconds = 1705; // "ms"
