@@ -22,7 +22,9 @@ function(brevanta_add_test name)
     set(labels core ${T_LABELS})
   endif()
   brevanta_precompile(${name} <gtest/gtest.h>)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${name}." PROPERTIES TIMEOUT 120)
+  # A sanitizer build on a busy machine can take seconds just to list its tests.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 TEST_PREFIX "${name}."
+    PROPERTIES TIMEOUT 120)
   # gtest_discover_tests splits list-valued properties into words, so the labels and the
   # environment are set by a file of our own, read by ctest after the discovered tests.
   set(environment QT_QPA_PLATFORM=offscreen BV_SOURCE_DIR=${PROJECT_SOURCE_DIR} BV_BINARY_DIR=${PROJECT_BINARY_DIR})
