@@ -16,6 +16,8 @@ echo "package: $deb"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 test -n "$depends"
+# The dependencies resolve on this system (a simulated install changes nothing).
+apt-get install --simulate "./$deb" >/dev/null
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
