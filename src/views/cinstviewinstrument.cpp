@@ -1,11 +1,17 @@
 #include "cinstviewinstrument.h"
 
 #include "svgicon.h"
+#include "treeprintpages.h"
 
 #include "common/messages.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/cinstdoc.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
 
 namespace {
 
@@ -273,4 +279,52 @@ void CInstViewInstrument::doubleClicked(QTreeWidgetItem* item)
 {
     if (item && item->childCount() == 0)
         select(item);
+}
+
+int CInstViewInstrument::visibleLineCount() const
+{
+    int lines = 0;
+    for (QTreeWidgetItem* item = topLevelItem(0); item; item = itemBelow(item))
+        ++lines;
+    return lines;
+}
+
+void CInstViewInstrument::print(QPainter& painter, const QRect& page)
+{
+    const int lines = visibleLineCount();
+    const int lineHeight = root_ ? visualItemRect(root_).height() : 0;
+    if (lines == 0 || lineHeight <= 0)
+        return;
+    const double printerToScreen = double(logicalDpiY()) / painter.device()->logicalDpiY();
+    const TreePrintPages pages = TreePrintPages::of(lines, lineHeight, page.height() * printerToScreen);
+
+    // The window sized to the whole tree without scroll bars, drawn once, then put back.
+    const QSize shownSize = size();
+    const Qt::ScrollBarPolicy vertical = verticalScrollBarPolicy();
+    const Qt::ScrollBarPolicy horizontal = horizontalScrollBarPolicy();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * frameWidth();
+    resize(std::max(sizeHintForColumn(0), shownSize.width()) + frame, lines * lineHeight + frame);
+    const QPixmap picture = viewport()->grab();
+    resize(shownSize);
+    setVerticalScrollBarPolicy(vertical);
+    setHorizontalScrollBarPolicy(horizontal);
+
+    const double scale = 1.0 / printerToScreen;
+    auto* printer = dynamic_cast<QPagedPaintDevice*>(painter.device());
+    const int sliceHeight = pages.linesPerPage * lineHeight;
+    for (int p = 0; p < pages.pageCount; ++p) {
+        const int top = p * sliceHeight;
+        if (top >= picture.height())
+            break;
+        if (p > 0) {
+            if (!printer)
+                break; // one page only on anything but a printer or a document
+            printer->newPage();
+        }
+        const QRect slice(0, top, picture.width(), std::min(sliceHeight, picture.height() - top));
+        const QRectF target(page.left(), page.top(), slice.width() * scale, slice.height() * scale);
+        painter.drawPixmap(target, picture, slice);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cinstmdiview.h"
+
 #include "measurement/structrecordindextype.h"
 
 #include <QList>
@@ -11,11 +13,14 @@ class CInstDoc;
 // the configuration and the recordings kept in the instrument. Selecting an entry opens its
 // window; opening the recordings downloads the instrument's memory anew. The tree is built when
 // the link is announced and cut back to the root when it goes.
-class CInstViewInstrument : public QTreeWidget {
+class CInstViewInstrument : public QTreeWidget, public CInstMDIView {
     Q_OBJECT
 
 public:
     CInstViewInstrument(CInstDoc& document, QWidget* parent = nullptr);
+
+    // The whole tree as a picture of its visible lines, page after page (on a printer).
+    void print(QPainter& painter, const QRect& page) override;
 
     QTreeWidgetItem* rootItem() const { return root_; }
     QTreeWidgetItem* recordingsNode() const { return recordingsNode_; }
@@ -41,6 +46,7 @@ private:
     void doubleClicked(QTreeWidgetItem* item);
     QTreeWidgetItem* addItem(QTreeWidgetItem* parent, const QString& text, int image);
     void repaint();
+    int visibleLineCount() const;
 
     CInstDoc& document_;
     QTreeWidgetItem* root_ = nullptr;

@@ -6,8 +6,14 @@
 #include "scriptedprompts.h"
 #include "viewpicture.h"
 #include "views/cinstviewinstrument.h"
+#include "views/treeprintpages.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -91,4 +97,51 @@ TEST(InstrumentView, TheTreeFollowsTheLinkTheStatusLinesAndTheRecordings)
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     EXPECT_EQ(tree.rootItem()->childCount(), 0);
     EXPECT_EQ(tree.rootItem()->text(0), notConnected());
+}
+
+TEST(InstrumentViewPrinting, PagesHoldThePageHeightInLinesLessTwo)
+{
+    const struct {
+        int lines;
+        int lineHeight;
+        double pageHeight;
+        int linesPerPage;
+        int pages;
+    } cases[] = {
+        {10, 20, 1000.0, 48, 1}, {48, 20, 1000.0, 48, 2}, {100, 20, 1000.0, 48, 3},
+        {5, 20, 30.0, 1, 6},     {0, 20, 1000.0, 48, 1},  {7, 0, 1000.0, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const TreePrintPages pages = TreePrintPages::of(c.lines, c.lineHeight, c.pageHeight);
+        EXPECT_EQ(pages.linesPerPage, c.linesPerPage) << c.lines << " " << c.pageHeight;
+        EXPECT_EQ(pages.pageCount, c.pages) << c.lines << " " << c.pageHeight;
+    }
+}
+
+TEST(InstrumentViewPrinting, TheTreePrintsOntoPagesAndTheWindowKeepsItsSize)
+{
+    CInstDoc document;
+    CInstViewInstrument tree(document);
+    tree.resize(300, 200);
+    tree.show();
+    QImage page(600, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        tree.print(painter, page.rect());
+    }
+    EXPECT_EQ(tree.size(), QSize(300, 200));
+    EXPECT_GT(pixelsNear(page, QRect(0, 0, 600, 40), QColor(0x3a, 0x5f, 0x8f)), 10); // the root's picture
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tree.pdf"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&pdf);
+        tree.print(painter, QRect(QPoint(0, 0), pdf.pageLayout().paintRectPixels(pdf.resolution()).size()));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_GT(file.size(), 1000);
 }
