@@ -33,7 +33,6 @@ public:
 
     // The "Update" command: checks the web server's version list in the background.
     void CheckForUpdate() { updateCheck_.CheckForUpdate(); }
-    UpdateCheck& updateCheck() { return updateCheck_; }
 
     // The main window title of a distribution: the first line of its resource string.
     static QString titleFor(int resourceId);

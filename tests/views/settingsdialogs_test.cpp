@@ -11,6 +11,7 @@
 #include "common/stringtable.h"
 #include "document/cinstdoc.h"
 #include "measurement/sampleseries.h"
+#include "viewpicture.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ TEST(OptionsDialogTest, ShowsTheStoredChoicesAndOkHandsEveryOneToTheDocument)
         EXPECT_EQ(dialog.faultCurrent()->value(), 50);
         EXPECT_EQ(dialog.faultCurrent()->minimum(), 1);
         EXPECT_EQ(dialog.faultCurrent()->maximum(), 999);
+        renderToArtifact(dialog, "options-dialog");
         dialog.accept();
     }
     EXPECT_EQ(SettingsKeys::NumFormat.read(), 1);
@@ -129,6 +131,7 @@ TEST(TraceColoursDialogTest, SelectedEntriesShareTheColourEditedByPartsNamesOrDe
     const quint32 green = CDisplayColors::rgb(0, 255, 0);
     TraceColoursDialog dialog({{"R", red, 0}, {"U", green, CDisplayColors::rgb(0, 0, 255)}, {"I", red, red}});
     QListWidget& list = *dialog.entryList();
+    renderToArtifact(dialog, "trace-colours-dialog");
 
     selectRows(list, {0, 2}); // the same colour: it becomes current
     EXPECT_EQ(dialog.currentColour(), red);
