@@ -1,31 +1,31 @@
 #pragma once
 
-#include <QList>
 #include <QListWidget>
-#include <QStringList>
 
 class CBaseInstDoc;
-class CInstDoc;
+class StatusLinesModel;
 
 // The status page: the document's status lines, each with the picture of its style (the alarm
-// stands out), tabs shown as blanks and long lines broken at word boundaries. Rebuilt whenever
-// the document's link state or status lines change, and only when something shown changed.
+// stands out), tabs shown as blanks and long lines broken at word boundaries. It follows the
+// status lines model, which tells it only of the lines that changed.
 class CInstViewStatus : public QListWidget {
     Q_OBJECT
 
 public:
-    CInstViewStatus(CInstDoc& document, QWidget* parent = nullptr);
+    CInstViewStatus(CBaseInstDoc& document, QWidget* parent = nullptr);
 
     // The lines as shown, one per line.
     QString statusText() const;
-    // How many times the lines were rebuilt (a refresh that changes nothing does not rebuild).
+    // How many times shown lines changed (a refresh that changes nothing changes none).
     int rebuildCount() const { return rebuilds_; }
 
 private:
-    void refresh();
+    void rebuild();
+    void insertLines(int first, int last);
+    void removeLines(int first, int last);
+    void updateLines(int first, int last);
+    void showLine(QListWidgetItem* line, int row) const;
 
-    CBaseInstDoc& document_;
-    QStringList lines_;
-    QList<quint32> styles_;
+    StatusLinesModel* lines_;
     int rebuilds_ = 0;
 };
