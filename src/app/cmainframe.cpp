@@ -228,7 +228,9 @@ void CMainFrame::routeCommands()
           withLayouts([this](WindowLayouts& l) { l.restoreDefault([this] { showToolbars(true, false); }); }));
 
     route(CheckForUpdate, [this] { emit updateCheckRequested(); });
+    // The help of this program is its user manual.
     route(UserManual, [] { Companions::OpenUserManual(); });
+    route(HelpTopics, [] { Companions::OpenUserManual(); });
     route(ContextHelp, [] { QWhatsThis::enterWhatsThisMode(); });
     route(About, [this] {
         CAbout about(document_ ? document_->GetDistributionFlag() : 1,
