@@ -55,6 +55,7 @@ public:
 
     void setAxisTitles(const QStringList& left, const QStringList& right);
     void setNumberFormat(int format) { numberFormat_ = format; }
+    int numberFormat() const { return numberFormat_; }
     // A view may turn the multiplier prefix off for an axis.
     void setPrefixShown(Axis axis, bool shown);
 

@@ -107,6 +107,12 @@ CBaseViewGraph::CBaseViewGraph(CInstDoc& document, Parts parts, QWidget* parent)
         column->addStretch();
         bodyRow->addWidget(zoomColumn_);
     }
+    connect(&document.Notifications(), &DocumentNotifications::numberFormatChanged, this, [this] {
+        if (!graph_)
+            return;
+        graph_->setNumberFormat(document_.GetNumberFormat());
+        graphArea_->update();
+    });
 }
 
 CBaseViewGraph::~CBaseViewGraph()
@@ -116,6 +122,8 @@ CBaseViewGraph::~CBaseViewGraph()
 
 void CBaseViewGraph::setGraph(std::unique_ptr<CBaseInstGraph> graph)
 {
+    if (graph)
+        graph->setNumberFormat(document_.GetNumberFormat());
     graphArea_->setGraph(graph.get());
     graph_ = std::move(graph);
 }

@@ -1,5 +1,6 @@
 // The options and the trace colours: what the dialogs show, what OK hands to the document, and
 // a trend drawn again in the colours just chosen.
+#include "views/cinstviewtrend.h"
 #include "views/cwaveformgraph.h"
 #include "views/optionsdialog.h"
 #include "views/tracecoloursdialog.h"
@@ -272,4 +273,18 @@ TEST(OptionsDialogTest, TheNumberFormatChosenRelabelsTheTrendAxis)
     });
     ShowOptions(rig.document, nullptr);
     EXPECT_EQ(labels(), scientific); // back to the same pixels
+}
+
+TEST(OptionsDialogTest, AnOpenTrendViewTakesTheNewNumberFormatAtOnce)
+{
+    Document rig;
+    CInstViewTrend view(rig.document);
+    ASSERT_NE(view.graph(), nullptr);
+    EXPECT_EQ(view.graph()->numberFormat(), 0);
+    whenShown<OptionsDialog>([](OptionsDialog& dialog) {
+        dialog.multiplierFormat()->setChecked(true);
+        dialog.accept();
+    });
+    ShowOptions(rig.document, nullptr);
+    EXPECT_EQ(view.graph()->numberFormat(), 1);
 }
