@@ -12,6 +12,7 @@
 #include "views/cdialogbarmodeselect.h"
 #include "views/cinstmdiview.h"
 #include "views/cinstviewinstrument.h"
+#include "views/cinstviewrecordeddata.h"
 #include "views/cinstviewstatus.h"
 #include "views/cinstviewtrend.h"
 #include "views/optionsdialog.h"
@@ -366,6 +367,70 @@ void CMainFrame::ShowRecordingList(const QString& path)
     views_.show(ViewKind::RecordingList);
     if (auto* list = qobject_cast<RecordingListWindow*>(views_.view(ViewKind::RecordingList)); list && !path.isEmpty())
         list->showArchive(path);
+}
+
+QMdiSubWindow* CMainFrame::windowOf(CSavedDownloadData* session) const
+{
+    for (const QPointer<QMdiSubWindow>& window : sessionWindows_) {
+        if (auto* view = window ? qobject_cast<CInstViewRecordedData*>(window->widget()) : nullptr;
+            view && &view->session() == session)
+            return window;
+    }
+    return nullptr;
+}
+
+bool CMainFrame::ShowSession(CSavedDownloadData* session)
+{
+    if (!session || !document_)
+        return false;
+    if (ActivateWindowOf(session))
+        return true;
+    qsizetype slot = sessionWindows_.indexOf(nullptr);
+    if (slot < 0) {
+        slot = sessionWindows_.size();
+        sessionWindows_.append(nullptr);
+    }
+    auto* view = new CInstViewRecordedData(*document_, *session);
+    QMdiSubWindow* window = mdiArea_->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    sessionWindows_[slot] = window;
+    // Each new window a little lower than the one before, in the right part of the area.
+    const QRect area = views_.clientArea();
+    const int top = std::min(20 * int(slot + 1) + 500, 900);
+    window->setGeometry(area.width() * 350 / 1000, area.height() * top / 1000, area.width() * 650 / 1000,
+                        area.height() * 500 / 1000);
+    window->show();
+    return true;
+}
+
+QList<CSavedDownloadData*> CMainFrame::SessionsInWindows() const
+{
+    QList<CSavedDownloadData*> sessions;
+    for (const QPointer<QMdiSubWindow>& window : sessionWindows_) {
+        if (auto* view = window ? qobject_cast<CInstViewRecordedData*>(window->widget()) : nullptr)
+            sessions.append(&view->session());
+    }
+    return sessions;
+}
+
+bool CMainFrame::ActivateWindowOf(CSavedDownloadData* session)
+{
+    QMdiSubWindow* window = windowOf(session);
+    if (!window)
+        return false;
+    if (window->isMinimized())
+        window->showNormal();
+    mdiArea_->setActiveSubWindow(window);
+    return true;
+}
+
+void CMainFrame::CloseWindowOf(CSavedDownloadData* session)
+{
+    if (QMdiSubWindow* window = windowOf(session)) {
+        // The session may go right after: the view must not outlive it.
+        window->close();
+        delete window;
+    }
 }
 
 void CMainFrame::WaitWithCountdown()

@@ -15,6 +15,7 @@
 class CInstDoc;
 class CInstMDIView;
 class QLabel;
+class QMdiSubWindow;
 class QMdiArea;
 class QPrinter;
 class QToolBar;
@@ -69,6 +70,10 @@ public:
     void ShowConfigurationView() override;
     void ShowTrendView() override;
     void ShowRecordingList(const QString& path) override;
+    bool ShowSession(CSavedDownloadData* session) override;
+    QList<CSavedDownloadData*> SessionsInWindows() const override;
+    bool ActivateWindowOf(CSavedDownloadData* session) override;
+    void CloseWindowOf(CSavedDownloadData* session) override;
     void WaitWithCountdown() override;
 
 signals:
@@ -89,6 +94,7 @@ private:
     void toggleRecordingList();
     void printActiveView(bool preview);
     bool viewsMayClose();
+    QMdiSubWindow* windowOf(CSavedDownloadData* session) const;
 
     QMdiArea* mdiArea_;
     CommandTable commands_;
@@ -101,5 +107,7 @@ private:
     QLabel* panes_[2] = {};
     CInstDoc* document_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    // The recorded-data windows; a closed one leaves its slot empty for the next to take.
+    QList<QPointer<QMdiSubWindow>> sessionWindows_;
     bool closing_ = false;
 };

@@ -242,6 +242,8 @@ inline constexpr int noPointValue = 1859; // "---"
 inline constexpr int parameters = 1262;
 inline constexpr int parametersTitle = 3514;
 inline constexpr int recordedData = 32879;
+inline constexpr int createReport = 32020;
+inline constexpr int createSpreadsheet = 32021;
 
 // Graphs: time steps, their captions and what a graph shows instead of curves.
 inline constexpr int noDataYet = 1242;

@@ -56,6 +56,9 @@ CBaseViewGraph::CBaseViewGraph(CInstDoc& document, Parts parts, QWidget* parent)
         print(painter, printer.pageLayout().paintRectPixels(printer.resolution()));
     });
     topRow_->addWidget(printButton_);
+    auto* exportButton = new QPushButton(loadString(StringId::exportPicture), this);
+    connect(exportButton, &QPushButton::clicked, this, &CBaseViewGraph::exportCommand);
+    topRow_->addWidget(exportButton);
     listModeBox_ = new QCheckBox(loadString(StringId::showAsList), this);
     connect(listModeBox_, &QCheckBox::toggled, this, &CBaseViewGraph::setListMode);
     topRow_->addWidget(listModeBox_);
@@ -117,6 +120,9 @@ CBaseViewGraph::CBaseViewGraph(CInstDoc& document, Parts parts, QWidget* parent)
 
 CBaseViewGraph::~CBaseViewGraph()
 {
+    // The table asks the derived view, which is gone by now: it goes before the other children.
+    delete table_;
+    delete model_;
     graphArea_->setGraph(nullptr);
 }
 
