@@ -7,6 +7,7 @@
 #include "document/coutputdestinations.h"
 #include "document/instdocframe.h"
 #include "document/instrumentsetters.h"
+#include "document/measurementcontrol.h"
 #include "document/sessionstore.h"
 #include "document/statuslinebuilder.h"
 #include "document/storehost.h"
@@ -29,7 +30,8 @@ class CInstDoc : public CBaseInstDoc,
                  public ArchiveStorageHost,
                  public StoreHost,
                  public SessionStoreHost,
-                 public RecordingListHost {
+                 public RecordingListHost,
+                 public MeasurementControl {
     Q_OBJECT
 
 public:
@@ -41,11 +43,13 @@ public:
     void InitDocument() override;
     void SetMainFrame(DocumentFrame* frame) override;
 
-    CInstConfig& Configuration() { return configuration_; }
+    CInstConfig& Configuration() override { return configuration_; }
     const CInstConfig& Configuration() const { return configuration_; }
     CInstReader& Reader() { return reader_; }
-    const CInstReader& Reader() const { return reader_; }
+    const CInstReader& Reader() const override { return reader_; }
     CRealTimeData& LiveData() { return liveData_; }
+    const CRealTimeData& LiveData() const override { return liveData_; }
+    DocumentNotifications& Notifications() override { return CBaseInstDoc::Notifications(); }
     CListsOfRecordedData& Lists() { return lists_; }
     CArchiveStorage& Archives() { return archives_; }
     InstrumentSetters& Setters() { return setters_; }
@@ -61,8 +65,8 @@ public:
     bool IsConnectionAnnounced() const { return status_.IsConnectionAnnounced(); }
 
     // Instrument commands.
-    OperationResult StartMeasurement();
-    OperationResult StopMeasurement();
+    OperationResult StartMeasurement() override;
+    OperationResult StopMeasurement() override;
     OperationResult ToggleMeasurement();
     OperationResult EraseInstrumentMemory();
     OperationResult SetInstrumentClock();

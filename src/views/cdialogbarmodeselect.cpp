@@ -4,7 +4,11 @@
 
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "document/cinstdoc.h"
+#include "document/documentnotifications.h"
+#include "document/measurementcontrol.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/crealtimedata.h"
+#include "reader/cinstreader.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -24,7 +28,7 @@ QString iconPath(int function)
 
 } // namespace
 
-CDialogBarModeSelect::CDialogBarModeSelect(CInstDoc& document, QWidget* parent)
+CDialogBarModeSelect::CDialogBarModeSelect(MeasurementControl& document, QWidget* parent)
     : QWidget(parent), document_(document), group_(new QButtonGroup(this)),
       start_(new QPushButton(loadString(StringId::startButton), this)),
       stop_(new QPushButton(loadString(StringId::stopButton), this))

@@ -6,7 +6,7 @@
 
 #include <array>
 
-class CInstDoc;
+class MeasurementControl;
 class QAbstractButton;
 class QButtonGroup;
 class QPushButton;
@@ -19,7 +19,7 @@ class CDialogBarModeSelect : public QWidget {
     Q_OBJECT
 
 public:
-    CDialogBarModeSelect(CInstDoc& document, QWidget* parent = nullptr);
+    CDialogBarModeSelect(MeasurementControl& document, QWidget* parent = nullptr);
 
     // The function or identification changed: the buttons of the model, the tester's checked.
     void rebuild();
@@ -37,7 +37,7 @@ private:
     void applyEnabling();
     void onModeButton(QAbstractButton* button);
 
-    CInstDoc& document_;
+    MeasurementControl& document_;
     ModeSelectState state_;
     std::array<QToolButton*, ModeSelectState::maxButtons> modeButtons_{};
     QButtonGroup* group_;
