@@ -199,12 +199,12 @@ void CMainFrame::routeCommands()
     route(AppExit, [this] { close(); });
 
     route(ViewLive, [this] { views_.toggle(ViewKind::Trend); });
-    route(ToolbarBasic, [this] { showToolbars(false, !basicToolbar_->isVisible()); });
-    route(ToolbarAdvanced, [this] { showToolbars(!advancedToolbar_->isVisible(), false); });
-    route(ViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); });
+    route(ToolbarBasic, [this] { showToolbars(false, basicToolbar_->isHidden()); });
+    route(ToolbarAdvanced, [this] { showToolbars(advancedToolbar_->isHidden(), false); });
+    route(ViewStatusBar, [this] { statusBar()->setHidden(!statusBar()->isHidden()); });
     route(ViewInstrument, [this] { views_.toggle(ViewKind::Instrument); });
     route(ViewStatus, [this] { views_.toggle(ViewKind::Status); });
-    route(ViewModeBar, [this] { modeBar_->setVisible(!modeBar_->isVisible()); });
+    route(ViewModeBar, [this] { modeBar_->setHidden(!modeBar_->isHidden()); });
 
     route(Connect, withDocument([](CInstDoc& d) { d.ConnectCommand(); }));
     route(Disconnect, withDocument([](CInstDoc& d) { d.Disconnect(); }));

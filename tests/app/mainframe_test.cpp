@@ -312,6 +312,8 @@ TEST_F(MainFrameTest, ClosingAsksTheViewsThenDisconnectsAndKeepsTheChangedLayout
 {
     ASSERT_TRUE(rig.startProgram(true));
     trigger(ViewStatus); // a change of layout, kept at the close
+    ASSERT_TRUE(views().isOpen(ViewKind::Instrument));
+    trigger(ViewInstrument); // open at the start, closed through its command
     auto* refusing = new RefusingView;
     frame().mdiArea()->addSubWindow(refusing)->show();
 
@@ -326,6 +328,7 @@ TEST_F(MainFrameTest, ClosingAsksTheViewsThenDisconnectsAndKeepsTheChangedLayout
     EXPECT_TRUE(frame().IsClosing());
     EXPECT_FALSE(rig.document().Reader().IsOpen());
     EXPECT_EQ(ViewPlacement::parse(SettingsKeys::ViewStatusScreen.read()).open, 1);
+    EXPECT_EQ(ViewPlacement::parse(SettingsKeys::ViewInstrumentScreen.read()).open, 0);
     EXPECT_EQ(SettingsKeys::ControlPanelMaximize.read(), 1);
 }
 
