@@ -8,6 +8,7 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/channelnaming.h"
+#include "document/companions.h"
 #include "link/baudrates.h"
 #include "link/devicelist.h"
 #include "link/porttable.h"
@@ -67,7 +68,7 @@ ConnectionDialog::ConnectionDialog(ConnectionRequest& request, QWidget* parent)
     QDialogButtonBox* buttons = okCancelButtons(*this);
     ok_ = qobject_cast<QPushButton*>(buttons->buttons().front()); // the first is OK
     help_ = buttons->addButton(loadString(StringId::help), QDialogButtonBox::HelpRole);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { emit helpRequested(helpTopic); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { Companions::OpenUserManual(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(autoConnect_);

@@ -15,14 +15,14 @@ class QSpinBox;
 // The connection dialog: the auto-connect box, the link types to list (recognised devices,
 // numbered ports, or every port number unprobed), the port (or a device path typed by hand),
 // the speed within the request's range and the bus address. The choice is written back into
-// the request; the two link-type boxes are kept in the settings.
+// the request; the two link-type boxes are kept in the settings. "Guida" opens the user manual,
+// the program's help.
 class ConnectionDialog : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr int lowestAddress = 1;
     static constexpr int highestAddress = 247;
-    static constexpr int helpTopic = 0x20000 + 131;
     static constexpr int searchNoticeMs = 5000;
 
     explicit ConnectionDialog(ConnectionRequest& request, QWidget* parent = nullptr);
@@ -42,10 +42,6 @@ public:
     QPushButton* helpButton() const { return help_; }
 
     void accept() override;
-
-signals:
-    // "Guida": the help topic of this dialog.
-    void helpRequested(int topic);
 
 protected:
     void showEvent(QShowEvent* event) override;

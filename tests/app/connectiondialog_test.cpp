@@ -13,9 +13,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -129,18 +131,22 @@ TEST_F(LinkTypes, ChangingABoxIsRememberedAndShowAllListsEveryNumberUnprobed)
     EXPECT_FALSE(again.allPortsBox()->isChecked()); // never remembered
 }
 
-TEST_F(LinkTypes, GuidaAsksForTheDialogsTopicAndTheDialogOpensOverTheMainWindow)
+TEST_F(LinkTypes, GuidaOpensTheUserManualAndTheDialogOpensOverTheMainWindow)
 {
+    QTemporaryDir programFolder;
+    SettingsKeys::AppDirectory.write(programFolder.path() + u'/');
+    const QString manual = programFolder.filePath(loadString(2088));
+    QFile(manual).open(QIODevice::WriteOnly);
     QMainWindow frame;
     frame.setGeometry(300, 200, 900, 700);
     frame.show();
     ConnectionRequest request;
     ConnectionDialog dialog(request, &frame);
-    QList<int> topics;
-    QObject::connect(&dialog, &ConnectionDialog::helpRequested, [&](int topic) { topics.append(topic); });
     EXPECT_EQ(dialog.helpButton()->text(), loadString(1076));
     dialog.helpButton()->click();
-    EXPECT_EQ(topics, QList<int>{0x20000 + 131});
+    ASSERT_EQ(scriptedPrompts().shellOpened.size(), 1);
+    EXPECT_TRUE(scriptedPrompts().shellOpened.front().endsWith(loadString(2088)))
+        << scriptedPrompts().shellOpened.front().toStdString();
 
     dialog.show();
     EXPECT_LE((dialog.frameGeometry().center() - frame.frameGeometry().center()).manhattanLength(), 2);
