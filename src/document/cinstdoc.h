@@ -5,6 +5,7 @@
 #include "document/channelnaming.h"
 #include "document/connectionlifecycle.h"
 #include "document/coutputdestinations.h"
+#include "document/displayoptions.h"
 #include "document/instdocframe.h"
 #include "document/instrumentsetters.h"
 #include "document/measurementcontrol.h"
@@ -31,7 +32,8 @@ class CInstDoc : public CBaseInstDoc,
                  public StoreHost,
                  public SessionStoreHost,
                  public RecordingListHost,
-                 public MeasurementControl {
+                 public MeasurementControl,
+                 public DisplayOptions {
     Q_OBJECT
 
 public:
@@ -52,7 +54,7 @@ public:
     DocumentNotifications& Notifications() override { return CBaseInstDoc::Notifications(); }
     CListsOfRecordedData& Lists() { return lists_; }
     CArchiveStorage& Archives() { return archives_; }
-    InstrumentSetters& Setters() { return setters_; }
+    InstrumentSetters& Setters() override { return setters_; }
     ConnectionLifecycle& Lifecycle() { return lifecycle_; }
     PortSettings& Ports() { return lifecycle_.settings(); }
 
@@ -79,7 +81,8 @@ public:
     bool MayDownload() const;
 
     int GetFaultCurrentKA() const override { return faultCurrentKA_; }
-    void SetFaultCurrentKA(int kA);
+    void SetFaultCurrentKA(int kA) override;
+    void SetNumberFormat(int format) override { CBaseInstDoc::SetNumberFormat(format); }
     // Every open recorded session takes the configuration's display units.
     void PropagateDisplayUnits();
     void ForgetRememberedDownload() { archives_.ForgetRememberedDownload(); }

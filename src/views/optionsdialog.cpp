@@ -7,7 +7,9 @@
 #include "common/settingskeys.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "document/cinstdoc.h"
+#include "document/displayoptions.h"
+#include "document/instrumentsetters.h"
+#include "measurement/cinstconfig.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -41,7 +43,7 @@ Choice addChoice(QVBoxLayout& layout, QWidget& owner, int titleId, int firstId, 
 
 } // namespace
 
-OptionsDialog::OptionsDialog(CInstDoc& document, QWidget* parent) : QDialog(parent), document_(document)
+OptionsDialog::OptionsDialog(DisplayOptions& document, QWidget* parent) : QDialog(parent), document_(document)
 {
     setWindowTitle(loadString(StringId::optionsTitle));
     const CInstConfig& configuration = document.Configuration();
@@ -84,7 +86,7 @@ void OptionsDialog::accept()
     QDialog::accept();
 }
 
-void ShowOptions(CInstDoc& document, QWidget* parent)
+void ShowOptions(DisplayOptions& document, QWidget* parent)
 {
     OptionsDialog dialog(document, parent);
     centreOverOwner(dialog);

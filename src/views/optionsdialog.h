@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class CInstDoc;
+class DisplayOptions;
 class QRadioButton;
 class QSpinBox;
 
@@ -13,7 +13,7 @@ class OptionsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit OptionsDialog(CInstDoc& document, QWidget* parent = nullptr);
+    explicit OptionsDialog(DisplayOptions& document, QWidget* parent = nullptr);
 
     QRadioButton* multiplierFormat() const { return multiplier_; }
     QRadioButton* esNames() const { return esNames_; }
@@ -24,7 +24,7 @@ public:
     void accept() override;
 
 private:
-    CInstDoc& document_;
+    DisplayOptions& document_;
     QRadioButton* multiplier_;
     QRadioButton* esNames_;
     QRadioButton* metres_;
@@ -33,4 +33,4 @@ private:
 };
 
 // The Options command.
-void ShowOptions(CInstDoc& document, QWidget* parent);
+void ShowOptions(DisplayOptions& document, QWidget* parent);
