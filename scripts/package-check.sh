@@ -17,7 +17,7 @@ depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 test -n "$depends"
 # The dependencies resolve on this system (a simulated install changes nothing).
-apt-get install --simulate "./$deb" >/dev/null
+apt-get install --simulate "$(realpath "$deb")" >/dev/null
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
