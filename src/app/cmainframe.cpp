@@ -26,6 +26,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -135,8 +136,9 @@ void CMainFrame::createMenus()
             {Connect, Disconnect, ChangeBaudRate, 0, ToggleMeasurement, ViewConfiguration, RecordedData, DownloadAll,
              EraseMemory, SetClock});
     addMenu(bar->addMenu(loadString(StringId::menuSettings)), {Colours, Options, RecoverData});
-    addMenu(bar->addMenu(loadString(StringId::menuWindow)),
-            {Cascade, Tile, 0, LoadLayout, SaveLayout, RestoreDefaultLayout});
+    QMenu* window = bar->addMenu(loadString(StringId::menuWindow));
+    addMenu(window, {Cascade, Tile, 0, LoadLayout, SaveLayout, RestoreDefaultLayout});
+    connect(window, &QMenu::aboutToShow, this, [this, window] { listWindows(*window); });
     addMenu(bar->addMenu(loadString(StringId::menuHelp)), {HelpTopics, CheckForUpdate, 0, About});
 }
 
@@ -239,6 +241,26 @@ void CMainFrame::routeCommands()
         about.exec();
     });
     route(ActiveViewKey, withActiveView([](CInstMDIView& v) { v.onActiveViewKey(); }));
+}
+
+void CMainFrame::listWindows(QMenu& menu)
+{
+    qDeleteAll(windowEntries_);
+    windowEntries_.clear();
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+    if (!windows.isEmpty())
+        windowEntries_.append(menu.addSeparator());
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows[i];
+        QAction* entry = menu.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(window == mdiArea_->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(window)] {
+            if (window)
+                mdiArea_->setActiveSubWindow(window);
+        });
+        windowEntries_.append(entry);
+    }
 }
 
 QWidget* CMainFrame::makeView(ViewKind kind)

@@ -15,6 +15,7 @@
 class CInstDoc;
 class CInstMDIView;
 class QLabel;
+class QMenu;
 class QMdiSubWindow;
 class QMdiArea;
 class QPrinter;
@@ -86,6 +87,8 @@ protected:
 private:
     void createToolbars();
     void createMenus();
+    // The window menu ends with one entry per open window, the active one checked.
+    void listWindows(QMenu& menu);
     void createStatusBar();
     void routeCommands();
     void route(int id, std::function<void()> handler);
@@ -104,6 +107,7 @@ private:
     QToolBar* basicToolbar_ = nullptr;
     QToolBar* modeBar_ = nullptr;
     QPointer<QWidget> modeBarWidget_;
+    QList<QAction*> windowEntries_;
     QLabel* panes_[2] = {};
     CInstDoc* document_ = nullptr;
     std::unique_ptr<QPrinter> printer_;

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -306,6 +308,17 @@ TEST_F(MainFrameTest, AClosedViewReopensWhereItWasClosed)
     ASSERT_TRUE(views().isOpen(ViewKind::Status));
     EXPECT_TRUE(frame().command(ViewStatus)->isChecked());
     EXPECT_EQ(views().placement(ViewKind::Status), moved);
+
+    // The window menu lists the open windows, the active one checked.
+    QMenu* windowMenu = frame().menuBar()->actions()[4]->menu();
+    ASSERT_NE(windowMenu, nullptr);
+    emit windowMenu->aboutToShow();
+    QStringList listed;
+    for (QAction* entry : windowMenu->actions())
+        if (entry->isChecked())
+            listed.append(entry->text());
+    EXPECT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed.value(0).endsWith(views().window(ViewKind::Status)->windowTitle()));
 }
 
 TEST_F(MainFrameTest, ClosingAsksTheViewsThenDisconnectsAndKeepsTheChangedLayout)
