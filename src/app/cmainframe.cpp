@@ -11,6 +11,7 @@
 #include "document/sessiondetails.h"
 #include "views/cdialogbarmodeselect.h"
 #include "views/cinstmdiview.h"
+#include "views/cinstviewconfig.h"
 #include "views/cinstviewinstrument.h"
 #include "views/cinstviewrecordeddata.h"
 #include "views/cinstviewstatus.h"
@@ -270,6 +271,7 @@ QWidget* CMainFrame::makeView(ViewKind kind)
     switch (kind) {
     case ViewKind::Status: return new CInstViewStatus(*document_);
     case ViewKind::Instrument: return new CInstViewInstrument(*document_);
+    case ViewKind::Configuration: return new CInstViewConfig(*document_);
     case ViewKind::RecordingList: return new RecordingListWindow(*document_);
     case ViewKind::Trend: return new CInstViewTrend(*document_);
     default: return nullptr;

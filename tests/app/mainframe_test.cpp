@@ -195,6 +195,7 @@ TEST_F(MainFrameTest, ALayoutSavedToAFileIsWrittenAsLaidOutAndLoadsBack)
         + QStringLiteral("ControlPanel, 0, 100, 80, 2100, 1480\r\n"
                          "ViewStatusScreen, 1, 0, 0, 350, 0, 1000, 0\r\n"
                          "ViewRecordedDataListScreen, 1, 0, 400, 900, 250, 750, 0\r\n"
+                         "ViewConfig, 1, 0, 350, 1000, 0, 600, 0\r\n"
                          "ViewInstrumentScreen, 1, 0, 0, 350, 0, 1000, 0\r\n");
     QByteArray written;
     for (QChar ch : expected)

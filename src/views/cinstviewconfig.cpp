@@ -1,0 +1,298 @@
+#include "views/cinstviewconfig.h"
+
+#include "common/messages.h"
+#include "common/settingskeys.h"
+#include "common/stringids.h"
+#include "common/stringtable.h"
+#include "common/userprompts.h"
+#include "document/cinstdoc.h"
+#include "storage/storefiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+using Field = ConfigurationFieldsModel::Field;
+constexpr int alarmLimitDigits = 3;
+
+bool isDistance(Field field)
+{
+    return field == Field::DistanceD || field == Field::DistanceA;
+}
+
+// Typed fields keep their edit while locked, so the form need not rebuild when a measurement ends.
+bool isTyped(Field field)
+{
+    return field == Field::AlarmLimit || isDistance(field);
+}
+
+// A typed field's text is its number and its unit: the edit takes the number, a label the unit.
+QString numberPart(const QString& text)
+{
+    return text.section(u' ', 0, -2);
+}
+
+QString unitPart(const QString& text)
+{
+    return text.section(u' ', -1);
+}
+
+FileDialogRequest configurationDialog(const QString& folder)
+{
+    FileDialogRequest request;
+    request.filter = StoreFiles::dialogFilter(loadString(StringId::configurationFilter));
+    request.defaultExtension = loadString(StringId::configurationExtension);
+    request.initialFolder = folder;
+    return request;
+}
+
+} // namespace
+
+CInstViewConfig::CInstViewConfig(CInstDoc& document, QWidget* parent)
+    : QWidget(parent), document_(document), model_(document)
+{
+    setWindowTitle(loadString(StringId::configurationTitle));
+    layout_ = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    loadButton_ = new QPushButton(loadString(StringId::loadConfiguration), this);
+    saveButton_ = new QPushButton(loadString(StringId::saveConfiguration), this);
+    clockButton_ = new QPushButton(loadString(StringId::setInstrumentClock), this);
+    for (QPushButton* button : {loadButton_, saveButton_, clockButton_})
+        buttons->addWidget(button);
+    layout_->addLayout(buttons);
+    layout_->addStretch();
+    connect(loadButton_, &QPushButton::clicked, this, &CInstViewConfig::loadFromFile);
+    connect(saveButton_, &QPushButton::clicked, this, &CInstViewConfig::saveToFile);
+    connect(clockButton_, &QPushButton::clicked, this, [this] { document_.SetInstrumentClock(); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, &CInstViewConfig::rebuild);
+    connect(&model_, &QAbstractItemModel::dataChanged, this, &CInstViewConfig::refresh);
+    rebuild();
+}
+
+QWidget* CInstViewConfig::control(Field field) const
+{
+    const int row = model_.rowOf(field);
+    return row < 0 || size_t(row) >= controls_.size() ? nullptr : controls_[size_t(row)];
+}
+
+void CInstViewConfig::rebuild()
+{
+    // A rebuild may come from inside a control's own signal: the old controls go later.
+    if (fields_) {
+        layout_->removeWidget(fields_);
+        fields_->hide();
+        fields_->deleteLater();
+    }
+    controls_.clear();
+    fields_ = new QWidget(this);
+    auto* form = new QFormLayout(fields_);
+    for (int row = 0; row < model_.rowCount(); ++row) {
+        QWidget* control = makeControl(row);
+        const QString label = model_.index(row, ConfigurationFieldsModel::LabelColumn).data().toString();
+        QWidget* placed = control;
+        if (qobject_cast<QLineEdit*>(control)) {
+            // The unit stands beside the number.
+            placed = new QWidget(fields_);
+            auto* line = new QHBoxLayout(placed);
+            line->setContentsMargins(0, 0, 0, 0);
+            control->setParent(placed);
+            line->addWidget(control);
+            line->addWidget(new QLabel(placed));
+            line->addStretch();
+        }
+        if (label.isEmpty())
+            form->addRow(placed);
+        else
+            form->addRow(label, placed);
+    }
+    layout_->insertWidget(1, fields_);
+    fields_->show();
+    refresh();
+}
+
+QWidget* CInstViewConfig::makeControl(int row)
+{
+    const QModelIndex value = model_.index(row, ConfigurationFieldsModel::ValueColumn);
+    QWidget* control = nullptr;
+    if (value.data(ConfigurationFieldsModel::ChoicesRole).isValid()) {
+        auto* box = new QComboBox(fields_);
+        connect(box, &QComboBox::currentIndexChanged, this, [this, row](int item) {
+            if (item >= 0)
+                model_.setData(model_.index(row, ConfigurationFieldsModel::ValueColumn), item);
+        });
+        control = box;
+    } else if (value.data(Qt::CheckStateRole).isValid()) {
+        auto* box = new QCheckBox(fields_);
+        connect(box, &QCheckBox::clicked, this, [this, row](bool on) {
+            model_.setData(model_.index(row, ConfigurationFieldsModel::ValueColumn), on ? Qt::Checked : Qt::Unchecked,
+                           Qt::CheckStateRole);
+        });
+        control = box;
+    } else if (const Field field = Field(value.data(ConfigurationFieldsModel::FieldRole).toInt()); isTyped(field)) {
+        auto* edit = new QLineEdit(fields_);
+        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")) * 2);
+        if (field == Field::AlarmLimit)
+            edit->setMaxLength(alarmLimitDigits);
+        connect(edit, &QLineEdit::textEdited, this, [this, row](const QString& text) { typed(row, text); });
+        control = edit;
+    } else {
+        control = new QLabel(fields_);
+    }
+    controls_.push_back(control);
+    return control;
+}
+
+void CInstViewConfig::refresh()
+{
+    for (int row = 0; row < int(controls_.size()); ++row)
+        showValue(row);
+    const bool measuring = model_.index(model_.rowOf(Field::MeasurementState), ConfigurationFieldsModel::ValueColumn)
+                               .data(Qt::EditRole)
+                               .toBool();
+    for (QPushButton* button : {loadButton_, saveButton_, clockButton_})
+        button->setEnabled(!measuring);
+}
+
+void CInstViewConfig::showValue(int row)
+{
+    QWidget* control = controls_[size_t(row)];
+    const QModelIndex value = model_.index(row, ConfigurationFieldsModel::ValueColumn);
+    const Qt::ItemFlags flags = model_.flags(value);
+    const bool readOnlyField = !qobject_cast<QLabel*>(control);
+    if (readOnlyField)
+        control->setEnabled(flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+    if (control->hasFocus() || row == editingRow_)
+        return;
+    const QString text = value.data().toString();
+    if (auto* box = qobject_cast<QComboBox*>(control)) {
+        const QSignalBlocker quiet(box);
+        const QStringList choices = value.data(ConfigurationFieldsModel::ChoicesRole).toStringList();
+        QStringList shown;
+        for (int item = 0; item < box->count(); ++item)
+            shown << box->itemText(item);
+        if (shown != choices) {
+            box->clear();
+            box->addItems(choices);
+        }
+        box->setCurrentIndex(value.data(Qt::EditRole).toInt());
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        box->setChecked(value.data(Qt::CheckStateRole).toInt() == Qt::Checked);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(numberPart(text));
+        if (auto* unit = control->parentWidget()->findChild<QLabel*>())
+            unit->setText(unitPart(text));
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    }
+}
+
+void CInstViewConfig::typed(int row, const QString& text)
+{
+    auto* edit = qobject_cast<QLineEdit*>(controls_[size_t(row)]);
+    const QModelIndex value = model_.index(row, ConfigurationFieldsModel::ValueColumn);
+    const Field field = Field(value.data(ConfigurationFieldsModel::FieldRole).toInt());
+    QVariant number;
+    if (field == Field::AlarmLimit) {
+        // An unreadable limit counts as 1; one outside 1..999 is put right where it was typed.
+        bool readable = false;
+        const uint typedLimit = text.toUInt(&readable);
+        const uint limit = readable ? std::clamp<uint>(typedLimit, ConfigurationFieldsModel::alarmLimitMin,
+                                                       ConfigurationFieldsModel::alarmLimitMax)
+                                    : uint(ConfigurationFieldsModel::alarmLimitMin);
+        if (readable && limit != typedLimit)
+            edit->setText(QString::number(limit));
+        number = limit;
+    } else if (isDistance(field)) {
+        // A lone decimal separator is the start of a number; anything else unreadable is none.
+        const QString separator = QLocale().decimalPoint();
+        bool readable = false;
+        double distance = QLocale().toDouble(text, &readable);
+        if (!readable)
+            distance = QLocale::c().toDouble(text, &readable);
+        if (text == separator || text == QStringLiteral(".")) {
+            edit->setText(u'0' + text);
+            edit->setCursorPosition(int(edit->text().size()));
+            distance = 0;
+        } else if (!readable) {
+            edit->setText(loadString(StringId::noValue));
+            distance = 0;
+        }
+        number = distance;
+    } else {
+        number = text;
+    }
+    // The text stays as typed while the model announces the change.
+    editingRow_ = row;
+    model_.setData(value, number);
+    editingRow_ = -1;
+}
+
+QString CInstViewConfig::configurationFolder() const
+{
+    const QString folder = SettingsKeys::InstConfigDirectory.read();
+    if (folder.isEmpty())
+        return {};
+    const QString ours = QDir(folder).filePath(loadString(StringId::productName));
+    return QDir(ours).exists() ? ours : QString();
+}
+
+bool CInstViewConfig::saveToFile()
+{
+    const std::optional<StoreFiles::ChosenFile> chosen =
+        StoreFiles::askSaveFile(configurationDialog(configurationFolder()));
+    if (!chosen)
+        return false;
+    // The old file stays whole until the new one is completely written.
+    QSaveFile file(chosen->path);
+    if (file.open(QIODevice::WriteOnly)) {
+        document_.Configuration().saveToArchive(file, false);
+        if (file.commit())
+            return true;
+    }
+    ShowMessage(StoreFiles::fillText(StringId::cannotWrite, {chosen->path}), MessageFlags::IconError);
+    return false;
+}
+
+bool CInstViewConfig::loadFromFile()
+{
+    UserPrompts* prompts = userPrompts();
+    const std::optional<QString> chosen =
+        prompts ? prompts->askOpenFile(configurationDialog(configurationFolder())) : std::nullopt;
+    if (!chosen)
+        return false;
+    QFile file(*chosen);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(StoreFiles::fillText(StringId::cannotRead, {*chosen}), MessageFlags::IconError);
+        return false;
+    }
+    // A file of another series is refused (and said so) by the configuration itself.
+    const bool loaded = document_.Configuration().loadFromArchive(file, false);
+    document_.NotifyConfigurationChanged();
+    return loaded;
+}
+
+void CInstViewConfig::print(QPainter& painter, const QRect& page)
+{
+    const int lineHeight = painter.fontMetrics().height();
+    int y = page.top() + lineHeight;
+    for (int row = 0; row < model_.rowCount() && y <= page.bottom(); ++row, y += lineHeight) {
+        const QString label = model_.index(row, ConfigurationFieldsModel::LabelColumn).data().toString();
+        const QString value = model_.index(row, ConfigurationFieldsModel::ValueColumn).data().toString();
+        painter.drawText(page.left(), y, label.isEmpty() ? value : label + QStringLiteral(" ") + value);
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "document/configurationfieldsmodel.h"
+#include "views/cinstmdiview.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class CInstDoc;
+class QPushButton;
+class QVBoxLayout;
+
+// The configuration form for the function shown on the tester: one control per field of the
+// configuration fields model (a list to choose from, a check box, a number to type or a plain
+// text), the buttons that load and save configuration files and set the tester's clock. Every
+// change goes through the model to the document's setters; the form follows the model, so a
+// setting changed on the tester's own keys shows at the next poll. A control the user is busy
+// with is not overwritten.
+class CInstViewConfig : public QWidget, public CInstMDIView {
+    Q_OBJECT
+
+public:
+    using Field = ConfigurationFieldsModel::Field;
+
+    explicit CInstViewConfig(CInstDoc& document, QWidget* parent = nullptr);
+
+    // The control of a field; null when the form does not show it now.
+    QWidget* control(Field field) const;
+    QPushButton* loadButton() const { return loadButton_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    const ConfigurationFieldsModel& model() const { return model_; }
+
+    // Writes the configuration to a file the user chooses; false when cancelled or not written.
+    bool saveToFile();
+    // Reads the configuration from a file the user chooses; false when cancelled or unreadable.
+    bool loadFromFile();
+
+    void print(QPainter& painter, const QRect& page) override;
+
+private:
+    void rebuild();
+    void refresh();
+    QWidget* makeControl(int row);
+    void showValue(int row);
+    void typed(int row, const QString& text);
+    QString configurationFolder() const;
+
+    CInstDoc& document_;
+    ConfigurationFieldsModel model_;
+    QVBoxLayout* layout_ = nullptr;
+    QPointer<QWidget> fields_;
+    std::vector<QWidget*> controls_; // one per row of the model
+    int editingRow_ = -1;            // the row whose typed text is being taken
+    QPushButton* loadButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* clockButton_ = nullptr;
+};

@@ -1,0 +1,290 @@
+// The configuration form against the tester simulator: every control writes the register its
+// setting lives in, typed numbers are put right as they are typed, a configuration file goes
+// out and comes back through the form, and a change on the tester shows at the next poll.
+#include "common/stringids.h"
+#include "common/stringtable.h"
+#include "instdocrig.h"
+#include "measurement/catalogueoptions.h"
+#include "measurement/measurementtexts.h"
+#include "scriptedprompts.h"
+#include "viewpicture.h"
+#include "views/cinstviewconfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using Field = CInstViewConfig::Field;
+namespace Fn = MeasurementFunction;
+
+constexpr Field slot(int number)
+{
+    return Field(int(Field::Slot0) + number);
+}
+
+constexpr uint16_t systemWord = 256;
+constexpr uint16_t commandRegister = 1024;
+constexpr uint16_t functionRegister = 1025;
+constexpr uint16_t frequencyRegister = 1026;
+constexpr uint16_t flexWordRegister = 1029;
+constexpr uint16_t functionStatusWord = 770;
+
+std::function<void(QWidget*)> choose(int item)
+{
+    return [item](QWidget* control) {
+        auto* box = qobject_cast<QComboBox*>(control);
+        ASSERT_NE(box, nullptr);
+        ASSERT_LT(item, box->count());
+        box->setCurrentIndex(item);
+    };
+}
+
+std::function<void(QWidget*)> chooseText(const QString& text)
+{
+    return [text](QWidget* control) {
+        auto* box = qobject_cast<QComboBox*>(control);
+        ASSERT_NE(box, nullptr);
+        ASSERT_GE(box->findText(text), 0) << text.toStdString();
+        box->setCurrentIndex(box->findText(text));
+    };
+}
+
+void click(QWidget* control)
+{
+    auto* box = qobject_cast<QCheckBox*>(control);
+    ASSERT_NE(box, nullptr);
+    box->click();
+}
+
+std::function<void(QWidget*)> type(const QString& text)
+{
+    return [text](QWidget* control) {
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+}
+
+class ConfigViewTest : public ::testing::Test {
+protected:
+    void startAndConnect(int function)
+    {
+        testersim::SimulatorOptions options;
+        options.instrument.function = uint8_t(function);
+        ASSERT_GT(rig.startSimulator(options), 0);
+        rig.rememberPort();
+        ASSERT_TRUE(rig.connect());
+        ASSERT_TRUE(rig.drainQueue());
+        view = std::make_unique<CInstViewConfig>(*rig.document);
+    }
+    void selectFunction(int function)
+    {
+        config().setFunction(function, true);
+        ASSERT_TRUE(rig.drainQueue());
+        ASSERT_TRUE(rig.tickUntil([&] { return config().effectiveFunction() == function; }));
+    }
+    CInstConfig& config() { return rig.document->Configuration(); }
+    QString shownText(Field field) const
+    {
+        const auto* label = qobject_cast<QLabel*>(view->control(field));
+        return label ? label->text() : QString();
+    }
+
+    DocumentRig rig;
+    std::unique_ptr<CInstViewConfig> view;
+};
+
+} // namespace
+
+TEST_F(ConfigViewTest, EveryControlWritesTheRegisterOfItsSetting)
+{
+    startAndConnect(Fn::FourPoleWenner);
+    struct Case {
+        const char* name;
+        int function;
+        Field field;
+        std::function<void(CInstConfig&)> before;
+        std::function<void(QWidget*)> act;
+        uint16_t registerNumber;
+        uint16_t mask;  // the bits of the written word the setting owns; 0: any value
+        uint16_t value; // those bits as they must be written
+    };
+    const Case cases[] = {
+        {"buzzer", Fn::FourPoleWenner, Field::Buzzer, [](CInstConfig& c) { c.SystBeeperStatus = false; }, choose(1),
+         systemWord, 0, 0},
+        {"sample resistance", Fn::FourPoleWenner, slot(0), [](CInstConfig& c) { c.bLongMeasurement = false; },
+         choose(1), commandRegister, 0xFFFF, 16},
+        {"automatic frequency", Fn::FourPoleWenner, slot(1), [](CInstConfig& c) { c.bAutoMode = false; }, choose(0),
+         commandRegister, 0xFFFF, 64},
+        {"frequency", Fn::FourPoleWenner, slot(1),
+         [](CInstConfig& c) {
+             c.bAutoMode = false;
+             c.nFreq = c.listFrequencyAt(Fn::FourPoleWenner, 0);
+         },
+         chooseText(QStringLiteral("128 %1").arg(loadString(UnitId::hertz))), frequencyRegister, 0xFFFF, 128},
+        {"test voltage", Fn::FourPoleWenner, slot(2), [](CInstConfig& c) { c.nUVAR = 32; }, choose(0), commandRegister,
+         0xFFFF, 2048},
+        {"smoothing", Fn::FourPoleWenner, Field::Smoothing,
+         [](CInstConfig& c) {
+             c.bAutoMode = false;
+             c.bUseSweep = false;
+             c.bUsesSmoothing = false;
+         },
+         click, commandRegister, 0xFFFF, 8192},
+        {"noise input", Fn::FourPoleWenner, Field::NoiseInput, [](CInstConfig& c) { c.bUIN_S_Plug = false; }, choose(1),
+         commandRegister, 0xFFFF, 512},
+        {"alarm on", Fn::DcTwoWireManual, Field::AlarmEnabled, [](CInstConfig& c) { c.bAlarmEnabled = false; }, click,
+         systemWord, 0x0800, 0x0800},
+        {"alarm below", Fn::DcTwoWireManual, Field::AlarmDirection, [](CInstConfig& c) { c.bAlarmIsLessThan = false; },
+         choose(1), systemWord, 0x0400, 0x0400},
+        {"alarm limit", Fn::DcTwoWireManual, Field::AlarmLimit, [](CInstConfig&) {}, type(QStringLiteral("25")),
+         systemWord, 0x03FF, 25},
+        {"current direction", Fn::DcTwoWireManual, slot(1),
+         [](CInstConfig& c) {
+             c.bAutoMode = false;
+             c.bDCPlusDirection = false;
+         },
+         choose(1), commandRegister, 0xFFFF, 128},
+        {"automatic current", Fn::DcTwoWireManual, slot(1), [](CInstConfig& c) { c.bAutoMode = false; }, choose(0),
+         functionRegister, 0xFFFF, Fn::DcTwoWireAuto},
+        {"four wires", Fn::DcTwoWireManual, slot(0), [](CInstConfig&) {}, choose(1), functionRegister, 0xFFFF,
+         Fn::DcFourWireManual},
+        {"flexible sensor turns", Fn::FlexLoop, slot(3), [](CInstConfig& c) { c.nFlexTurns = 1; }, choose(2),
+         flexWordRegister, 0x0007, 3},
+        {"flexible sensor sensitivity", Fn::FlexLoop, slot(4), [](CInstConfig&) {}, choose(2), flexWordRegister, 0x00F0,
+         0x0030},
+        {"flexible sensor inputs", Fn::FlexLoop, slot(5), [](CInstConfig&) {}, choose(1), flexWordRegister, 0x0F00,
+         0x0200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (config().effectiveFunction() != c.function)
+            selectFunction(c.function);
+        c.before(config());
+        rig.document->NotifyConfigurationChanged();
+        QWidget* control = view->control(c.field);
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->isEnabled());
+        rig.simulator.clearRequestLog();
+        c.act(control);
+        ASSERT_TRUE(rig.drainQueue());
+        const auto writes = rig.writesTo(c.registerNumber);
+        ASSERT_FALSE(writes.empty());
+        ASSERT_FALSE(writes.back().values.empty());
+        EXPECT_EQ(writes.back().values[0] & c.mask, c.value) << writes.back().values[0];
+    }
+
+    // Schlumberger or Wenner is the program's own calculation: the tester is not told.
+    selectFunction(Fn::FourPoleWenner);
+    rig.simulator.clearRequestLog();
+    choose(0)(view->control(slot(3)));
+    ASSERT_TRUE(rig.drainQueue());
+    EXPECT_EQ(config().effectiveFunction(), Fn::FourPoleSchlumberger);
+    EXPECT_TRUE(rig.writesTo(functionRegister).empty());
+}
+
+TEST_F(ConfigViewTest, TypedNumbersArePutRightAsTheyAreTyped)
+{
+    startAndConnect(Fn::FourPoleSchlumberger); // d and A
+    config().UnitsAreMetric = true;
+    rig.document->NotifyConfigurationChanged();
+    auto* d = qobject_cast<QLineEdit*>(view->control(Field::DistanceD));
+    auto* a = qobject_cast<QLineEdit*>(view->control(Field::DistanceA));
+    ASSERT_TRUE(d && a);
+
+    type(QStringLiteral("12.5"))(d);
+    EXPECT_DOUBLE_EQ(config().fDistanceDMeters, 12.5);
+    type(QStringLiteral("."))(d); // the start of a number: "0." with the caret after it
+    EXPECT_EQ(d->text(), QStringLiteral("0."));
+    EXPECT_EQ(d->cursorPosition(), 2);
+    EXPECT_EQ(config().fDistanceDMeters, 0);
+    config().fDistanceAMeters = 4;
+    type(QStringLiteral("abc"))(a);
+    EXPECT_EQ(a->text(), loadString(StringId::noValue));
+    EXPECT_EQ(config().fDistanceAMeters, 0);
+
+    selectFunction(Fn::DcTwoWireManual);
+    auto* limit = qobject_cast<QLineEdit*>(view->control(Field::AlarmLimit));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->maxLength(), 3);
+    type(QStringLiteral("0"))(limit); // 0 becomes 1 the moment it is typed
+    EXPECT_EQ(limit->text(), QStringLiteral("1"));
+    EXPECT_EQ(config().nAlarmLimitOhms, 1);
+}
+
+TEST_F(ConfigViewTest, AConfigurationFileGoesOutAndComesBackThroughTheForm)
+{
+    startAndConnect(Fn::DcTwoWireManual);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("settings.lpc"));
+    config().nAlarmLimitOhms = 250;
+    config().bAlarmIsLessThan = true;
+    config().nLeadCompensationMilliOhms = 42;
+    rig.document->NotifyConfigurationChanged();
+
+    scriptedPrompts().saveAnswers = {path};
+    view->saveButton()->click();
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_EQ(scriptedPrompts().saveRequests.size(), 1);
+    EXPECT_EQ(scriptedPrompts().saveRequests[0].defaultExtension, QStringLiteral("lpc"));
+
+    config().nAlarmLimitOhms = 7;
+    config().bAlarmIsLessThan = false;
+    config().nLeadCompensationMilliOhms = 0;
+    rig.document->NotifyConfigurationChanged();
+    scriptedPrompts().openAnswers = {path};
+    view->loadButton()->click();
+    EXPECT_EQ(config().nAlarmLimitOhms, 250);
+    EXPECT_TRUE(config().bAlarmIsLessThan);
+    EXPECT_EQ(config().nLeadCompensationMilliOhms, 42);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(view->control(Field::AlarmLimit))->text(), QStringLiteral("250"));
+    EXPECT_EQ(qobject_cast<QComboBox*>(view->control(Field::AlarmDirection))->currentIndex(), 1);
+
+    // A file that cannot be read is said so, and nothing changes.
+    scriptedPrompts().openAnswers = {folder.filePath(QStringLiteral("missing.lpc"))};
+    view->loadButton()->click();
+    EXPECT_EQ(config().nAlarmLimitOhms, 250);
+    ASSERT_FALSE(scriptedPrompts().messages.isEmpty());
+    EXPECT_TRUE(scriptedPrompts().messages.back().text.contains(QStringLiteral("missing.lpc")));
+}
+
+TEST_F(ConfigViewTest, AFunctionChosenOnTheTesterShowsAtTheNextPoll)
+{
+    startAndConnect(Fn::FourPoleWenner);
+    const CatalogueOptions options = CatalogueOptions::of(config());
+    const QString schlumberger = loadString(ParameterCatalogue::functionNameId(Fn::FourPoleSchlumberger, options));
+    ASSERT_NE(shownText(Field::FunctionName), schlumberger);
+    rig.simulator.poke(functionStatusWord, Fn::FourPoleSchlumberger);
+    ASSERT_TRUE(rig.tickUntil([&] { return shownText(Field::FunctionName) == schlumberger; }, 15000));
+    const auto* calculation = qobject_cast<QComboBox*>(view->control(slot(3)));
+    ASSERT_NE(calculation, nullptr);
+    EXPECT_EQ(calculation->currentText(), loadString(StringId::calculationSchlumberger));
+}
+
+TEST_F(ConfigViewTest, TheFormForAThreePoleAWennerAndATwoClampFunction)
+{
+    startAndConnect(Fn::ThreePole);
+    view->resize(520, 640);
+    const std::pair<int, const char*> pictures[] = {{Fn::ThreePole, "configuration-three-pole"},
+                                                    {Fn::FourPoleWenner, "configuration-wenner"},
+                                                    {Fn::TwoClamp, "configuration-two-clamp"}};
+    for (const auto& [function, name] : pictures) {
+        SCOPED_TRACE(name);
+        selectFunction(function);
+        const QImage picture = renderToArtifact(*view, QString::fromLatin1(name));
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_EQ(view->control(Field::FunctionName) != nullptr, true);
+    }
+    EXPECT_EQ(view->control(Field::AlarmLimit), nullptr); // no alarm for an AC function
+}
