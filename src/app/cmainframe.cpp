@@ -418,11 +418,13 @@ bool CMainFrame::ShowSession(CSavedDownloadData* session)
     QMdiSubWindow* window = mdiArea_->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
     sessionWindows_[slot] = window;
-    // Each new window a little lower than the one before, in the right part of the area.
+    // Each new window a little lower than the one before, in the right part of the area, and
+    // never reaching past its bottom.
     const QRect area = views_.clientArea();
     const int top = std::min(20 * int(slot + 1) + 500, 900);
+    const int bottom = std::min(top + 500, 1000);
     window->setGeometry(area.width() * 350 / 1000, area.height() * top / 1000, area.width() * 650 / 1000,
-                        area.height() * 500 / 1000);
+                        area.height() * (bottom - top) / 1000);
     window->show();
     return true;
 }

@@ -7,7 +7,9 @@
 #include "common/messages.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
+#include "document/carchivestorage.h"
 #include "document/cinstdoc.h"
+#include "document/sessionarchivecopy.h"
 #include "document/sessionstore.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
@@ -17,6 +19,7 @@
 #include "measurement/measurementtexts.h"
 #include "measurement/sampleseries.h"
 #include "measurement/sessionseries.h"
+#include "storage/storefiles.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -422,6 +425,22 @@ void CInstViewRecordedData::storeSession(int mode)
     storeBusy_ = true;
     SessionStore::storeWithDialog(session_, document(), mode);
     storeBusy_ = false;
+}
+
+bool CInstViewRecordedData::allowsSaving() const
+{
+    return session_.indexEntry().nRecordId != 0;
+}
+
+void CInstViewRecordedData::saveAs()
+{
+    if (!allowsSaving())
+        return;
+    bool unwritable = false;
+    const QString name = StoreFiles::cleanName(SessionStore::storeLabel(session_, document(), false));
+    const QString path = document().Archives().askArchiveSavePath(name, unwritable);
+    if (!path.isEmpty())
+        SessionArchiveCopy::save(session_, path);
 }
 
 void CInstViewRecordedData::showParameters()

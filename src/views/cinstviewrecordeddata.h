@@ -37,6 +37,8 @@ public:
     bool mayAddToDistanceTable() const;
     void addToDistanceTable();
 
+    bool allowsSaving() const override;
+    void saveAs() override;
     bool allowsReport() const override { return !storeBusy_; }
     void createReport() override { storeSession(reportMode); }
     void createSpreadsheet() override { storeSession(spreadsheetMode); }

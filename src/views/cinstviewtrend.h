@@ -22,6 +22,10 @@ public:
     bool isStopped() const { return stopped_; }
     void setPaused(bool paused);
 
+    // The layout keeps whether the trend is shown as a table.
+    int viewFlags() const override { return inListMode() ? 1 : 0; }
+    void setViewFlags(int flags) override { setListMode((flags & 1) != 0); }
+
     // A channel's entry text: name, newest value and unit, and its quality; empty for a channel
     // the function does not carry.
     QString channelLabel(int channel, int pointCount) const;

@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
@@ -236,7 +238,15 @@ TEST(RecordedDataView, PrintedToPdfTheCurveComesBackFromPdftoppm)
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     ViewRig v(sweepWords());
     const QString pdf = artifactPath(QStringLiteral("recorded-sweep.pdf"));
-    ASSERT_TRUE(v.view->exportPicture(pdf));
+    {
+        // Printed as the print command prints it, onto a printer that writes PDF.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter(&printer);
+        v.view->print(painter, printer.pageLayout().paintRectPixels(printer.resolution()));
+    }
     const QString stem = artifactPath(QStringLiteral("recorded-sweep-pdf"));
     QProcess process;
     process.start(
@@ -250,7 +260,8 @@ TEST(RecordedDataView, PrintedToPdfTheCurveComesBackFromPdftoppm)
     EXPECT_GT(pixelsNear(page, page.rect(), curveColour), 20);
     EXPECT_GT(pixelsNear(page, QRect(0, 0, page.width(), page.height() / 2), curveColour), 0);
 
-    // PNG and SVG of the same view.
+    // The view's picture exported as PDF, PNG and SVG.
+    ASSERT_TRUE(v.view->exportPicture(artifactPath(QStringLiteral("recorded-sweep-export.pdf"))));
     const QString png = artifactPath(QStringLiteral("recorded-sweep-export.png"));
     ASSERT_TRUE(v.view->exportPicture(png));
     EXPECT_GT(pixelsNear(QImage(png), QImage(png).rect(), curveColour), 20);
