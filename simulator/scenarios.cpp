@@ -62,6 +62,23 @@ void addProfile(Collector& c)
         c.add(4, 1, setting(15, point[1], 128.0, point[0], 10.0));
 }
 
+// Two fall-of-potential profiles of one electrode (a hemisphere of 1.6 m in 100 ohm-metres), the
+// current probe 100 m out, then 20 m out, too close for a plateau; and a Wenner sounding over
+// 3 m of 100 ohm-metres on 300 ohm-metres.
+void addSoundings(Collector& c)
+{
+    const double far[] = {8.373, 9.191, 9.485, 9.655, 9.788, 9.921, 10.091, 10.385, 11.203};
+    const double near[] = {2.078, 6.167, 7.636, 8.488, 9.151, 9.815, 10.667, 12.136, 16.225};
+    for (int i = 0; i < 9; ++i)
+        c.add(6, 1, setting(19, far[i], 128.0, 10.0 * (i + 1), 100.0));
+    for (int i = 0; i < 9; ++i)
+        c.add(6, 2, setting(19, near[i], 128.0, 2.0 * (i + 1), 20.0));
+    const double wenner[][2] = {{1, 16.1316}, {2, 8.6366},  {3, 6.4211},  {5, 4.7869},
+                                {8, 3.7186},  {12, 2.9052}, {20, 2.0154}, {30, 1.447}};
+    for (const auto& point : wenner)
+        c.add(7, 1, setting(12, point[1], 128.0, point[0]));
+}
+
 void addCoupling(Collector& c)
 {
     const double parts[][2] = {{9, 2.1}, {7, 3.4}, {10, 1.2}, {8, 4.4}};
@@ -93,6 +110,9 @@ const std::vector<ScenarioInfo>& scenarioList()
         {"profile", "a distance profile: 4 soil-potential records at d = 2, 4, 6 and 8 m"},
         {"coupling", "a coupling set: 4 records of functions 9, 7, 10 and 8"},
         {"standard", "singles, sweep, profile and coupling one after the other (21 records)"},
+        {"soundings",
+         "two fall-of-potential profiles (9 records of function 19 each, A = 100 and 20 m) and a "
+         "Wenner sounding (8 records of function 12)"},
         {"full", "every slot filled: 512 single records per bank"},
     };
     return list;
@@ -115,6 +135,8 @@ std::optional<std::vector<MemoryRecord>> scenarioRecords(std::string_view name, 
         addSweep(c);
         addProfile(c);
         addCoupling(c);
+    } else if (name == "soundings") {
+        addSoundings(c);
     } else if (name == "full") {
         addFull(c, banks);
     } else {

@@ -4,6 +4,7 @@
 #include "link/porttable.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/clistsofrecordeddata.h"
+#include "measurement/sessionanalysis.h"
 #include "reader/cinstreader.h"
 #include "reader/crecordingdownload.h"
 #include "readerrig.h"
@@ -120,6 +121,44 @@ std::vector<int> functionsOf(const CListsOfRecordedData& lists)
 }
 
 } // namespace
+
+TEST_F(SimulatorDownload, SoundingsAreAnalysedFromTheirRecords)
+{
+    // The simulator spreads each resistance by up to 1 %, so the figures are checked within that.
+    start("soundings", 1);
+    makeStorage();
+    ASSERT_EQ(storage->RefreshDownload(), OperationResult::Done);
+    ASSERT_EQ(lists.sessionCount(), 3);
+
+    const SessionAnalysis far = analyseSession(*lists.sessionAt(0));
+    ASSERT_TRUE(far.fallOfPotential);
+    EXPECT_FALSE(far.sounding);
+    EXPECT_DOUBLE_EQ(far.fallOfPotential->currentProbeDistance, 100);
+    EXPECT_EQ(far.fallOfPotential->readings.size(), 9);
+    const FallOfPotentialAnalysis& plateau = far.fallOfPotential->analysis;
+    EXPECT_EQ(plateau.plateau, PlateauCheck::Plateau);
+    EXPECT_NEAR(*plateau.resistanceAt618, 9.947, 0.15);
+    ASSERT_TRUE(plateau.slope);
+    EXPECT_NEAR(plateau.slope->resistance, 9.947, 0.2);
+
+    const SessionAnalysis near = analyseSession(*lists.sessionAt(1));
+    ASSERT_TRUE(near.fallOfPotential);
+    EXPECT_DOUBLE_EQ(near.fallOfPotential->currentProbeDistance, 20);
+    EXPECT_EQ(near.fallOfPotential->analysis.plateau, PlateauCheck::NoPlateau);
+
+    const SessionAnalysis wenner = analyseSession(*lists.sessionAt(2));
+    ASSERT_TRUE(wenner.sounding);
+    EXPECT_EQ(wenner.sounding->array, ElectrodeArray::Wenner);
+    ASSERT_EQ(wenner.sounding->readings.size(), 8);
+    ASSERT_TRUE(wenner.sounding->fit);
+    EXPECT_NEAR(wenner.sounding->fit->model.upperResistivity, 100, 5);
+    EXPECT_NEAR(wenner.sounding->fit->model.lowerResistivity, 300, 30);
+    EXPECT_NEAR(wenner.sounding->fit->model.upperThickness, 3, 0.5);
+    EXPECT_LT(wenner.sounding->fit->residual, 0.01);
+
+    // A session of one record is neither.
+    EXPECT_TRUE(analyseSession(CSavedDownloadData(config)).isEmpty());
+}
 
 TEST_F(SimulatorDownload, StandardMemoryBecomesTheExpectedSessions)
 {

@@ -42,8 +42,9 @@ TEST(Scenarios, HoldTheirRecordCountsInTheMemory)
         int banks;
         int count;
     };
-    const Case cases[] = {{"empty", 2, 0},    {"singles", 2, 8},   {"sweep", 1, 5},  {"profile", 2, 4},
-                          {"coupling", 2, 4}, {"standard", 1, 21}, {"full", 1, 512}, {"full", 2, 1024}};
+    const Case cases[] = {{"empty", 2, 0},      {"singles", 2, 8},  {"sweep", 1, 5},
+                          {"profile", 2, 4},    {"coupling", 2, 4}, {"standard", 1, 21},
+                          {"soundings", 1, 26}, {"full", 1, 512},   {"full", 2, 1024}};
     for (const Case& c : cases) {
         const auto list = scenarioRecords(c.name, c.banks);
         ASSERT_TRUE(list) << c.name;
