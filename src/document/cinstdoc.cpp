@@ -91,8 +91,7 @@ OperationResult CInstDoc::StartMeasurement()
         return OperationResult::Refused;
     }
     if (!configuration_.checkDistancesForMeasurement()) {
-        if (frame())
-            frame()->ShowConfigurationView();
+        ShowConfigurationView();
         return OperationResult::Refused;
     }
     const CInstConfig::DistanceNeeds needed = configuration_.distancesNeeded(true);
@@ -190,6 +189,12 @@ bool CInstDoc::IsClosing() const
 bool CInstDoc::ActiveGraphKeepsRunning() const
 {
     return frame() && frame()->ActiveGraphKeepsRunning();
+}
+
+void CInstDoc::ShowConfigurationView()
+{
+    if (frame())
+        frame()->ShowConfigurationView();
 }
 
 void CInstDoc::ShowTrendView()

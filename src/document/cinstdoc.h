@@ -7,6 +7,7 @@
 #include "document/coutputdestinations.h"
 #include "document/displayoptions.h"
 #include "document/instdocframe.h"
+#include "document/instrumentcontents.h"
 #include "document/instrumentsetters.h"
 #include "document/measurementcontrol.h"
 #include "document/sessionstore.h"
@@ -33,7 +34,8 @@ class CInstDoc : public CBaseInstDoc,
                  public SessionStoreHost,
                  public RecordingListHost,
                  public MeasurementControl,
-                 public DisplayOptions {
+                 public DisplayOptions,
+                 public InstrumentContents {
     Q_OBJECT
 
 public:
@@ -46,13 +48,13 @@ public:
     void SetMainFrame(DocumentFrame* frame) override;
 
     CInstConfig& Configuration() override { return configuration_; }
-    const CInstConfig& Configuration() const { return configuration_; }
+    const CInstConfig& Configuration() const override { return configuration_; }
     CInstReader& Reader() { return reader_; }
     const CInstReader& Reader() const override { return reader_; }
     CRealTimeData& LiveData() { return liveData_; }
     const CRealTimeData& LiveData() const override { return liveData_; }
     DocumentNotifications& Notifications() override { return CBaseInstDoc::Notifications(); }
-    CListsOfRecordedData& Lists() { return lists_; }
+    CListsOfRecordedData& Lists() override { return lists_; }
     CArchiveStorage& Archives() { return archives_; }
     InstrumentSetters& Setters() override { return setters_; }
     ConnectionLifecycle& Lifecycle() { return lifecycle_; }
@@ -64,7 +66,7 @@ public:
     void ConnectCommand() { lifecycle_.ConnectCommand(); }
     void Disconnect() { lifecycle_.Disconnect(); }
     void ChangeBaudRate() { lifecycle_.ChangeBaudRate(); }
-    bool IsConnectionAnnounced() const { return status_.IsConnectionAnnounced(); }
+    bool IsConnectionAnnounced() const override { return status_.IsConnectionAnnounced(); }
 
     // Instrument commands.
     OperationResult StartMeasurement() override;
@@ -73,7 +75,7 @@ public:
     OperationResult EraseInstrumentMemory();
     OperationResult SetInstrumentClock();
     OperationResult DownloadAllToArchive(bool interactive) { return archives_.DownloadAllToArchive(interactive); }
-    OperationResult RefreshDownload() { return archives_.RefreshDownload(); }
+    OperationResult RefreshDownload() override { return archives_.RefreshDownload(); }
 
     bool IsMeasuring() const { return configuration_.bMeasurementInProgress; }
     bool MayShowLiveView() const { return configuration_.bResultPending; }
@@ -88,6 +90,11 @@ public:
     void ForgetRememberedDownload() { archives_.ForgetRememberedDownload(); }
 
     QString FormatModelText(int model) const override;
+
+    // InstrumentContents
+    const QStringList& GetStatusLines() const override { return CBaseInstDoc::GetStatusLines(); }
+    quint32 GetStatusStyle(int index) const override { return CBaseInstDoc::GetStatusStyle(index); }
+    void ShowConfigurationView() override;
 
     // ReaderHost
     void SetTickPeriod(quint32 ms) override { CBaseInstDoc::SetTickPeriod(ms); }

@@ -6,7 +6,11 @@
 #include "common/messages.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "document/cinstdoc.h"
+#include "document/documentnotifications.h"
+#include "document/instrumentcontents.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/clistsofrecordeddata.h"
+#include "reader/cinstreader.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -32,7 +36,7 @@ QString notConnectedRootText()
 
 } // namespace
 
-CInstViewInstrument::CInstViewInstrument(CInstDoc& document, QWidget* parent)
+CInstViewInstrument::CInstViewInstrument(InstrumentContents& document, QWidget* parent)
     : QTreeWidget(parent), document_(document), placeholder_(loadString(StringId::noData))
 {
     setWindowTitle(loadString(StringId::instrumentTitle));
@@ -264,10 +268,8 @@ void CInstViewInstrument::itemExpansionChanged()
 
 void CInstViewInstrument::select(QTreeWidgetItem* item)
 {
-    auto* frame = dynamic_cast<InstDocFrame*>(document_.GetMainFrame());
     if (item == configurationNode_) {
-        if (frame)
-            frame->ShowConfigurationView();
+        document_.ShowConfigurationView();
     } else if (item == trendItem_) {
         document_.ShowTrendView();
     } else if (const qsizetype i = recordingItems_.indexOf(item); i >= 0 && item->text(0) != placeholder_) {

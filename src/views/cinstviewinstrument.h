@@ -7,7 +7,7 @@
 #include <QList>
 #include <QTreeWidget>
 
-class CInstDoc;
+class InstrumentContents;
 
 // The instrument's map: the instrument at the root, below it the live data, the status lines,
 // the configuration and the recordings kept in the instrument. Selecting an entry opens its
@@ -17,7 +17,7 @@ class CInstViewInstrument : public QTreeWidget, public CInstMDIView {
     Q_OBJECT
 
 public:
-    CInstViewInstrument(CInstDoc& document, QWidget* parent = nullptr);
+    CInstViewInstrument(InstrumentContents& document, QWidget* parent = nullptr);
 
     // The whole tree as a picture of its visible lines, page after page (on a printer).
     void print(QPainter& painter, const QRect& page) override;
@@ -48,7 +48,7 @@ private:
     void repaint();
     int visibleLineCount() const;
 
-    CInstDoc& document_;
+    InstrumentContents& document_;
     QTreeWidgetItem* root_ = nullptr;
     QTreeWidgetItem* recordingsNode_ = nullptr;
     QTreeWidgetItem* liveNode_ = nullptr;
