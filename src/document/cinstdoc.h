@@ -3,6 +3,7 @@
 #include "document/carchivestorage.h"
 #include "document/cbaseinstdoc.h"
 #include "document/channelnaming.h"
+#include "document/configurationediting.h"
 #include "document/connectionlifecycle.h"
 #include "document/coutputdestinations.h"
 #include "document/displayoptions.h"
@@ -35,7 +36,8 @@ class CInstDoc : public CBaseInstDoc,
                  public RecordingListHost,
                  public MeasurementControl,
                  public DisplayOptions,
-                 public InstrumentContents {
+                 public InstrumentContents,
+                 public ConfigurationEditing {
     Q_OBJECT
 
 public:
@@ -95,6 +97,9 @@ public:
     const QStringList& GetStatusLines() const override { return CBaseInstDoc::GetStatusLines(); }
     quint32 GetStatusStyle(int index) const override { return CBaseInstDoc::GetStatusStyle(index); }
     void ShowConfigurationView() override;
+
+    // ConfigurationEditing
+    void NotifyConfigurationChanged() override { CBaseInstDoc::NotifyConfigurationChanged(); }
 
     // ReaderHost
     void SetTickPeriod(quint32 ms) override { CBaseInstDoc::SetTickPeriod(ms); }

@@ -3,9 +3,13 @@
 #include "common/formatting.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "document/cinstdoc.h"
+#include "document/configurationediting.h"
+#include "document/documentnotifications.h"
+#include "document/instrumentsetters.h"
 #include "measurement/catalogueoptions.h"
+#include "measurement/cinstconfig.h"
 #include "measurement/measurementtexts.h"
+#include "reader/cinstreader.h"
 
 #include <QLocale>
 
@@ -70,7 +74,7 @@ bool flagOf(const QVariant& value, int role)
 
 } // namespace
 
-ConfigurationFieldsModel::ConfigurationFieldsModel(CInstDoc& document, QObject* parent)
+ConfigurationFieldsModel::ConfigurationFieldsModel(ConfigurationEditing& document, QObject* parent)
     : QAbstractTableModel(parent), document_(document), shownFunction_(Fn::none)
 {
     DocumentNotifications& n = document_.Notifications();

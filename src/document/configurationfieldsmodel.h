@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class CInstDoc;
+class ConfigurationEditing;
 
 // The configuration form as a table model: one row per field the form shows for the current
 // function, the field's label in column 0 and its value in column 1. A field with choices
@@ -46,7 +46,7 @@ public:
     static constexpr double alarmLimitMin = 1;
     static constexpr double alarmLimitMax = 999;
 
-    explicit ConfigurationFieldsModel(CInstDoc& document, QObject* parent = nullptr);
+    explicit ConfigurationFieldsModel(ConfigurationEditing& document, QObject* parent = nullptr);
 
     // The row of a field; -1 when the form does not show it now.
     int rowOf(Field field) const;
@@ -79,7 +79,7 @@ private:
     void applySweep(bool selected);
     void setDistance(bool isD, double displayValue);
 
-    CInstDoc& document_;
+    ConfigurationEditing& document_;
     std::vector<Row> rows_;
     int shownFunction_;                    // the function the rows were built for
     bool needsD_ = false, needsA_ = false; // kept while a measurement runs
