@@ -2,7 +2,6 @@
 
 #include "caboutdialog.h"
 #include "commandids.h"
-#include "recordinglistwindow.h"
 
 #include "common/stringids.h"
 #include "common/stringtable.h"
@@ -16,6 +15,7 @@
 #include "views/cinstviewrecordeddata.h"
 #include "views/cinstviewstatus.h"
 #include "views/cinstviewtrend.h"
+#include "views/cviewlistsofrecordeddata.h"
 #include "views/optionsdialog.h"
 #include "views/svgicon.h"
 #include "views/tracecoloursdialog.h"
@@ -272,7 +272,7 @@ QWidget* CMainFrame::makeView(ViewKind kind)
     case ViewKind::Status: return new CInstViewStatus(*document_);
     case ViewKind::Instrument: return new CInstViewInstrument(*document_);
     case ViewKind::Configuration: return new CInstViewConfig(*document_);
-    case ViewKind::RecordingList: return new RecordingListWindow(*document_);
+    case ViewKind::RecordingList: return new CViewListsOfRecordedData(*document_);
     case ViewKind::Trend: return new CInstViewTrend(*document_);
     default: return nullptr;
     }
@@ -386,11 +386,25 @@ void CMainFrame::ShowTrendView()
     views_.show(ViewKind::Trend);
 }
 
-void CMainFrame::ShowRecordingList(const QString& path)
+void CMainFrame::ShowRecordingList(const QString& path, bool bound)
 {
-    views_.show(ViewKind::RecordingList);
-    if (auto* list = qobject_cast<RecordingListWindow*>(views_.view(ViewKind::RecordingList)); list && !path.isEmpty())
-        list->showArchive(path);
+    // The document's lists refill the list window by themselves. A file goes into the list
+    // window when it is closed, else into a window apart, so that several files show at once.
+    if (bound || path.isEmpty() || !views_.isOpen(ViewKind::RecordingList)) {
+        views_.show(ViewKind::RecordingList);
+        if (auto* list = qobject_cast<CViewListsOfRecordedData*>(views_.view(ViewKind::RecordingList));
+            list && !bound && !path.isEmpty())
+            list->showArchive(path);
+        return;
+    }
+    auto* list = new CViewListsOfRecordedData(*document_);
+    if (!list->showArchive(path)) {
+        delete list;
+        return;
+    }
+    QMdiSubWindow* window = mdiArea_->addSubWindow(list);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 QMdiSubWindow* CMainFrame::windowOf(CSavedDownloadData* session) const

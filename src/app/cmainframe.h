@@ -70,7 +70,7 @@ public:
     ViewNeeds ActiveViewNeeds() const override { return {}; }
     void ShowConfigurationView() override;
     void ShowTrendView() override;
-    void ShowRecordingList(const QString& path) override;
+    void ShowRecordingList(const QString& path, bool bound) override;
     bool ShowSession(CSavedDownloadData* session) override;
     QList<CSavedDownloadData*> SessionsInWindows() const override;
     bool ActivateWindowOf(CSavedDownloadData* session) override;

@@ -71,5 +71,5 @@ void DesktopSession::runFunction(int function)
     if (function == configurationFunction)
         frame_->ShowConfigurationView();
     else if (function == recordingListFunction && document_->MayDownload())
-        frame_->ShowRecordingList(document_->Archives().rememberedDownloadPath());
+        frame_->ShowRecordingList(document_->Archives().rememberedDownloadPath(), true);
 }

@@ -89,6 +89,15 @@ inline constexpr int menuHelp = 4306;
 inline constexpr int aboutDescription = 4307;
 inline constexpr int modeBarTitle = 4308;
 inline constexpr int recordingListTitle = 521;
+// The recording list's buttons and refusals.
+inline constexpr int viewRecording = 1386;
+inline constexpr int selectAllRecordings = 1381;
+inline constexpr int eraseAllRecordings = 1384;
+inline constexpr int reportButton = 1193;
+inline constexpr int spreadsheetButton = 1192;
+inline constexpr int reloadRecordings = 1499;
+inline constexpr int selectRecording = 1604;
+inline constexpr int noRecordingsDownloaded = 1606;
 inline constexpr int noProgramObjects = 924;
 inline constexpr int layoutFilter = 1101;
 inline constexpr int layoutExtension = 1103;

@@ -239,7 +239,7 @@ bool CInstDoc::handArchiveToRecordingList(const QString& path, bool bound)
         emit Notifications().recordingListChanged();
     }
     if (frame())
-        frame()->ShowRecordingList(path);
+        frame()->ShowRecordingList(path, bound);
     return true;
 }
 

@@ -27,8 +27,9 @@ public:
     // Brings the window showing the session to the top; false when none does.
     virtual bool ActivateWindowOf(CSavedDownloadData*) { return false; }
     virtual void CloseWindowOf(CSavedDownloadData*) {}
-    // The recording list view shows the memory image at path.
-    virtual void ShowRecordingList(const QString&) {}
+    // The recording list view shows the memory image at path: bound, the document's lists (read
+    // from it already); otherwise the file's own recordings.
+    virtual void ShowRecordingList(const QString&, bool) {}
     // Waits while the instrument takes its new clock, showing the seconds left.
     virtual void WaitWithCountdown() {}
 };

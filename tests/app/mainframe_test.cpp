@@ -6,7 +6,6 @@
 #include "app/commandids.h"
 #include "app/connectiondialog.h"
 #include "app/layoutfile.h"
-#include "app/recordinglistwindow.h"
 #include "app/widgetprompts.h"
 #include "common/cdisplaycolors.h"
 #include "common/settingskeys.h"
@@ -15,9 +14,11 @@
 #include "scriptedprompts.h"
 #include "views/cdialogbarmodeselect.h"
 #include "views/cinstmdiview.h"
+#include "views/cviewlistsofrecordeddata.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -137,10 +139,10 @@ TEST_F(MainFrameTest, CommandsFollowTheLinkTheMeasurementAndTheDownload)
     };
     trigger(DownloadAll);
     EXPECT_EQ(duringDownload, QStringLiteral("011111110111"));
-    auto* list = qobject_cast<RecordingListWindow*>(views().view(ViewKind::RecordingList));
+    auto* list = qobject_cast<CViewListsOfRecordedData*>(views().view(ViewKind::RecordingList));
     ASSERT_NE(list, nullptr);
-    EXPECT_GT(list->rowCount(), 0);
-    EXPECT_EQ(list->rowCount(), rig.document().Lists().entryCount());
+    EXPECT_GT(list->table()->model()->rowCount(), 0);
+    EXPECT_EQ(list->table()->model()->rowCount(), rig.document().Lists().entryCount());
     EXPECT_TRUE(frame().command(RecordedData)->isChecked());
 
     trigger(Disconnect);
@@ -367,12 +369,12 @@ TEST_F(MainFrameTest, AnArchiveHandedOverByALaterCopyShowsItsRecordings)
     laterCopy->start();
     EXPECT_TRUE(waitFor([&] { return laterCopy->isFinished(); }));
     EXPECT_TRUE(handedOver);
-    auto* list = qobject_cast<RecordingListWindow*>(views().view(ViewKind::RecordingList));
+    auto* list = qobject_cast<CViewListsOfRecordedData*>(views().view(ViewKind::RecordingList));
     ASSERT_TRUE(waitFor([&] {
-        list = qobject_cast<RecordingListWindow*>(views().view(ViewKind::RecordingList));
+        list = qobject_cast<CViewListsOfRecordedData*>(views().view(ViewKind::RecordingList));
         return list && list->archivePath() == archive;
     }));
-    EXPECT_EQ(list->rowCount(), recordings);
+    EXPECT_EQ(list->table()->model()->rowCount(), recordings);
     EXPECT_TRUE(list->windowTitle().contains(QStringLiteral("Cabina 1.icp")));
 
     // A file that is not an archive is said so and the list stays as it was.

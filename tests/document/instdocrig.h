@@ -15,7 +15,16 @@ public:
     ViewNeeds ActiveViewNeeds() const override { return {}; }
     void ShowConfigurationView() override { ++configurationViewsShown; }
     void WaitWithCountdown() override { ++countdowns; }
+    // Sessions "shown in windows": kept in order until their window is closed.
+    bool ShowSession(CSavedDownloadData* session) override
+    {
+        shownSessions.append(session);
+        return true;
+    }
+    QList<CSavedDownloadData*> SessionsInWindows() const override { return shownSessions; }
+    void CloseWindowOf(CSavedDownloadData* session) override { shownSessions.removeAll(session); }
 
+    QList<CSavedDownloadData*> shownSessions;
     int configurationViewsShown = 0;
     int countdowns = 0;
 };

@@ -1,0 +1,282 @@
+#include "views/cviewlistsofrecordeddata.h"
+
+#include "common/messages.h"
+#include "common/stringids.h"
+#include "common/stringtable.h"
+#include "document/archivefiles.h"
+#include "document/cinstdoc.h"
+#include "document/recordingexport.h"
+#include "document/recordinglistmodel.h"
+#include "storage/storefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+
+namespace {
+
+using Button = CViewListsOfRecordedData::Button;
+
+// A memory image no longer than its file header holds no recording.
+constexpr qint64 shortestMemoryImage = 96;
+
+struct ButtonPlace {
+    Button button;
+    int textId;
+    int row;
+    int column;
+};
+constexpr ButtonPlace buttonPlaces[] = {
+    {Button::Report, StringId::reportButton, 0, 0},           {Button::Spreadsheet, StringId::spreadsheetButton, 0, 1},
+    {Button::Reload, StringId::reloadRecordings, 0, 2},       {Button::View, StringId::viewRecording, 1, 0},
+    {Button::SelectAll, StringId::selectAllRecordings, 1, 1}, {Button::EraseAll, StringId::eraseAllRecordings, 1, 2},
+};
+
+// The path as the window title shows it: below the user's documents folder without that folder.
+QString shortenedPath(const QString& path)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString prefix = documents + u'/';
+    return !documents.isEmpty() && path.startsWith(prefix) ? path.mid(prefix.size()) : QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+CViewListsOfRecordedData::CViewListsOfRecordedData(CInstDoc& document, QWidget* parent)
+    : QWidget(parent), document_(document)
+{
+    setWindowTitle(loadString(StringId::recordingListTitle));
+    auto* layout = new QGridLayout(this);
+    table_ = new QTableView(this);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_, 0, 0, 1, 3);
+    for (const ButtonPlace& place : buttonPlaces) {
+        auto* button = new QPushButton(loadString(place.textId), this);
+        buttons_[size_t(place.button)] = button;
+        layout->addWidget(button, place.row + 1, place.column);
+    }
+    connect(button(Button::View), &QPushButton::clicked, this, &CViewListsOfRecordedData::viewSelected);
+    connect(button(Button::SelectAll), &QPushButton::clicked, this, &CViewListsOfRecordedData::selectAll);
+    connect(button(Button::EraseAll), &QPushButton::clicked, this, &CViewListsOfRecordedData::eraseAll);
+    connect(button(Button::Reload), &QPushButton::clicked, this, &CViewListsOfRecordedData::reload);
+    connect(button(Button::Report), &QPushButton::clicked, this, [this] { exportSelected(reportMode); });
+    connect(button(Button::Spreadsheet), &QPushButton::clicked, this, [this] { exportSelected(spreadsheetMode); });
+    connect(table_, &QTableView::doubleClicked, this, &CViewListsOfRecordedData::viewSelected);
+    setModel();
+}
+
+CViewListsOfRecordedData::~CViewListsOfRecordedData()
+{
+    // The recorded-data windows of the file's sessions must not outlive them.
+    if (fileLists_)
+        fileLists_->closeAllSessionWindows();
+}
+
+CListsOfRecordedData& CViewListsOfRecordedData::lists() const
+{
+    return fileLists_ ? *fileLists_ : document_.Lists();
+}
+
+bool CViewListsOfRecordedData::hasRows() const
+{
+    return model_ && model_->rowCount() > 0;
+}
+
+void CViewListsOfRecordedData::setModel()
+{
+    auto model = std::make_unique<RecordingListModel>(lists(), document_.Notifications());
+    table_->setSortingEnabled(false);
+    table_->setModel(model.get());
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CViewListsOfRecordedData::rememberSelection);
+    connect(model.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { refilling_ = true; });
+    // After the table's own handling of a reset, which clears its selection.
+    connect(model.get(), &QAbstractItemModel::modelReset, this, &CViewListsOfRecordedData::restoreSelection);
+    model_ = std::move(model);
+    // The lists' own order until the user picks a column.
+    table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table_->setSortingEnabled(true);
+    table_->resizeColumnsToContents();
+    hadRows_ = false;
+    refilling_ = false;
+    restoreSelection();
+}
+
+QStringList CViewListsOfRecordedData::rowTexts(int row) const
+{
+    QStringList texts;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        texts << model_->index(row, column).data().toString();
+    return texts;
+}
+
+void CViewListsOfRecordedData::rememberSelection()
+{
+    // Taken as the user selects: once a refill starts, the rows are gone already.
+    if (refilling_ || model_->rowCount() == 0)
+        return;
+    rememberedRows_.clear();
+    hadRows_ = true;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        rememberedRows_.append(rowTexts(index.row()));
+}
+
+void CViewListsOfRecordedData::restoreSelection()
+{
+    table_->resizeColumnsToContents();
+    // A refill may pass through an empty list: the selection before it is the one to keep.
+    if (model_->rowCount() == 0)
+        return;
+    QItemSelectionModel* selection = table_->selectionModel();
+    if (!hadRows_) {
+        refilling_ = false;
+        table_->selectRow(0);
+        return;
+    }
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (rememberedRows_.contains(rowTexts(row)))
+            selection->select(model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    refilling_ = false;
+    rememberSelection();
+}
+
+bool CViewListsOfRecordedData::showArchive(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(StoreFiles::fillText(StringId::cannotRead, {path}), MessageFlags::IconError);
+        return false;
+    }
+    if (file.size() <= shortestMemoryImage) {
+        ShowMessage(StoreFiles::fillText(StringId::unusableFile, {path}), MessageFlags::IconError);
+        return false;
+    }
+    auto lists = std::make_unique<CListsOfRecordedData>();
+    lists->attach(&document_, &document_.Configuration());
+    if (CArchiveStorage::readMemoryImage(file, path, *lists, document_.Configuration()) <= 0)
+        return false; // the archive reader has told the user why
+    if (fileLists_)
+        fileLists_->closeAllSessionWindows();
+    fileLists_ = std::move(lists);
+    archivePath_ = path;
+    setWindowTitle(shortenedPath(path));
+    // A file's recordings are not the tester's: nothing here acts on the tester.
+    for (Button hidden : {Button::EraseAll, Button::Reload}) {
+        button(hidden)->hide();
+        button(hidden)->setEnabled(false);
+    }
+    setModel();
+    return true;
+}
+
+bool CViewListsOfRecordedData::refusedWhileMeasuring() const
+{
+    if (!document_.Configuration().bResultPending)
+        return false;
+    ShowMessageId(StringId::cannotDownloadWhileMeasuring, MessageFlags::IconError);
+    return true;
+}
+
+QList<const structRecordIndexType*> CViewListsOfRecordedData::selectedEntries() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<const structRecordIndexType*> entries;
+    for (int row : rows) {
+        if (const structRecordIndexType* entry = model_->entryAt(row))
+            entries.append(entry);
+    }
+    if (entries.isEmpty())
+        ShowMessageId(hasRows() ? StringId::selectRecording : StringId::noRecordingsDownloaded,
+                      MessageFlags::IconError);
+    return entries;
+}
+
+void CViewListsOfRecordedData::viewSelected()
+{
+    if (refusedWhileMeasuring())
+        return;
+    for (const structRecordIndexType* entry : selectedEntries()) {
+        if (lists().viewEntry(entry) == OperationResult::Refused)
+            return;
+    }
+}
+
+void CViewListsOfRecordedData::selectAll()
+{
+    table_->selectAll();
+}
+
+void CViewListsOfRecordedData::eraseAll()
+{
+    if (fileMode() || refusedWhileMeasuring())
+        return;
+    // The document asks first and refuses during a measurement; the list shows what is left.
+    document_.EraseInstrumentMemory();
+    reload();
+}
+
+void CViewListsOfRecordedData::reload()
+{
+    if (fileMode())
+        return;
+    // The refill follows the document's announcement of the new lists.
+    document_.RefreshDownload();
+}
+
+void CViewListsOfRecordedData::exportSelected(int mode)
+{
+    const QList<const structRecordIndexType*> entries = selectedEntries();
+    if (!entries.isEmpty())
+        RecordingExport::exportEntries(lists(), entries, mode, document_);
+}
+
+void CViewListsOfRecordedData::saveAs()
+{
+    if (!fileMode()) {
+        document_.DownloadAllToArchive(true);
+        return;
+    }
+    bool unwritable = false;
+    const QString target = document_.Archives().askArchivePath(unwritable);
+    if (!target.isEmpty() && !ArchiveFiles::copyReplacing(archivePath_, target))
+        ShowMessage(StoreFiles::fillText(StringId::cannotWrite, {target}), MessageFlags::IconError);
+}
+
+void CViewListsOfRecordedData::print(QPainter& painter, const QRect& page)
+{
+    // The rows that fit on the page, each column as wide as on screen.
+    const int lineHeight = painter.fontMetrics().height() + 3;
+    const double scale = double(page.width()) / std::max(1, table_->horizontalHeader()->length());
+    auto drawRow = [&](int y, auto textOf) {
+        int x = page.left();
+        for (int column = 0; column < model_->columnCount(); ++column) {
+            const int width = int(table_->columnWidth(column) * scale);
+            painter.drawText(QRect(x, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             textOf(column));
+            x += width;
+        }
+    };
+    int y = page.top();
+    drawRow(y, [this](int column) { return model_->headerData(column, Qt::Horizontal).toString(); });
+    y += lineHeight;
+    painter.drawLine(page.left(), y, page.right(), y);
+    for (int row = 0; row < model_->rowCount() && y + 2 * lineHeight <= page.bottom(); ++row) {
+        y += lineHeight;
+        drawRow(y, [this, row](int column) { return model_->index(row, column).data().toString(); });
+    }
+}
