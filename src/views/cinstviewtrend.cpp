@@ -281,10 +281,13 @@ void CInstViewTrend::onConfigurationChanged()
     followMeasurement();
     if (document().Configuration().bSuppressNotify)
         return;
+    // Only a change that empties the list closes the view: a trend opened before any
+    // measurement waits for one instead of vanishing at the next announcement.
+    const bool hadChannels = channelList()->count() > 0;
     retitle();
     rebuildTable();
     refreshChannelList();
-    if (channelList()->count() == 0)
+    if (hadChannels && channelList()->count() == 0)
         closeFrame();
 }
 

@@ -10,7 +10,7 @@ class QPushButton;
 // The trend ("Andamento"): the live results of the running measurement against time, from the
 // document's live data, as curves or as a table. It starts by itself when a measurement begins
 // and stops when it ends; the user can only pause it. It closes when the instrument clock is set
-// and when a configuration change leaves it no channel to offer.
+// and when a configuration change takes away the last channel it offered.
 class CInstViewTrend : public CBaseViewGraph {
     Q_OBJECT
 

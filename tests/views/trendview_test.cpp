@@ -173,12 +173,13 @@ TEST(TrendView, LabelsShowTheNewestValueBigOnesWithoutDecimals)
     EXPECT_TRUE(CInstViewTrend::isTrendChannel(16, 10, false, 0, 0));
 }
 
-TEST(TrendView, ClosesWhenTheClockIsSetOrAConfigurationChangeLeavesNoChannel)
+TEST(TrendView, ClosesWhenTheClockIsSetOrAConfigurationChangeTakesTheLastChannel)
 {
     DocumentRig rig;
     CInstDoc& doc = *rig.document;
     QMdiArea area;
     for (const bool byClock : {true, false}) {
+        doc.Configuration().bMeasurementInProgress = false;
         auto* trend = new CInstViewTrend(doc);
         QMdiSubWindow* window = area.addSubWindow(trend);
         window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -191,6 +192,13 @@ TEST(TrendView, ClosesWhenTheClockIsSetOrAConfigurationChangeLeavesNoChannel)
             EXPECT_TRUE(!window->isHidden());
             emit doc.Notifications().clockChanged();
         } else {
+            // Opened before any measurement, it waits for one.
+            emit doc.Notifications().configurationChanged();
+            EXPECT_FALSE(window->isHidden());
+            TrendFeed feed(doc);
+            feed.result(10);
+            ASSERT_GT(trend->channelList()->count(), 0);
+            // The change that takes the last channel away closes it.
             doc.Configuration().bMeasurementInProgress = false;
             emit doc.Notifications().configurationChanged();
         }
