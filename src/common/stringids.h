@@ -427,6 +427,25 @@ inline constexpr int cliFilePrompt = 5140;
 inline constexpr int cliPathIsFolder = 5141;
 inline constexpr int cliPortPrompt = 5142;
 inline constexpr int cliClockTooEarly = 5143;
+// The analyse command.
+inline constexpr int cliAnalyseUsage = 5300;
+inline constexpr int cliAnalyseSummary = 5301;
+inline constexpr int fallOfPotentialHeading = 5302;
+inline constexpr int rule618Result = 5303;
+inline constexpr int rule618TooFewReadings = 5304;
+inline constexpr int plateauFound = 5305;
+inline constexpr int plateauMissing = 5306;
+inline constexpr int slopeMethodResult = 5307;
+inline constexpr int slopeMethodOutsideTable = 5308;
+inline constexpr int slopeMethodTooFewReadings = 5309;
+inline constexpr int soundingHeading = 5310;
+inline constexpr int wennerArray = 5311;
+inline constexpr int schlumbergerArray = 5312;
+inline constexpr int soundingReading = 5313;
+inline constexpr int twoLayerResult = 5314;
+inline constexpr int twoLayerTooFewReadings = 5315;
+inline constexpr int cliSessionNotAnalysable = 5316;
+inline constexpr int cliArchiveNotAnalysable = 5317;
 
 // The configuration form: its fields and the items of its setting slots.
 inline constexpr int buzzerLabel = 1408;

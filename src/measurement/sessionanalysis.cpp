@@ -46,7 +46,8 @@ std::optional<SessionAnalysis::FallOfPotential> fallOfPotentialOf(const CSavedDo
 std::optional<SessionAnalysis::Sounding> soundingOf(const CSavedDownloadData& session)
 {
     const int f = session.currentFunction();
-    if (f != Fn::FourPoleWenner && f != Fn::FourPoleSchlumberger)
+    if (session.sessionKind() != CSavedDownloadData::DistanceProfile
+        || (f != Fn::FourPoleWenner && f != Fn::FourPoleSchlumberger))
         return std::nullopt;
     SessionAnalysis::Sounding sounding{
         f == Fn::FourPoleWenner ? ElectrodeArray::Wenner : ElectrodeArray::Schlumberger, {}, std::nullopt};

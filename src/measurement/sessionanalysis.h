@@ -27,6 +27,7 @@ struct SessionAnalysis {
     bool isEmpty() const { return !fallOfPotential && !sounding; }
 };
 
-// Nothing for sessions that are neither (a single record, a frequency series, a coupling set); a
-// fall-of-potential profile whose records disagree on A is analysed against the farthest A.
+// Nothing for sessions that are neither (a single record, a frequency series, a coupling set, a
+// soil-potential profile); a fall-of-potential profile whose records disagree on A is analysed
+// against the farthest A.
 SessionAnalysis analyseSession(const CSavedDownloadData& session);

@@ -19,17 +19,6 @@ TerminalPrompts* terminalPrompts()
     return dynamic_cast<TerminalPrompts*>(userPrompts());
 }
 
-// The sessions of an archive in the document's lists; false (with the storage's message) when
-// it cannot be read.
-bool openSessions(const QString& path, CInstDoc& doc)
-{
-    if (!QFileInfo::exists(path)) {
-        ShowMessage(loadString(StringId::cliNoSuchFile).arg(path));
-        return false;
-    }
-    return doc.Archives().openArchive(path, true) && doc.Lists().sessionCount() > 0;
-}
-
 // The destination option given: its mode for the destinations, the file and the extension it needs.
 struct Destination {
     int mode = 0;
@@ -52,6 +41,15 @@ std::optional<Destination> destinationOf(const CliArguments& arguments)
 }
 
 } // namespace
+
+bool openSessions(const QString& path, CInstDoc& doc)
+{
+    if (!QFileInfo::exists(path)) {
+        ShowMessage(loadString(StringId::cliNoSuchFile).arg(path));
+        return false;
+    }
+    return doc.Archives().openArchive(path, true) && doc.Lists().sessionCount() > 0;
+}
 
 QString archiveUsageProblem(const CliArguments& arguments)
 {

@@ -34,6 +34,7 @@ const std::vector<CommandInfo>& commands()
         {"download", StringId::cliDownloadUsage, StringId::cliDownloadSummary, {}},
         {"sessions", StringId::cliSessionsUsage, StringId::cliSessionsSummary, {}},
         {"store", StringId::cliStoreUsage, StringId::cliStoreSummary, {"db", "xlsx", "csv", "session"}},
+        {"analyse", StringId::cliAnalyseUsage, StringId::cliAnalyseSummary, {"session"}},
         {"erase", StringId::cliEraseUsage, StringId::cliEraseSummary, {}},
         {"clock", StringId::cliClockUsage, StringId::cliClockSummary, {"set", "now"}},
         {"registers", StringId::cliRegistersUsage, StringId::cliRegistersSummary, {}},

@@ -16,7 +16,7 @@ namespace {
 bool needsTester(const QString& command)
 {
     return command != QLatin1String("ports") && command != QLatin1String("sessions")
-        && command != QLatin1String("store");
+        && command != QLatin1String("store") && command != QLatin1String("analyse");
 }
 
 // The registers command's words: which registers, and the values of a write.
@@ -74,7 +74,7 @@ QString usageProblem(const CliArguments& arguments)
     if (command == QLatin1String("sweep"))
         return sweepUsageProblem(arguments);
     if (command == QLatin1String("download") || command == QLatin1String("sessions")
-        || command == QLatin1String("store"))
+        || command == QLatin1String("store") || command == QLatin1String("analyse"))
         return archiveUsageProblem(arguments);
     if (command == QLatin1String("registers")) {
         if (registerRequestOf(arguments.words))
@@ -113,6 +113,8 @@ int run(const CliArguments& arguments, CliSession& session, QTextStream& out)
             return ports(out);
         if (command == QLatin1String("sessions"))
             return sessions(arguments, session, out);
+        if (command == QLatin1String("analyse"))
+            return analyse(arguments, session, out);
         return store(arguments, session, out);
     }
     if (!session.connect())

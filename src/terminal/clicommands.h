@@ -4,6 +4,7 @@
 
 #include <QTextStream>
 
+class CInstDoc;
 class CliSession;
 struct CliArguments;
 
@@ -29,12 +30,17 @@ QString setUsageProblem(const CliArguments& arguments);
 QString configUsageProblem(const CliArguments& arguments);
 QString measureUsageProblem(const CliArguments& arguments);
 QString sweepUsageProblem(const CliArguments& arguments);
-QString archiveUsageProblem(const CliArguments& arguments); // download, sessions, store
+QString archiveUsageProblem(const CliArguments& arguments); // download, sessions, store, analyse
+
+// The sessions of an archive in the document's lists; false (with the storage's message) when
+// it cannot be read or holds none.
+bool openSessions(const QString& path, CInstDoc& doc);
 
 // Those that need no tester.
 int ports(QTextStream& out);
 int sessions(const CliArguments& arguments, CliSession& session, QTextStream& out);
 int store(const CliArguments& arguments, CliSession& session, QTextStream& out);
+int analyse(const CliArguments& arguments, CliSession& session, QTextStream& out);
 
 // Those that talk to the tester (connected by run).
 int identify(CliSession& session, QTextStream& out);

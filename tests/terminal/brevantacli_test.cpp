@@ -1,6 +1,7 @@
 // brevanta-cli run as a user would, against its own demo tester, with the files it writes read
 // back by independent tools.
 #include "readback.h"
+#include "simulator/testersimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -229,4 +230,55 @@ TEST_F(BrevantaCli, EveryTextOfARunIsInTheChosenLanguage)
         for (const QString& text : c.foreign)
             EXPECT_FALSE(all.contains(text)) << text.toStdString() << " in:\n" << all.toStdString();
     }
+}
+
+TEST_F(BrevantaCli, AnalysesProfilesAndSoundingsOfAnArchive)
+{
+    testersim::TesterSimulator tester;
+    testersim::SimulatorOptions options;
+    options.transport = testersim::SimulatorOptions::Transport::Tcp;
+    options.instrument.scenario = "soundings";
+    const testersim::StartResult started = tester.start(options);
+    ASSERT_TRUE(started.ok) << started.error;
+    const CliRun download = cli({"--tcp", QString::fromStdString(started.address), "--quiet", "download", "suolo.icp"});
+    tester.stop();
+    ASSERT_EQ(download.exitCode, 0) << download.err.toStdString();
+
+    const CliRun all = cli({"analyse", "suolo.icp"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    const QStringList expected = {
+        "Session 1: fall of potential, current probe at 100 m, 9 readings.",
+        "Plateau: the readings agree within 5 %.",
+        "Slope method: mu ",
+        "Session 2: fall of potential, current probe at 20 m, 9 readings.",
+        "No plateau: the probes are too close to the electrode",
+        "Session 3: Wenner sounding, 8 readings.",
+        "d = 30 m: ",
+        "Two-layer model: upper layer ",
+    };
+    qsizetype at = 0;
+    for (const QString& text : expected) {
+        const qsizetype found = all.out.indexOf(text, at);
+        EXPECT_GE(found, at) << text.toStdString() << "\nin\n" << all.out.toStdString();
+        at = std::max(at, found);
+    }
+
+    const CliRun one = cli({"analyse", "suolo.icp", "--session", "2"}, QStringLiteral("it_IT.UTF-8"));
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_TRUE(one.out.startsWith("Sessione 2: caduta di potenziale, sonda di corrente a 20 m"))
+        << one.out.toStdString();
+    EXPECT_TRUE(one.out.contains("Nessun plateau")) << one.out.toStdString();
+    EXPECT_FALSE(one.out.contains("Sessione 1")) << one.out.toStdString();
+
+    const CliRun beyond = cli({"analyse", "suolo.icp", "--session", "4"});
+    EXPECT_EQ(beyond.exitCode, 2);
+    EXPECT_TRUE(beyond.err.contains("3")) << beyond.err.toStdString();
+
+    // The demo's standard memory holds neither kind.
+    const CliRun standard = cli({"--demo", "--quiet", "download", "memoria.icp"});
+    ASSERT_EQ(standard.exitCode, 0) << standard.err.toStdString();
+    const CliRun nothing = cli({"analyse", "memoria.icp"});
+    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_TRUE(readsAsASentence(nothing.err)) << nothing.err.toStdString();
+    EXPECT_TRUE(cli({"analyse", "memoria.icp", "--session", "10"}).err.contains("10"));
 }
