@@ -128,7 +128,7 @@ void CMainFrame::createMenus()
     QMenuBar* bar = menuBar();
     addMenu(bar->addMenu(loadString(StringId::menuFile)),
             {FileOpen, FileSaveAs, 0, CreateReport, CreateSpreadsheet, EditSessionDetails, 0, FilePrint,
-             FilePrintPreview, FilePrintSetup, 0, AppExit});
+             FilePrintPreview, ExportPicture, FilePrintSetup, 0, AppExit});
     QMenu* view = bar->addMenu(loadString(StringId::menuView));
     addMenu(view, {ViewLive});
     addMenu(view->addMenu(loadString(StringId::menuToolbars)), {ToolbarBasic, ToolbarAdvanced});
@@ -188,6 +188,7 @@ void CMainFrame::routeCommands()
     route(FileSaveAs, withActiveView([](CInstMDIView& v) { v.saveAs(); }));
     route(CreateReport, withActiveView([](CInstMDIView& v) { v.createReport(); }));
     route(CreateSpreadsheet, withActiveView([](CInstMDIView& v) { v.createSpreadsheet(); }));
+    route(ExportPicture, withActiveView([](CInstMDIView& v) { v.exportPictureCommand(); }));
     route(EditSessionDetails, [] {
         DossarelType record;
         ShowSessionDetailsDialog(record, true, false);
@@ -347,6 +348,7 @@ void CMainFrame::updateCommands()
     }
     if (const CInstMDIView* view = activeMdiView()) {
         c.activeViewSaves = view->allowsSaving();
+        c.activeViewExports = view->exportsPicture();
         c.activeViewReports = view->allowsReport();
         c.activeViewPrints = true;
     }

@@ -11,6 +11,7 @@ inline constexpr int EditSessionDetails = 32022;
 inline constexpr int FilePrint = 57607;
 inline constexpr int FilePrintPreview = 57609;
 inline constexpr int FilePrintSetup = 57606;
+inline constexpr int ExportPicture = 4214;
 inline constexpr int AppExit = 57665;
 inline constexpr int ViewLive = 32844;
 inline constexpr int ToolbarBasic = 32919;

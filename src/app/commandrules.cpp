@@ -23,6 +23,7 @@ CommandState commandState(int id, const CommandContext& c)
     case CreateSpreadsheet: return enabledWhen(c.viewerInstalled && c.activeViewReports);
     case FilePrint:
     case FilePrintPreview: return enabledWhen(c.activeViewPrints);
+    case ExportPicture: return enabledWhen(c.activeViewExports);
     case ViewLive: return {c.resultPending || c.trendOpen, c.trendOpen};
     case ToolbarBasic: return checkedWhen(c.basicToolbarShown);
     case ToolbarAdvanced: return checkedWhen(c.advancedToolbarShown);

@@ -9,7 +9,8 @@ struct CommandContext {
     bool viewerInstalled = false; // the report viewer is there to make reports with
     bool activeViewSaves = false; // the active view allows saving itself
     bool activeViewReports = false;
-    bool activeViewPrints = false; // the active view is one of the program's views
+    bool activeViewPrints = false;  // the active view is one of the program's views
+    bool activeViewExports = false; // the active view draws a picture that can be saved
     bool statusOpen = false;
     bool instrumentOpen = false;
     bool configurationOpen = false;

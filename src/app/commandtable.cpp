@@ -29,6 +29,7 @@ const CommandSpec commandSpecs[] = {
     {CommandId::EditSessionDetails},
     {CommandId::FilePrint, "Ctrl+P", false, "print"},
     {CommandId::FilePrintPreview, nullptr, false, "preview"},
+    {CommandId::ExportPicture},
     {CommandId::FilePrintSetup},
     {CommandId::AppExit},
     {CommandId::ViewLive, nullptr, true, "live"},

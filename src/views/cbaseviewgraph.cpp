@@ -57,7 +57,7 @@ CBaseViewGraph::CBaseViewGraph(CInstDoc& document, Parts parts, QWidget* parent)
     });
     topRow_->addWidget(printButton_);
     auto* exportButton = new QPushButton(loadString(StringId::exportPicture), this);
-    connect(exportButton, &QPushButton::clicked, this, &CBaseViewGraph::exportCommand);
+    connect(exportButton, &QPushButton::clicked, this, &CBaseViewGraph::exportPictureCommand);
     topRow_->addWidget(exportButton);
     listModeBox_ = new QCheckBox(loadString(StringId::showAsList), this);
     connect(listModeBox_, &QCheckBox::toggled, this, &CBaseViewGraph::setListMode);
@@ -207,8 +207,10 @@ void CBaseViewGraph::rebuildTable()
         return;
     table_->setUpdatesEnabled(false);
     table_->resizeColumnsToContents();
-    for (int column = 0; column < model_->columnCount(); ++column)
+    for (int column = 0; column < model_->columnCount(); ++column) {
         table_->setColumnWidth(column, table_->columnWidth(column) * widthNumerator / widthDenominator);
+        table_->setColumnHidden(column, !tableColumnShown(column));
+    }
     table_->setUpdatesEnabled(true);
 }
 
@@ -304,7 +306,7 @@ bool CBaseViewGraph::exportPicture(const QString& path, QSize size)
     return false;
 }
 
-void CBaseViewGraph::exportCommand()
+void CBaseViewGraph::exportPictureCommand()
 {
     const QString path = QFileDialog::getSaveFileName(this, loadString(StringId::exportPicture), windowTitle(),
                                                       loadString(StringId::pictureFileTypes));

@@ -48,8 +48,9 @@ public:
     // The view's picture (the printed form at the given size in pixels) as PNG, SVG or PDF, by the
     // file's suffix; false when the file cannot be written or the suffix is none of these.
     bool exportPicture(const QString& path, QSize size = {1200, 800});
+    bool exportsPicture() const override { return true; }
     // Asks for a file and exports into it, telling the user when that fails.
-    void exportCommand();
+    void exportPictureCommand() override;
 
 protected:
     CInstDoc& document() const { return document_; }
@@ -66,6 +67,8 @@ protected:
     virtual int tableColumns() const = 0;
     virtual QString tableHeader(int column) const = 0;
     virtual QString tableCell(int row, int column) const = 0;
+    // A column may stand in the table without showing (a channel not selected).
+    virtual bool tableColumnShown(int) const { return true; }
     // The columns changed: rebuilt, and widths fitted to header and contents.
     void rebuildTable();
     // Rows were appended.

@@ -18,6 +18,9 @@ public:
     virtual void createSpreadsheet() {}
     // Draws the view into page on painter (a printer or a preview).
     virtual void print(QPainter&, const QRect&) {}
+    // Its picture saved as PNG, SVG or PDF, the file asked of the user.
+    virtual bool exportsPicture() const { return false; }
+    virtual void exportPictureCommand() {}
     // The Ctrl+F8 key.
     virtual void onActiveViewKey() {}
     // A value the view gives to the layout and takes back from it.

@@ -380,6 +380,12 @@ QString CInstViewTrend::tableHeader(int column) const
     return channelName(columnChannel(column));
 }
 
+bool CInstViewTrend::tableColumnShown(int column) const
+{
+    const int channel = columnChannel(column);
+    return channel < 0 || channelList()->isSelected(channel);
+}
+
 QString CInstViewTrend::tableCell(int row, int column) const
 {
     const CRealTimeData& data = document().LiveData();

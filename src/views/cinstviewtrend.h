@@ -37,6 +37,7 @@ protected:
     int tableColumns() const override;
     QString tableHeader(int column) const override;
     QString tableCell(int row, int column) const override;
+    bool tableColumnShown(int column) const override;
 
 private:
     void onLiveResult();

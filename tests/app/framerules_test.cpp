@@ -116,4 +116,10 @@ TEST(CommandRulesTest, EnablingFollowsTheLinkTheMeasurementAndTheOpenViews)
     EXPECT_FALSE(commandState(CreateSpreadsheet, reporting).enabled);
     reporting.viewerInstalled = true;
     EXPECT_TRUE(commandState(CreateSpreadsheet, reporting).enabled);
+    // A picture is exported from a view that draws one.
+    CommandContext drawing = linked;
+    drawing.activeViewPrints = true;
+    EXPECT_FALSE(commandState(ExportPicture, drawing).enabled);
+    drawing.activeViewExports = true;
+    EXPECT_TRUE(commandState(ExportPicture, drawing).enabled);
 }

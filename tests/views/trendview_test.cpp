@@ -130,6 +130,9 @@ TEST(TrendView, FollowsTheMeasurementAndDrawsTheLiveCurveInTheChannelColour)
     EXPECT_EQ(table.headerData(0, Qt::Horizontal).toString(), loadString(StringId::date));
     EXPECT_EQ(table.headerData(1, Qt::Horizontal).toString(), loadString(StringId::time));
     EXPECT_EQ(table.columnCount(), 2 + trend.channelList()->count());
+    // Only the selected channel's column shows.
+    EXPECT_FALSE(trend.table()->isColumnHidden(2));
+    EXPECT_TRUE(trend.table()->isColumnHidden(3));
     EXPECT_TRUE(table.index(4, 2).data().toString().startsWith(QStringLiteral("50")))
         << table.index(4, 2).data().toString().toStdString();
     feed.result(60);
