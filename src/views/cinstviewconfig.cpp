@@ -7,6 +7,8 @@
 #include "common/userprompts.h"
 #include "document/cinstdoc.h"
 #include "storage/storefiles.h"
+#include "views/cchangeleadcomp.h"
+#include "views/cconfigsweeptable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,7 +77,20 @@ CInstViewConfig::CInstViewConfig(CInstDoc& document, QWidget* parent)
     for (QPushButton* button : {loadButton_, saveButton_, clockButton_})
         buttons->addWidget(button);
     layout_->addLayout(buttons);
+    auto* tables = new QHBoxLayout;
+    sweepButton_ = new QPushButton(loadString(StringId::sweepTableButton), this);
+    leadButton_ = new QPushButton(loadString(StringId::changeLeadCompensation), this);
+    tables->addWidget(sweepButton_);
+    tables->addWidget(leadButton_);
+    tables->addStretch();
+    layout_->addLayout(tables);
     layout_->addStretch();
+    connect(sweepButton_, &QPushButton::clicked, this, &CInstViewConfig::openSweepTable);
+    connect(leadButton_, &QPushButton::clicked, this, &CInstViewConfig::changeLeadCompensation);
+    // The table the sweep dialog kept last time.
+    const SweepTable::Stored stored = SweepTable::readStored();
+    document_.Configuration().setSweepSelection(stored.masks.part1, stored.masks.part2);
+    document_.Configuration().nInitialSweepFreq = stored.firstHz;
     connect(loadButton_, &QPushButton::clicked, this, &CInstViewConfig::loadFromFile);
     connect(saveButton_, &QPushButton::clicked, this, &CInstViewConfig::saveToFile);
     connect(clockButton_, &QPushButton::clicked, this, [this] { document_.SetInstrumentClock(); });
@@ -120,7 +135,7 @@ void CInstViewConfig::rebuild()
         else
             form->addRow(label, placed);
     }
-    layout_->insertWidget(1, fields_);
+    layout_->insertWidget(2, fields_);
     fields_->show();
     refresh();
 }
@@ -164,8 +179,10 @@ void CInstViewConfig::refresh()
     const bool measuring = model_.index(model_.rowOf(Field::MeasurementState), ConfigurationFieldsModel::ValueColumn)
                                .data(Qt::EditRole)
                                .toBool();
-    for (QPushButton* button : {loadButton_, saveButton_, clockButton_})
+    for (QPushButton* button : {loadButton_, saveButton_, clockButton_, sweepButton_, leadButton_})
         button->setEnabled(!measuring);
+    sweepButton_->setVisible(model_.rowOf(Field::SweptFrequencies) >= 0);
+    leadButton_->setVisible(model_.rowOf(Field::LeadCompensation) >= 0);
 }
 
 void CInstViewConfig::showValue(int row)
@@ -295,4 +312,50 @@ void CInstViewConfig::print(QPainter& painter, const QRect& page)
         const QString value = model_.index(row, ConfigurationFieldsModel::ValueColumn).data().toString();
         painter.drawText(page.left(), y, label.isEmpty() ? value : label + QStringLiteral(" ") + value);
     }
+}
+
+void CInstViewConfig::openSweepTable()
+{
+    CConfigSweepTable dialog(document_, document_.Configuration().effectiveFunction(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        takeSweepTable(dialog.table());
+}
+
+void CInstViewConfig::takeSweepTable(const SweepTable& table)
+{
+    CInstConfig& c = document_.Configuration();
+    const SweepTable::Masks masks = table.masksFromSelection();
+    c.setSweepSelection(masks.part1, masks.part2);
+    c.nInitialSweepFreq = table.firstFrequency();
+    // The sweep is the frequency slot's first item.
+    for (int slot = 0; slot < ConfigurationSlots::slotCount && !c.bUseSweep; ++slot) {
+        const int row = model_.rowOf(Field(int(Field::Slot0) + slot));
+        const QModelIndex value = model_.index(row, ConfigurationFieldsModel::ValueColumn);
+        if (row >= 0
+            && value.data(ConfigurationFieldsModel::SlotKindRole).toInt() == int(ConfigurationSlots::Kind::Frequency))
+            model_.setData(value, 0);
+    }
+    document_.NotifyConfigurationChanged();
+}
+
+void CInstViewConfig::changeLeadCompensation()
+{
+    const CInstConfig& c = document_.Configuration();
+    CChangeLeadComp dialog(c.nLeadCompensationMilliOhms, !c.bOldFirmware, this);
+    if (dialog.exec() == QDialog::Accepted)
+        takeLeadCompensation(dialog);
+}
+
+void CInstViewConfig::takeLeadCompensation(const CChangeLeadComp& dialog)
+{
+    CInstConfig& c = document_.Configuration();
+    if (dialog.measured()) {
+        // The result of this measurement becomes the compensation, then DC two-wire follows.
+        c.setFunction(MeasurementFunction::DcTwoWireCompensation, true);
+        document_.StartMeasurement();
+        return;
+    }
+    c.nLeadCompensationMilliOhms = dialog.milliOhms();
+    document_.Reader().WriteConfigurationSoon();
+    document_.NotifyConfigurationChanged();
 }

@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class CChangeLeadComp;
 class CInstDoc;
 class QPushButton;
+class SweepTable;
 class QVBoxLayout;
 
 // The configuration form for the function shown on the tester: one control per field of the
@@ -28,12 +30,23 @@ public:
     QWidget* control(Field field) const;
     QPushButton* loadButton() const { return loadButton_; }
     QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* sweepButton() const { return sweepButton_; }
+    QPushButton* leadCompensationButton() const { return leadButton_; }
     const ConfigurationFieldsModel& model() const { return model_; }
 
     // Writes the configuration to a file the user chooses; false when cancelled or not written.
     bool saveToFile();
     // Reads the configuration from a file the user chooses; false when cancelled or unreadable.
     bool loadFromFile();
+
+    // Opens the sweep table of the shown function; on OK the configuration takes it.
+    void openSweepTable();
+    // The table as the configuration's sweep, the sweep item chosen when it was not.
+    void takeSweepTable(const SweepTable& table);
+    // Opens the lead compensation; on OK takes it.
+    void changeLeadCompensation();
+    // Measured: DC compensation is selected and measured; typed: the value goes to the tester.
+    void takeLeadCompensation(const CChangeLeadComp& dialog);
 
     void print(QPainter& painter, const QRect& page) override;
 
@@ -54,4 +67,6 @@ private:
     QPushButton* loadButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* clockButton_ = nullptr;
+    QPushButton* sweepButton_ = nullptr;
+    QPushButton* leadButton_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The configuration form against the tester simulator: every control writes the register its
 // setting lives in, typed numbers are put right as they are typed, a configuration file goes
-// out and comes back through the form, and a change on the tester shows at the next poll.
+// out and comes back through the form, a change on the tester shows at the next poll, the sweep
+// table reaches the tester and its file reads back, and the lead compensation is typed or measured.
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "instdocrig.h"
@@ -8,12 +9,15 @@
 #include "measurement/measurementtexts.h"
 #include "scriptedprompts.h"
 #include "viewpicture.h"
+#include "views/cchangeleadcomp.h"
+#include "views/cconfigsweeptable.h"
 #include "views/cinstviewconfig.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +42,8 @@ constexpr uint16_t functionRegister = 1025;
 constexpr uint16_t frequencyRegister = 1026;
 constexpr uint16_t flexWordRegister = 1029;
 constexpr uint16_t functionStatusWord = 770;
+constexpr uint16_t measurementControlRegister = 18;
+constexpr uint16_t sweepTableRegister = 20480;
 
 std::function<void(QWidget*)> choose(int item)
 {
@@ -287,4 +293,95 @@ TEST_F(ConfigViewTest, TheFormForAThreePoleAWennerAndATwoClampFunction)
         EXPECT_EQ(view->control(Field::FunctionName) != nullptr, true);
     }
     EXPECT_EQ(view->control(Field::AlarmLimit), nullptr); // no alarm for an AC function
+}
+
+TEST_F(ConfigViewTest, TheSweepTableReachesTheTesterAndItsFileReadsBack)
+{
+    startAndConnect(Fn::ThreePole);
+    EXPECT_FALSE(view->sweepButton()->isHidden());
+    EXPECT_TRUE(view->leadCompensationButton()->isHidden());
+    CConfigSweepTable dialog(*rig.document, Fn::ThreePole);
+    const int n = dialog.table().size();
+    ASSERT_GT(dialog.table().firstCandidateCount(), 3);
+    dialog.button(CConfigSweepTable::Button::DeselectAll)->click();
+    for (int index : {1, 3, 5})
+        dialog.frequencyBox(index)->click();
+    dialog.firstFrequencyBox()->setCurrentIndex(3);
+    const SweepTable& table = dialog.table();
+    EXPECT_EQ(table.selectedCount(), 3);
+    renderToArtifact(dialog, QStringLiteral("sweep-table"));
+
+    rig.simulator.clearRequestLog();
+    dialog.button(CConfigSweepTable::Button::Write)->click();
+    ASSERT_TRUE(rig.drainQueue());
+    const auto writes = rig.writesTo(sweepTableRegister);
+    ASSERT_FALSE(writes.empty());
+    ASSERT_GE(writes.back().values.size(), 3u);
+    // The first sweep frequency leads, the others follow in list order.
+    EXPECT_EQ(std::vector<uint16_t>(writes.back().values.begin(), writes.back().values.begin() + 3),
+              (std::vector<uint16_t>{uint16_t(table.frequencyAt(3)), uint16_t(table.frequencyAt(1)),
+                                     uint16_t(table.frequencyAt(5))}));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tabella.swp"));
+    scriptedPrompts().saveAnswers = {path};
+    dialog.button(CConfigSweepTable::Button::Save)->click();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(bytes.size(), 2 + (n + 7) / 8);
+    EXPECT_EQ(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8, table.frequencyAt(3));
+    EXPECT_EQ(uint8_t(bytes[2]), 0b00101010);
+
+    CConfigSweepTable reread(*rig.document, Fn::ThreePole);
+    reread.button(CConfigSweepTable::Button::DeselectAll)->click();
+    scriptedPrompts().openAnswers = {path};
+    reread.button(CConfigSweepTable::Button::Load)->click();
+    EXPECT_EQ(reread.table().masksFromSelection().part1, table.masksFromSelection().part1);
+    EXPECT_EQ(reread.table().firstFrequency(), table.frequencyAt(3));
+    EXPECT_TRUE(reread.frequencyBox(5)->isChecked());
+    EXPECT_FALSE(reread.frequencyBox(0)->isChecked());
+
+    // Taken by the form: the configuration sweeps over the table.
+    view->takeSweepTable(table);
+    EXPECT_TRUE(config().bUseSweep);
+    EXPECT_EQ(config().nInitialSweepFreq, table.frequencyAt(3));
+    EXPECT_EQ(config().n64SweepFrequenciesPart1, table.masksFromSelection().part1);
+
+    // One frequency is no sweep: said so, and nothing kept.
+    const SweepTable::Stored before = SweepTable::readStored();
+    CConfigSweepTable single(*rig.document, Fn::ThreePole);
+    single.button(CConfigSweepTable::Button::DeselectAll)->click();
+    single.firstFrequencyBox()->setCurrentIndex(1);
+    single.accept();
+    EXPECT_EQ(single.result(), QDialog::Rejected);
+    EXPECT_EQ(scriptedPrompts().messages.back().text, loadString(StringId::tooFewSweepFrequencies));
+    EXPECT_EQ(SweepTable::readStored().masks.part1, before.masks.part1);
+}
+
+TEST_F(ConfigViewTest, TheLeadCompensationIsTypedOrMeasured)
+{
+    startAndConnect(Fn::DcTwoWireManual);
+    EXPECT_FALSE(view->leadCompensationButton()->isHidden());
+    CChangeLeadComp typed(12000, false);
+    ASSERT_NE(typed.edit(), nullptr);
+    EXPECT_EQ(typed.edit()->text(), QStringLiteral("0")); // more than the field holds
+    EXPECT_EQ(typed.edit()->maxLength(), 4);
+    typed.edit()->setText(QStringLiteral("abc"));
+    EXPECT_EQ(typed.milliOhms(), 0);
+    typed.edit()->setText(QStringLiteral("42"));
+    view->takeLeadCompensation(typed);
+    EXPECT_EQ(config().nLeadCompensationMilliOhms, 42);
+    EXPECT_TRUE(shownText(Field::LeadCompensation).startsWith(QStringLiteral("42 ")));
+
+    // Measured: the tester measures the joined leads in DC compensation.
+    CChangeLeadComp measured(42, true);
+    EXPECT_TRUE(measured.measured());
+    rig.simulator.clearRequestLog();
+    view->takeLeadCompensation(measured);
+    ASSERT_TRUE(rig.drainQueue());
+    EXPECT_EQ(config().effectiveFunction(), Fn::DcTwoWireCompensation);
+    const auto starts = rig.writesTo(measurementControlRegister);
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.front().values, std::vector<uint16_t>{1});
 }
