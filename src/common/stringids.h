@@ -446,6 +446,15 @@ inline constexpr int twoLayerResult = 5314;
 inline constexpr int twoLayerTooFewReadings = 5315;
 inline constexpr int cliSessionNotAnalysable = 5316;
 inline constexpr int cliArchiveNotAnalysable = 5317;
+// The report of sessions.
+inline constexpr int reportTitle = 5320;
+inline constexpr int reportDate = 5321;
+inline constexpr int reportLanguage = 5322;
+inline constexpr int reportInstrument = 5323;
+inline constexpr int reportCalibration = 5324;
+inline constexpr int reportSessionCount = 5325;
+inline constexpr int reportPage = 5326;
+inline constexpr int reportSessionHeading = 5327;
 
 // The configuration form: its fields and the items of its setting slots.
 inline constexpr int buzzerLabel = 1408;

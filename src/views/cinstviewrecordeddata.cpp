@@ -2,6 +2,7 @@
 
 #include "cstoreddatagraph.h"
 #include "graphareawidget.h"
+#include "sessioncurve.h"
 
 #include "common/formatting.h"
 #include "common/messages.h"
@@ -143,16 +144,7 @@ void CInstViewRecordedData::createGraph()
         steps.push_back({double(key), value, SampleState::Value});
     stepVoltages_ = std::make_unique<SampleSeries>(SeriesKey::Distance, std::move(steps));
 
-    const bool distance = session_.sessionKind() == CSavedDownloadData::DistanceProfile;
-    const CatalogueOptions options = CatalogueOptions::of(session_.configuration());
-    CStoredDataGraph::Curve curve;
-    curve.valueChannel = session_.valueChannel();
-    curve.xTitle = session_.curveAxisLabel(distance);
-    curve.yTitle = ParameterCatalogue::channelLabelText(session_.currentFunction(), curve.valueChannel, options);
-    if (const int unit = ParameterCatalogue::channelUnitId(session_.currentFunction(), curve.valueChannel, options))
-        curve.yTitle += QStringLiteral(" [") + loadString(unit) + u']';
-    curve.xIsDistance = distance;
-    curve.metric = session_.configuration().UnitsAreMetric;
+    const CStoredDataGraph::Curve curve = sessionCurve(session_);
     auto graph = std::make_unique<CStoredDataGraph>(document().DisplayColors(), *series_, curve);
     graph->addChannel(curve.valueChannel);
     setGraph(std::move(graph));
