@@ -99,6 +99,8 @@ std::string usageText()
         "  --fault LIST          shares of silent, busy, drop, garble, lrc (wrong check byte) and split\n"
         "                        replies, the reply delay and split gap in ms, the seed; e.g.\n"
         "                        silent=0.1,busy=0.05,split=0.2,gap=30,delay=200,seed=7\n"
+        "  --refuse-start        accept a start request but start nothing\n"
+        "  --ignore-stop         accept a stop request but keep measuring\n"
         "  --log                 print every request heard\n"
         "  --help                this text\n"
         "Scenarios:\n";
@@ -119,6 +121,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments)
         }
         if (option == "--log") {
             line.log = true;
+            continue;
+        }
+        if (option == "--refuse-start" || option == "--ignore-stop") {
+            (option == "--refuse-start" ? instrument.refusesStart : instrument.ignoresStop) = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {

@@ -32,6 +32,10 @@ struct InstrumentOptions {
     int resultIntervalMs = 0;
     // A measurement ends by itself after this many results; 0 keeps it running until stopped.
     int resultsPerMeasurement = 0;
+    // Faults of the measurement control: a start (register 18 = 1) or a stop (18 = 2) is
+    // accepted on the wire and not carried out, as a tester that cannot start or stop does.
+    bool refusesStart = false;
+    bool ignoresStop = false;
     double earthOhms = 12.5;
     double leadOhms = 0.25; // what a lead-compensation run measures
     int64_t clockStart = 0; // instrument clock at start, seconds since 1970; 0 takes the host's

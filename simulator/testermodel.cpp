@@ -285,7 +285,10 @@ void TesterModel::writeOne(uint16_t address, uint16_t value)
         clockBaseSeconds_ = set;
         clockBaseMs_ = nowMs_;
     } else if (address == controlRegister) {
-        value == 1 ? startMeasurement() : stopMeasurement();
+        if (value == 1 && !options_.refusesStart)
+            startMeasurement();
+        else if (value != 1 && !options_.ignoresStop)
+            stopMeasurement();
     } else if (address == systemWordRegister) {
         // Bit 15 asks for the recording memory to be erased; the settings bits stay as they were.
         if (value & eraseBit) {

@@ -427,6 +427,11 @@ inline constexpr int cliFilePrompt = 5140;
 inline constexpr int cliPathIsFolder = 5141;
 inline constexpr int cliPortPrompt = 5142;
 inline constexpr int cliClockTooEarly = 5143;
+inline constexpr int cliFunctionKept = 5150;
+inline constexpr int cliNotStopped = 5151;
+inline constexpr int cliExceptionReply = 5152;
+inline constexpr int cliCannotSweep = 5153;
+inline constexpr int cliSweepNeedsTwo = 5154;
 // The analyse command.
 inline constexpr int cliAnalyseUsage = 5300;
 inline constexpr int cliAnalyseSummary = 5301;

@@ -362,6 +362,11 @@ const CModBusCommand* CModBusMaster::getLastReply() const
     return decoder_.isReplyStarted() ? &decoder_.lastReply() : nullptr;
 }
 
+quint8 CModBusMaster::getLastExceptionCode() const
+{
+    return decoder_.lastReply().subCode;
+}
+
 quint32 CModBusMaster::elapsedSinceSend() const
 {
     return std::max<quint32>(MsClock::now() - sendTime_, 1);

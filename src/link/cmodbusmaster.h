@@ -90,6 +90,8 @@ public:
     void resetReceive(bool purge);
     // The last valid reply when the last poll consumed a frame start, else null.
     const CModBusCommand* getLastReply() const;
+    // The exception code of the last valid reply, when checkReply found it an exception.
+    quint8 getLastExceptionCode() const;
     quint32 elapsedSinceSend() const;
     quint32 sinceLastGoodReply(bool& hadReply) const;
     bool isFrameError() const;

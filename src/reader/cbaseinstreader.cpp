@@ -245,6 +245,19 @@ bool CBaseInstReader::Open(int portIndex, quint32 baud, bool showError)
     return false;
 }
 
+bool CBaseInstReader::OpenSocket(const QHostAddress& address, quint16 port, quint32 baud)
+{
+    UseBaud(baud);
+    if (openSocket(address, port)) {
+        linkLost_ = openFailed_ = false;
+        requestOutstanding_ = false;
+        return true;
+    }
+    SetOpenFailed();
+    SetLinkStatusId(StringId::notConnected);
+    return false;
+}
+
 bool CBaseInstReader::EnsureConnected(bool force)
 {
     if (!IsOpen() && host_ && (force || !linkLost_))
@@ -494,6 +507,10 @@ void CBaseInstReader::Decide(quint32 elapsed, bool retry, bool exception, bool m
 {
     if (mismatch)
         return;
+    if (exception) {
+        lastExceptionCode_ = getLastExceptionCode();
+        lastExceptionRegister_ = getLastStart();
+    }
     if (step_ == ReaderStep::Begin) {
         if (elapsed >= GetStepTimeout(step_)) {
             requestOutstanding_ = false;
@@ -640,6 +657,7 @@ void CBaseInstReader::StepRead(const CModBusCommand* reply)
 
 bool CBaseInstReader::Prepare(bool allowUnconfigured)
 {
+    lastExceptionCode_ = 0;
     if (!configuration_)
         return false;
     if (!configuration_->haveReadBaseRegs() && !allowUnconfigured)

@@ -80,6 +80,8 @@ public:
 
     // Link
     virtual bool Open(int portIndex, quint32 baud, bool showError);
+    // The socket link, with the timing of a serial link at baud (its time-outs and tick).
+    bool OpenSocket(const QHostAddress& address, quint16 port, quint32 baud);
     virtual bool EnsureConnected(bool force);
     virtual void Close(bool polite);
     virtual void DropLink();
@@ -128,6 +130,10 @@ public:
     quint32 GetTotalResends() const { return totalResends_; }
     quint32 GetLastReplyMs() const { return lastReplyMs_; }
     quint32 GetMaxReplyMs() const { return maxReplyMs_; }
+    // The exception code and first register of the last request the tester refused with an
+    // exception reply since the last operation began; code 0 when none was refused.
+    quint8 LastExceptionCode() const { return lastExceptionCode_; }
+    quint16 LastExceptionRegister() const { return lastExceptionRegister_; }
     quint32 GetAbortedCycles() const { return abortedCycles_; }
     bool GetViewNeedA() const { return viewNeeds_[0]; }
     bool GetViewNeedD() const { return viewNeeds_[3]; }
@@ -262,6 +268,8 @@ protected:
     quint32 lastReplyMs_ = 0;
     quint32 maxReplyMs_ = 0;
     quint32 abortedCycles_ = 0;
+    quint8 lastExceptionCode_ = 0;
+    quint16 lastExceptionRegister_ = 0;
     quint32 checkTime_ = 0;
 
     // The transfer being shown; it lives on the stack of the RunTransferDialog showing it.

@@ -99,11 +99,13 @@ bool CInstReader::StartStep(ReaderStep step)
     case ReaderStep::TakeControl:
         if (!writeCommand(commandTakeControl))
             return false;
+        tookControl_ = true;
         Wait(commandSettleMs);
         return true;
     case ReaderStep::ReleaseControl:
         if (!writeCommand(commandRelease))
             return false;
+        tookControl_ = false;
         Wait(commandSettleMs);
         return true;
     case ReaderStep::TakeResult: return writeCommand(commandTakeResult);
@@ -318,11 +320,13 @@ void CInstReader::Close(bool polite)
         host_->OnLinkEnding();
     ClearMeasurementControl();
     const CInstConfig& config = *instConfig_;
-    if (IsOpen() && config.haveReadBaseRegs() && config.bStatusBit2 && polite && !linkLost_) {
+    // A control taken in this cycle is released too, though no status has shown it yet.
+    if (IsOpen() && config.haveReadBaseRegs() && (config.bStatusBit2 || tookControl_) && polite && !linkLost_) {
         CBasePortCom::pause(static_cast<int>(GetTickPeriod()));
         WriteOne(commandRelease, static_cast<quint16>(config.commandRegister()));
         CBasePortCom::pause(static_cast<int>(2 * GetTickPeriod()));
     }
+    tookControl_ = false;
     CBaseSettableBaudInstReader::Close(polite);
 }
 

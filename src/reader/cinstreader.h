@@ -88,6 +88,13 @@ public:
     bool IsSweepRunning() const { return sweepRunning_; }
     bool IsStartRequested() const { return startRequested_; }
     bool IsStopRequested() const { return stopRequested_; }
+    // The start watch's outcome for the last requested start: it showed, or it did not show
+    // within the watch (both false while it is watched, and for a start it does not watch).
+    bool HasStartShown() const { return startShown_; }
+    bool HasStartFailed() const { return startFailed_; }
+    // Polling cycles that came to the live block, the cycle's last read: one more than before
+    // means the status has been read again.
+    quint32 CyclesCompleted() const { return cyclesCompleted_; }
 
     // Download of recordings (operations 8 and 9) through the attached handler.
     void SetRecordingDownload(RecordingDownloadSteps* steps) { download_ = steps; }
@@ -154,4 +161,8 @@ private:
     bool savedLongMeasurement_ = false;
     bool writeConfigDeferred_ = false;
     bool startedMeasurement_ = false;
+    bool startShown_ = false;
+    bool startFailed_ = false;
+    bool tookControl_ = false; // the take-control command went out on this link
+    quint32 cyclesCompleted_ = 0;
 };

@@ -20,6 +20,8 @@ void CInstReader::RequestStart()
         controlAttempts_ = 0;
     startRequested_ = true;
     stopRequested_ = false;
+    startFailed_ = false;
+    startShown_ = false;
 }
 
 void CInstReader::RequestStop()
@@ -125,6 +127,7 @@ void CInstReader::StepLiveBlock()
     }
     if (host_)
         host_->DecodeLiveBlock(ReadWords());
+    ++cyclesCompleted_;
     if (startRequested_) {
         if (!config.bMeasurementInProgress) {
             ++controlAttempts_;
@@ -138,11 +141,13 @@ void CInstReader::StepLiveBlock()
             }
             ShowMessageId(StringId::cannotStart, MessageFlags::IconError);
             ClearMeasurementControl();
+            startFailed_ = true;
             Finish(OperationResult::Done);
             return;
         }
         // The start has shown; a measurement that ends later is no failed start.
         ClearWatch();
+        startShown_ = true;
     }
     if (config.bMeasurementInProgress && config.bStatusBit0)
         StartStep(ReaderStep::TakeResult);

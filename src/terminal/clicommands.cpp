@@ -51,6 +51,22 @@ std::optional<RegisterRequest> registerRequestOf(const QStringList& words)
     return ok ? std::optional(request) : std::nullopt;
 }
 
+// A version as its bare numbers: the label beside it already says what it is.
+QString versionText(int major, int minor)
+{
+    return QStringLiteral("%1.%2").arg(major).arg(minor);
+}
+
+// A refused request said as such, with the register the tester refused.
+int failedRegisterAccess(const CInstReader& reader, OperationResult answer)
+{
+    if (answer == OperationResult::Failed && reader.LastExceptionCode() != 0)
+        ShowMessage(loadString(StringId::cliExceptionReply)
+                        .arg(reader.LastExceptionRegister())
+                        .arg(reader.LastExceptionCode()));
+    return exitCodeFor(answer);
+}
+
 QString clockUsageProblem(const CliArguments& arguments)
 {
     if (arguments.now && !arguments.setTime.isEmpty())
@@ -169,9 +185,11 @@ int identify(CliSession& session, QTextStream& out)
     const QString separator = QStringLiteral(": ");
     out << loadString(StringId::cliModelLabel) << separator << c.modelText() << '\n'
         << loadString(StringId::cliSerialLabel) << separator << c.serialText() << '\n'
-        << loadString(StringId::cliFirmwareLabel) << separator << c.firmwareText() << '\n';
+        << loadString(StringId::cliFirmwareLabel) << separator << versionText(c.firmwareMajor(), c.firmwareMinor())
+        << '\n';
     if (c.HasHardwareVersion)
-        out << loadString(StringId::cliHardwareLabel) << separator << c.hardwareText() << '\n';
+        out << loadString(StringId::cliHardwareLabel) << separator
+            << versionText(c.RegHardwareVersion >> 8, c.RegHardwareVersion & 0xFF) << '\n';
     out << loadString(StringId::cliClockLabel) << separator << FormatShortDate(c.tInstrumentClock) << ' '
         << FormatTime(c.tInstrumentClock, 0, 0) << '\n';
     return exitDone;
@@ -180,11 +198,9 @@ int identify(CliSession& session, QTextStream& out)
 int status(CliSession& session, QTextStream& out)
 {
     CInstDoc& doc = session.document();
-    // A polling cycle or two, so that the lines show the link as established.
-    constexpr qint64 settleMs = 3000;
-    session.runUntil(
-        [&] { return doc.IsConnectionAnnounced() && doc.GetStatusLines().value(0) == loadString(StringId::connected); },
-        settleMs);
+    // The lines tell what only a polling cycle reads (an alarm, a fault, the measuring state).
+    if (!session.waitForStatus())
+        return exitFailed;
     doc.RefreshAll();
     for (const QString& line : doc.GetStatusLines())
         out << line << '\n';
@@ -222,12 +238,13 @@ int registers(const CliArguments& arguments, CliSession& session, QTextStream& o
 {
     const RegisterRequest request = *registerRequestOf(arguments.words);
     CInstReader& reader = session.document().Reader();
-    if (request.write)
-        return exitCodeFor(
-            reader.WriteRegisters(request.values.constData(), quint32(request.values.size()), request.first));
-    const OperationResult answer = reader.ReadRegisters(request.first, request.count);
+    const OperationResult answer = request.write
+        ? reader.WriteRegisters(request.values.constData(), quint32(request.values.size()), request.first)
+        : reader.ReadRegisters(request.first, request.count);
     if (answer != OperationResult::Done)
-        return exitCodeFor(answer);
+        return failedRegisterAccess(reader, answer);
+    if (request.write)
+        return exitDone;
     for (quint32 i = 0; i < request.count && i < reader.GetReadResultCount(); ++i)
         out << (request.first + i) << ' ' << reader.GetReadResult(i) << '\n';
     return exitDone;

@@ -3,13 +3,16 @@
 #include "common/messages.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
+#include "document/configurationslots.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
+#include "measurement/measurementtexts.h"
 #include "reader/cinstreader.h"
 #include "terminal/cliarguments.h"
 #include "terminal/clisession.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 namespace CliCommands {
 
@@ -77,20 +80,69 @@ Watched watch(CliSession& session, const CliArguments& arguments, int count, QTe
     return {printed, seenRunning};
 }
 
-// Starts (a measurement or a sweep); with a result limit or a time limit watches and stops it.
+// Follows the tester after a start until it shows the measurement (running or with a result);
+// false when it did not within the reader's start watch, or, for an automatic start the reader
+// does not watch, within as many polling cycles.
+bool startShown(CliSession& session, bool watchedByReader)
+{
+    CInstDoc& doc = session.document();
+    CInstReader& reader = doc.Reader();
+    const int resultsBefore = doc.LiveData().GetCount();
+    const quint32 lastCycle = reader.CyclesCompleted() + CInstReader::maxControlAttempts + 1;
+    bool shown = false;
+    session.runUntil(
+        [&] {
+            if (!reader.IsOpen())
+                return true;
+            if (watchedByReader) {
+                shown = reader.HasStartShown();
+                return shown || reader.HasStartFailed();
+            }
+            shown = doc.IsMeasuring() || doc.Configuration().bStatusBit0 || doc.LiveData().GetCount() > resultsBefore;
+            return shown || reader.CyclesCompleted() >= lastCycle;
+        },
+        0);
+    if (!shown && reader.IsOpen() && !watchedByReader)
+        ShowMessage(loadString(StringId::cannotStart));
+    return shown;
+}
+
+// Stops the measurement and follows the tester until it shows it stopped; false (with a
+// message) when it did not.
+int stopAndCheck(CliSession& session)
+{
+    CInstDoc& doc = session.document();
+    CInstReader& reader = doc.Reader();
+    const OperationResult answer = doc.StopMeasurement();
+    if (answer != OperationResult::Done)
+        return exitCodeFor(answer);
+    session.runUntil([&] { return !reader.IsOpen() || !reader.IsStopRequested(); }, 0);
+    if (!reader.IsOpen())
+        return exitFailed;
+    if (doc.IsMeasuring()) {
+        ShowMessage(loadString(StringId::cliNotStopped));
+        return exitFailed;
+    }
+    return exitDone;
+}
+
+// Starts (a measurement or a sweep) and checks that the tester followed; with a result limit or
+// a time limit watches and stops it.
 int startAndWatch(const CliArguments& arguments, int resultLimit, CliSession& session, QTextStream& out)
 {
     CInstDoc& doc = session.document();
+    const bool watchedByReader = !doc.Configuration().bAutoMode;
     const OperationResult answer = doc.StartMeasurement();
     if (answer != OperationResult::Done)
         return exitCodeFor(answer);
+    if (!startShown(session, watchedByReader))
+        return exitFailed;
     if (resultLimit == 0 && arguments.seconds == 0 && !doc.Configuration().bUseSweep)
         return exitDone;
-    session.runUntil([&] { return doc.IsMeasuring() || !doc.Reader().IsOpen(); }, startWaitMs(arguments));
     watch(session, arguments, resultLimit, out);
-    if (doc.IsMeasuring())
-        doc.StopMeasurement();
-    return doc.Reader().IsOpen() ? exitDone : exitFailed;
+    if (!doc.Reader().IsOpen())
+        return exitFailed;
+    return doc.IsMeasuring() ? stopAndCheck(session) : exitDone;
 }
 
 } // namespace
@@ -121,7 +173,7 @@ int measure(const CliArguments& arguments, CliSession& session, QTextStream& out
         }
         return exitDone;
     }
-    return exitCodeFor(doc.StopMeasurement());
+    return stopAndCheck(session);
 }
 
 QString sweepUsageProblem(const CliArguments& arguments)
@@ -140,16 +192,29 @@ int sweep(const CliArguments& arguments, CliSession& session, QTextStream& out)
 {
     CInstDoc& doc = session.document();
     CInstConfig& c = doc.Configuration();
+    const int function = c.effectiveFunction();
+    if (!ConfigurationSlots::offersSweep(function)) {
+        ShowMessage(loadString(StringId::cliCannotSweep)
+                        .arg(loadString(ParameterCatalogue::functionNameId(function, CatalogueOptions::of(c)))));
+        return exitRefused;
+    }
     CInstConfig::SweepMasks masks = c.defaultSweepMasks();
     if (!arguments.frequencies.isEmpty()) {
         masks = {};
+        QSet<int> chosen;
         for (const QString& part : arguments.frequencies.split(u',', Qt::SkipEmptyParts)) {
             const int index = c.nearestFrequencyIndex(c.efs, part.trimmed().toInt());
             if (index < 0) {
                 ShowMessage(loadString(StringId::cliFrequencyNotListed).arg(part));
                 return exitRefused;
             }
+            chosen.insert(index);
             setSweepBit(masks.part1, masks.part2, index);
+        }
+        // One frequency is no sweep; the tester would be left with the table it had.
+        if (chosen.size() < 2) {
+            ShowMessage(loadString(StringId::cliSweepNeedsTwo).arg(arguments.frequencies));
+            return exitRefused;
         }
     }
     c.setSweepSelection(masks.part1, masks.part2);

@@ -76,7 +76,8 @@ bool CliSession::connectTcp()
         return false;
     }
     CInstReader& reader = document_->Reader();
-    if (!reader.openSocket(address, port)) {
+    const quint32 baud = arguments_.baud ? arguments_.baud : PortSettings::defaultBaud;
+    if (!reader.OpenSocket(address, port, baud)) {
         ShowMessage(loadString(StringId::cliNoConnectionTo).arg(arguments_.tcp));
         return false;
     }
@@ -133,6 +134,15 @@ bool CliSession::runUntil(const std::function<bool()>& done, qint64 timeoutMs)
         slice.exec();
     }
     return true;
+}
+
+bool CliSession::waitForStatus()
+{
+    CInstReader& reader = document_->Reader();
+    // The cycle under way may have read the status before this call; the one after it has not.
+    const quint32 wanted = reader.CyclesCompleted() + (reader.IsInCycle() ? 2 : 1);
+    return runUntil([&] { return !reader.IsOpen() || reader.CyclesCompleted() >= wanted; }, queueTimeoutMs)
+        && reader.IsOpen();
 }
 
 bool CliSession::drainQueue()

@@ -54,6 +54,9 @@ public:
     bool runUntil(const std::function<bool()>& done, qint64 timeoutMs);
     // Until the reader is idle with nothing queued.
     bool drainQueue();
+    // Until the polling cycle has read the tester's status after this call and finished; false
+    // when the link went or no cycle came to an end in time.
+    bool waitForStatus();
 
 private:
     bool connectTcp();

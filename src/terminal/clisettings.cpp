@@ -4,6 +4,8 @@
 #include "common/settingskeys.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
+#include "measurement/catalogueoptions.h"
+#include "measurement/measurementtexts.h"
 #include "terminal/cliarguments.h"
 #include "terminal/clisession.h"
 
@@ -139,8 +141,24 @@ QString setUsageProblem(const CliArguments& arguments)
 
 int set(const CliArguments& arguments, CliSession& session, QTextStream&)
 {
-    findSetting(arguments.words[0])->apply(session.document(), arguments.words[1]);
-    return session.drainQueue() ? exitDone : exitFailed;
+    CInstDoc& doc = session.document();
+    const QString& name = arguments.words[0];
+    findSetting(name)->apply(doc, arguments.words[1]);
+    // Done once the tester shows the change: the status read after the write tells.
+    if (!session.drainQueue() || !session.waitForStatus())
+        return exitFailed;
+    if (name == QLatin1String("function")) {
+        const CInstConfig& c = doc.Configuration();
+        const int wanted = int(arguments.words[1].toDouble());
+        if (c.nFunctionOnInstrument != wanted && c.effectiveFunction() != wanted) {
+            const CatalogueOptions options = CatalogueOptions::of(c);
+            ShowMessage(loadString(StringId::cliFunctionKept)
+                            .arg(loadString(ParameterCatalogue::functionNameId(c.nFunctionOnInstrument, options)),
+                                 loadString(ParameterCatalogue::functionNameId(wanted, options))));
+            return exitFailed;
+        }
+    }
+    return exitDone;
 }
 
 QString configUsageProblem(const CliArguments& arguments)

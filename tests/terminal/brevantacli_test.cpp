@@ -1,5 +1,6 @@
 // brevanta-cli run as a user would, against its own demo tester, with the files it writes read
 // back by independent tools.
+#include "clirun.h"
 #include "readback.h"
 #include "simulator/testersimulator.h"
 
@@ -7,41 +8,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-class BrevantaCli : public ::testing::Test {
-protected:
-    // Runs in English unless the locale is given: the texts of the checks are English ones.
-    CliRun cli(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8"))
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
-            environment.remove(variable);
-        environment.insert("LANG", locale);
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(home.path());
-        process.start(QStringLiteral(BREVANTA_CLI), arguments);
-        EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(' ').toStdString();
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-    QString file(const QString& name) const { return home.filePath(name); }
-
-    QTemporaryDir home;
-};
 
 // The first line of a message is a sentence: a capital letter first, a full stop last.
 bool readsAsASentence(const QString& message)

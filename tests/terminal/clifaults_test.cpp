@@ -1,0 +1,108 @@
+// brevanta-cli against a tester with its faults switched on: every command ends with the outcome
+// the tester showed, with the exit code the help promises and its reason on standard error.
+#include "clirun.h"
+
+#include "simulator/testersimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TesterSetup = std::function<void(testersim::InstrumentOptions&)>;
+
+struct FaultCase {
+    const char* what;
+    TesterSetup tester;
+    std::vector<std::pair<uint16_t, uint16_t>> pinned; // registers whose reads are pinned
+    QStringList before;                                 // a run that sets the scene
+    QStringList arguments;
+    int exitCode;
+    QStringList out; // texts standard output holds; none: it stays empty
+    QStringList err; // texts standard error holds
+};
+
+// An active alarm shows on a DC two-wire function with the alarm enabled in the system word.
+constexpr uint16_t statusFlagWord = 769;
+constexpr uint16_t alarmUnderControl = 0x0404;
+constexpr uint16_t systemWord = 256;
+constexpr uint16_t alarmEnabled = 0x0800;
+constexpr int dcTwoWireManual = 1;
+
+class CliAgainstFaults : public BrevantaCli {
+protected:
+    CliRun against(const FaultCase& c)
+    {
+        testersim::SimulatorOptions options;
+        options.transport = testersim::SimulatorOptions::Transport::Tcp;
+        if (c.tester)
+            c.tester(options.instrument);
+        const testersim::StartResult started = tester.start(options);
+        EXPECT_TRUE(started.ok) << started.error;
+        for (const auto& [address, value] : c.pinned)
+            tester.poke(address, value);
+        const QStringList link = {"--tcp", QString::fromStdString(started.address)};
+        if (!c.before.isEmpty()) {
+            EXPECT_EQ(cli(link + c.before).exitCode, 0) << c.before.join(' ').toStdString();
+        }
+        return cli(link + c.arguments);
+    }
+
+    testersim::TesterSimulator tester;
+};
+
+void check(const FaultCase& c, const CliRun& run)
+{
+    SCOPED_TRACE(std::string(c.what) + ": " + c.arguments.join(' ').toStdString() + "\nout:\n"
+                 + run.out.toStdString() + "err:\n" + run.err.toStdString());
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    if (c.out.isEmpty()) {
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    for (const QString& text : c.out)
+        EXPECT_TRUE(run.out.contains(text)) << text.toStdString();
+    for (const QString& text : c.err)
+        EXPECT_TRUE(run.err.contains(text)) << text.toStdString();
+}
+
+const TesterSetup model5710 = [](testersim::InstrumentOptions& o) { o.model = 5710; };
+const TesterSetup refusesStart = [](testersim::InstrumentOptions& o) { o.refusesStart = true; };
+const TesterSetup ignoresStop = [](testersim::InstrumentOptions& o) { o.ignoresStop = true; };
+TesterSetup onFunction(int function)
+{
+    return [function](testersim::InstrumentOptions& o) { o.function = function; };
+}
+
+} // namespace
+
+TEST_F(CliAgainstFaults, CommandsEndWithWhatTheTesterShowed)
+{
+    const FaultCase cases[] = {
+        {"the status after a full cycle", onFunction(dcTwoWireManual),
+         {{statusFlagWord, alarmUnderControl}, {systemWord, alarmEnabled}}, {}, {"status"}, 0,
+         {"Alarm active"}, {}},
+        {"a function the tester lacks", model5710, {}, {}, {"set", "function", "16"}, 3, {},
+         {"Unable to change the instrument's mode.", "did not accept function"}},
+        {"a function the tester takes", {}, {}, {}, {"set", "function", "12"}, 0, {}, {}},
+        {"a refused automatic start", refusesStart, {}, {}, {"measure", "start"}, 3, {},
+         {"Unable to start the measurement."}},
+        {"a refused manual start", [](testersim::InstrumentOptions& o) { o.refusesStart = true, o.function = dcTwoWireManual; }, {},
+         {}, {"measure", "start"}, 3, {}, {"Unable to start the measurement."}},
+        {"an ignored stop", ignoresStop, {}, {"measure", "start"}, {"measure", "stop"}, 3, {},
+         {"Unable to stop the measurement."}},
+        {"a stop that shows", {}, {}, {"measure", "start"}, {"measure", "stop"}, 0, {}, {}},
+        {"an exception reply", {}, {}, {}, {"registers", "write", "5000", "1"}, 3, {},
+         {"register 5000", "exception 2"}},
+        {"a sweep on the two-clamp function", onFunction(16), {}, {}, {"sweep"}, 2, {}, {"cannot sweep"}},
+        {"a sweep on a DC function", onFunction(dcTwoWireManual), {}, {}, {"sweep"}, 2, {}, {"cannot sweep"}},
+        {"a sweep of one frequency", {}, {}, {}, {"sweep", "--frequencies", "128"}, 2, {}, {"'128' names only one"}},
+        {"the firmware version", {}, {}, {}, {"identify"}, 0, {"firmware: 2.5\n"}, {}},
+    };
+    for (const FaultCase& c : cases) {
+        check(c, against(c));
+        tester.stop();
+    }
+}

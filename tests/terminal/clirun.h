@@ -1,0 +1,37 @@
+#pragma once
+
+// brevanta-cli run as a separate process, as a user runs it, in a home folder of its own.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class BrevantaCli : public ::testing::Test {
+protected:
+    // Runs in English unless the locale is given: the texts of the checks are English ones.
+    CliRun cli(const QStringList& arguments, const QString& locale = QStringLiteral("C.UTF-8"))
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(variable);
+        environment.insert("LANG", locale);
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(home.path());
+        process.start(QStringLiteral(BREVANTA_CLI), arguments);
+        EXPECT_TRUE(process.waitForFinished(120000)) << arguments.join(' ').toStdString();
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    QString file(const QString& name) const { return home.filePath(name); }
+
+    QTemporaryDir home;
+};
