@@ -72,12 +72,14 @@ bool ConnectionLifecycle::ConnectAndCheck(bool forceDialog)
         beforeConnect_();
     document_.StartTimer();
     document_.EnterBusy();
+    // A link its owner opened (a socket) is announced as being checked, as Connect does for its own.
+    if (reader_.IsOpen())
+        showLinkText(StringId::verifying);
     Connect(forceDialog);
     if (reader_.IsOpen() && !reader_.IsNested()) {
         const OperationResult verified = reader_.VerifyConnection(0);
         if (verified != OperationResult::Done)
             reader_.Close(false);
-        showLinkText(StringId::verifying);
         if (reader_.IsOpen() && verified == OperationResult::Done) {
             const OperationResult identified = reader_.Identify(true);
             showLinkText(identified == OperationResult::Done ? StringId::communicationOk : StringId::notConnected);

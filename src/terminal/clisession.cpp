@@ -5,6 +5,7 @@
 #include "common/stringtable.h"
 #include "link/porttable.h"
 #include "simulator/testersimulator.h"
+#include "terminal/terminalprompts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -118,6 +119,9 @@ void CliSession::disconnect()
 {
     if (document_ && document_->Reader().IsOpen()) {
         drainQueue();
+        auto* prompts = dynamic_cast<TerminalPrompts*>(userPrompts());
+        if (prompts)
+            prompts->setLinkTextsShown(false);
         document_->Disconnect();
     }
 }

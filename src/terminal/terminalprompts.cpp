@@ -149,7 +149,7 @@ void TerminalPrompts::setStatusText(int pane, const QString& text)
     if (pane != 1 || text == lastLinkText_)
         return;
     lastLinkText_ = text;
-    if (!quiet_ && !text.isEmpty()) {
+    if (!quiet_ && linkTextsShown_ && !text.isEmpty()) {
         clearProgress();
         writeError(text + u'\n');
     }

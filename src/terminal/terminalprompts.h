@@ -17,6 +17,9 @@ public:
 
     void setPolicy(Policy policy) { policy_ = policy; }
     void setQuiet(bool quiet) { quiet_ = quiet; }
+    // Whether the link's texts (connected, disconnected) are shown; a close the program chose
+    // after its command is no news.
+    void setLinkTextsShown(bool shown) { linkTextsShown_ = shown; }
     // The next file chooser (open or save) answers this path.
     void queueFileAnswer(const QString& path) { fileAnswers_.push_back(path); }
     // The date and time dialog answers this time.
@@ -47,6 +50,7 @@ private:
 
     Policy policy_ = Policy::Ask;
     bool quiet_ = false;
+    bool linkTextsShown_ = true;
     std::deque<QString> fileAnswers_;
     std::optional<qint64> dateTimeAnswer_;
     QString lastLinkText_;

@@ -435,25 +435,31 @@ TEST_F(TesterSteps, FlexibleLoopIsSelectedAndIdentifiedAgain)
     }));
 }
 
-TEST_F(TesterSteps, PoliteCloseReleasesOnlyAnInstrumentUnderControl)
+// The instrument is released when it was under control, or when this link took control (identify
+// does, before any status can show it); a link that never took control sends nothing.
+TEST_F(TesterSteps, PoliteCloseReleasesOnlyAControlHeldOrTaken)
 {
-    for (bool underControl : {false, true}) {
-        identify(0x0205, MeasurementFunction::FourPoleEarth, underControl ? statusUnderControl : 0);
+    const auto closeWrites = [&] {
         rig.reader->Close(true);
         rig.answer(nullptr);
         std::vector<PtyPeer::Frame> writes;
         std::copy_if(rig.frames.begin(), rig.frames.end(), std::back_inserter(writes),
                      [](const PtyPeer::Frame& frame) { return frame.function() == 16; });
-        if (underControl) {
-            ASSERT_EQ(writes.size(), 1u);
-            EXPECT_EQ(writes[0].start(), 1024);
-            EXPECT_EQ(writes[0].values(), std::vector<quint16>{4});
-        } else {
-            EXPECT_TRUE(writes.empty());
-        }
         EXPECT_FALSE(rig.reader->IsOpen());
+        return writes;
+    };
+    for (bool underControl : {false, true}) {
+        SCOPED_TRACE(underControl);
+        identify(0x0205, MeasurementFunction::FourPoleEarth, underControl ? statusUnderControl : 0);
+        const std::vector<PtyPeer::Frame> writes = closeWrites();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_EQ(writes[0].start(), 1024);
+        EXPECT_EQ(writes[0].values(), std::vector<quint16>{4});
         ASSERT_TRUE(rig.open(38400));
     }
+    rig.config.bStatusBit2 = false;
+    rig.frames.clear();
+    EXPECT_TRUE(closeWrites().empty());
 }
 
 struct SpeedCase {

@@ -18,7 +18,7 @@ struct FaultCase {
     const char* what;
     TesterSetup tester;
     std::vector<std::pair<uint16_t, uint16_t>> pinned; // registers whose reads are pinned
-    QStringList before;                                 // a run that sets the scene
+    QStringList before;                                // a run that sets the scene
     QStringList arguments;
     int exitCode;
     QStringList out; // texts standard output holds; none: it stays empty
@@ -56,8 +56,8 @@ protected:
 
 void check(const FaultCase& c, const CliRun& run)
 {
-    SCOPED_TRACE(std::string(c.what) + ": " + c.arguments.join(' ').toStdString() + "\nout:\n"
-                 + run.out.toStdString() + "err:\n" + run.err.toStdString());
+    SCOPED_TRACE(std::string(c.what) + ": " + c.arguments.join(' ').toStdString() + "\nout:\n" + run.out.toStdString()
+                 + "err:\n" + run.err.toStdString());
     EXPECT_EQ(run.exitCode, c.exitCode);
     if (c.out.isEmpty()) {
         EXPECT_TRUE(run.out.isEmpty());
@@ -81,20 +81,55 @@ TesterSetup onFunction(int function)
 TEST_F(CliAgainstFaults, CommandsEndWithWhatTheTesterShowed)
 {
     const FaultCase cases[] = {
-        {"the status after a full cycle", onFunction(dcTwoWireManual),
-         {{statusFlagWord, alarmUnderControl}, {systemWord, alarmEnabled}}, {}, {"status"}, 0,
-         {"Alarm active"}, {}},
-        {"a function the tester lacks", model5710, {}, {}, {"set", "function", "16"}, 3, {},
+        {"the status after a full cycle",
+         onFunction(dcTwoWireManual),
+         {{statusFlagWord, alarmUnderControl}, {systemWord, alarmEnabled}},
+         {},
+         {"status"},
+         0,
+         {"Alarm active"},
+         {}},
+        {"a function the tester lacks",
+         model5710,
+         {},
+         {},
+         {"set", "function", "16"},
+         3,
+         {},
          {"Unable to change the instrument's mode.", "did not accept function"}},
         {"a function the tester takes", {}, {}, {}, {"set", "function", "12"}, 0, {}, {}},
-        {"a refused automatic start", refusesStart, {}, {}, {"measure", "start"}, 3, {},
+        {"a refused automatic start",
+         refusesStart,
+         {},
+         {},
+         {"measure", "start"},
+         3,
+         {},
          {"Unable to start the measurement."}},
-        {"a refused manual start", [](testersim::InstrumentOptions& o) { o.refusesStart = true, o.function = dcTwoWireManual; }, {},
-         {}, {"measure", "start"}, 3, {}, {"Unable to start the measurement."}},
-        {"an ignored stop", ignoresStop, {}, {"measure", "start"}, {"measure", "stop"}, 3, {},
+        {"a refused manual start",
+         [](testersim::InstrumentOptions& o) { o.refusesStart = true, o.function = dcTwoWireManual; },
+         {},
+         {},
+         {"measure", "start"},
+         3,
+         {},
+         {"Unable to start the measurement."}},
+        {"an ignored stop",
+         ignoresStop,
+         {},
+         {"measure", "start"},
+         {"measure", "stop"},
+         3,
+         {},
          {"Unable to stop the measurement."}},
         {"a stop that shows", {}, {}, {"measure", "start"}, {"measure", "stop"}, 0, {}, {}},
-        {"an exception reply", {}, {}, {}, {"registers", "write", "5000", "1"}, 3, {},
+        {"an exception reply",
+         {},
+         {},
+         {},
+         {"registers", "write", "5000", "1"},
+         3,
+         {},
          {"register 5000", "exception 2"}},
         {"a sweep on the two-clamp function", onFunction(16), {}, {}, {"sweep"}, 2, {}, {"cannot sweep"}},
         {"a sweep on a DC function", onFunction(dcTwoWireManual), {}, {}, {"sweep"}, 2, {}, {"cannot sweep"}},
@@ -103,6 +138,31 @@ TEST_F(CliAgainstFaults, CommandsEndWithWhatTheTesterShowed)
     };
     for (const FaultCase& c : cases) {
         check(c, against(c));
+        tester.stop();
+    }
+}
+
+// A short command says each link text once, in order, leaves the tester as the user had it (not
+// under remote control), and with --quiet says nothing at all.
+TEST_F(CliAgainstFaults, ShortCommandsSayTheLinkOnceAndHandTheTesterBack)
+{
+    const QStringList commands[] = {
+        {"identify"},
+        {"config", "show"},
+        {"set", "beeper", "on"},
+        {"registers", "read", "0"},
+        {"measure", "start"},
+        {"--quiet", "measure", "stop"},
+    };
+    for (const QStringList& command : commands) {
+        const FaultCase c{"a short command", {}, {}, {}, command, 0, {}, {}};
+        const CliRun run = against(c);
+        SCOPED_TRACE(command.join(' ').toStdString() + "\nerr:\n" + run.err.toStdString());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err,
+                  command.contains("--quiet") ? QString()
+                                              : QStringLiteral("Checking the connection\nCommunication OK.\n"));
+        EXPECT_FALSE(tester.state().underControl);
         tester.stop();
     }
 }
