@@ -460,6 +460,9 @@ inline constexpr int reportCalibration = 5324;
 inline constexpr int reportSessionCount = 5325;
 inline constexpr int reportPage = 5326;
 inline constexpr int reportSessionHeading = 5327;
+inline constexpr int pdfReportButton = 5328;
+inline constexpr int pdfFilter = 5329;
+inline constexpr int pdfReportNotWritten = 5330;
 
 // The configuration form: its fields and the items of its setting slots.
 inline constexpr int buzzerLabel = 1408;

@@ -3,15 +3,18 @@
 #include "cstoreddatagraph.h"
 #include "graphareawidget.h"
 #include "sessioncurve.h"
+#include "sessionreport.h"
 
 #include "common/formatting.h"
 #include "common/messages.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
+#include "common/userprompts.h"
 #include "document/carchivestorage.h"
 #include "document/cinstdoc.h"
 #include "document/sessionarchivecopy.h"
 #include "document/sessionstore.h"
+#include "measurement/analysistexts.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
 #include "measurement/columngroups.h"
@@ -64,6 +67,10 @@ CInstViewRecordedData::CInstViewRecordedData(CInstDoc& document, CSavedDownloadD
     auto* report = new QPushButton(loadString(StringId::createReport), this);
     connect(report, &QPushButton::clicked, this, [this] { storeSession(reportMode); });
     addTopWidget(report);
+    auto* pdfReport = new QPushButton(loadString(StringId::pdfReportButton), this);
+    pdfReport->setObjectName(QStringLiteral("pdfReport"));
+    connect(pdfReport, &QPushButton::clicked, this, &CInstViewRecordedData::writePdfReport);
+    addTopWidget(pdfReport);
     auto* spreadsheet = new QPushButton(loadString(StringId::createSpreadsheet), this);
     connect(spreadsheet, &QPushButton::clicked, this, [this] { storeSession(spreadsheetMode); });
     addTopWidget(spreadsheet);
@@ -78,6 +85,13 @@ CInstViewRecordedData::CInstViewRecordedData(CInstDoc& document, CSavedDownloadD
     parameters->setVisible(session.currentFunction() == MeasurementFunction::FlexLoop);
     connect(parameters, &QPushButton::clicked, this, &CInstViewRecordedData::showParameters);
     addTopWidget(parameters);
+    // Fall-of-potential profiles and soundings show what the analysis makes of them.
+    const QStringList analysis = analysisTexts(analyseSession(session), session.sessionNumber());
+    if (!analysis.isEmpty()) {
+        auto* findings = new QLabel(analysis.mid(1).join(u'\n'), this);
+        findings->setObjectName(QStringLiteral("analysis"));
+        addTopWidget(findings);
+    }
     dRow_ = distanceRow(this, StringId::distanceDEquals, dEdit_, dUnit_);
     connect(dEdit_, &QLineEdit::editingFinished, this, [this] { typeDistanceD(dEdit_->text()); });
     addTopWidget(dRow_);
@@ -417,6 +431,18 @@ void CInstViewRecordedData::storeSession(int mode)
     storeBusy_ = true;
     SessionStore::storeWithDialog(session_, document(), mode);
     storeBusy_ = false;
+}
+
+void CInstViewRecordedData::writePdfReport()
+{
+    FileDialogRequest request;
+    request.title = loadString(StringId::pdfReportButton);
+    request.filter = loadString(StringId::pdfFilter);
+    request.defaultExtension = QStringLiteral("pdf");
+    request.initialName = StoreFiles::cleanName(SessionStore::storeLabel(session_, document(), false));
+    const std::optional<QString> path = userPrompts()->askSaveFile(request);
+    if (path && !writeSessionReport(*path, {&session_}, document().DisplayColors()))
+        ShowMessage(loadString(StringId::pdfReportNotWritten).arg(*path));
 }
 
 bool CInstViewRecordedData::allowsSaving() const

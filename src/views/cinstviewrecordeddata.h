@@ -73,6 +73,8 @@ private:
     void updateDistanceEntries();
     void storeSession(int mode);
     void showParameters();
+    // The session's report as PDF, into a file the user chooses.
+    void writePdfReport();
     void closeFrame();
     QString stepVoltageCell(int row, int column) const;
     QString parameterCell(int row, int column) const;

@@ -1,22 +1,36 @@
 // The report of the simulator's standard memory, written as PDF and read back by poppler's own
 // tools: pdftoppm for the pictures of its pages, pdftotext for its text.
+#include "views/cinstviewrecordeddata.h"
 #include "views/sessionreport.h"
 
 #include "common/settingskeys.h"
+#include "common/stringids.h"
+#include "common/stringtable.h"
 #include "document/channelnaming.h"
 #include "instdocrig.h"
 #include "measurement/clistsofrecordeddata.h"
 #include "measurement/csaveddownloaddata.h"
+#include "scriptedprompts.h"
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 bool run(const QString& program, const QStringList& arguments)
 {
@@ -97,4 +111,47 @@ TEST(SessionReport, StandardMemoryAsPdfPagesWithCurvesAndTexts)
                 EXPECT_LT(band, 0.001) << pages[i].toStdString();
         }
     }
+}
+
+TEST(SessionReport, RecordedDataViewShowsTheAnalysisAndWritesThePdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    SettingsKeys::DownloadDirectory.write(folder.path());
+    DocumentRig rig;
+    testersim::SimulatorOptions options;
+    options.instrument.scenario = "soundings";
+    ASSERT_GT(rig.startSimulator(options), 0);
+    rig.rememberPort();
+    ASSERT_TRUE(rig.connect());
+    CInstDoc& doc = *rig.document;
+    ASSERT_EQ(doc.DownloadAllToArchive(false), OperationResult::Done);
+    ASSERT_EQ(doc.Lists().sessionCount(), 3);
+
+    // The profile with its current probe too close: the flag beside the curve, and in the report.
+    CInstViewRecordedData close(doc, *doc.Lists().sessionAt(1));
+    const auto* findings = close.findChild<QLabel*>(QStringLiteral("analysis"));
+    ASSERT_NE(findings, nullptr);
+    EXPECT_TRUE(findings->text().contains(loadString(StringId::plateauMissing))) << findings->text().toStdString();
+    const QString pdf = folder.filePath(QStringLiteral("profilo.pdf"));
+    scriptedPrompts().saveAnswers.push_back(pdf);
+    close.findChild<QPushButton*>(QStringLiteral("pdfReport"))->click();
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(loadString(StringId::plateauMissing).left(20))) << text.toStdString();
+    EXPECT_TRUE(text.contains(doc.Configuration().serialText()));
+
+    // The sounding shows its two-layer model; a single record has no analysis.
+    CInstViewRecordedData sounding(doc, *doc.Lists().sessionAt(2));
+    const auto* model = sounding.findChild<QLabel*>(QStringLiteral("analysis"));
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->text().contains(loadString(StringId::twoLayerResult).section(u'%', 0, 0)));
+
+    // A file that cannot be written is said so.
+    scriptedPrompts().saveAnswers.push_back(folder.filePath(QStringLiteral("no/such/folder/x.pdf")));
+    const qsizetype before = scriptedPrompts().messageTexts().size();
+    sounding.findChild<QPushButton*>(QStringLiteral("pdfReport"))->click();
+    ASSERT_EQ(scriptedPrompts().messageTexts().size(), before + 1);
+    EXPECT_TRUE(scriptedPrompts().messageTexts().last().contains(QStringLiteral("x.pdf")));
 }
