@@ -8,6 +8,7 @@
 #include "measurement/csaveddownloaddata.h"
 #include "measurement/sessionseries.h"
 #include "recordbuilder.h"
+#include "scriptedprompts.h"
 #include "viewpicture.h"
 #include "views/cinstviewrecordeddata.h"
 #include "views/cstoreddatagraph.h"
@@ -229,6 +230,13 @@ TEST(RecordedDataView, TypedDistancesKeepTheirOrderAndFeedTheResistivity)
     EXPECT_FALSE(view.mayAddToDistanceTable());
     view.typeDistanceD(QStringLiteral("7"));
     EXPECT_TRUE(view.mayAddToDistanceTable());
+
+    // Ctrl+F8 tells the version of the program that downloaded the session.
+    scriptedPrompts().messages.clear();
+    view.onActiveViewKey();
+    ASSERT_EQ(scriptedPrompts().messages.size(), 1);
+    EXPECT_EQ(scriptedPrompts().messages[0].text,
+              loadString(StringId::downloadedWithVersion).replace(QLatin1String("%s"), QLatin1String("1.5.3")));
 }
 
 TEST(RecordedDataView, PrintedToPdfTheCurveComesBackFromPdftoppm)
