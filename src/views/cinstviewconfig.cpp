@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -69,7 +70,16 @@ CInstViewConfig::CInstViewConfig(CInstDoc& document, QWidget* parent)
     : QWidget(parent), document_(document), model_(document)
 {
     setWindowTitle(loadString(StringId::configurationTitle));
-    layout_ = new QVBoxLayout(this);
+    // A small window scrolls rather than squeezing the fields.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(scroll);
+    layout_ = new QVBoxLayout(content);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
     auto* buttons = new QHBoxLayout;
     loadButton_ = new QPushButton(loadString(StringId::loadConfiguration), this);
     saveButton_ = new QPushButton(loadString(StringId::saveConfiguration), this);
@@ -166,7 +176,10 @@ QWidget* CInstViewConfig::makeControl(int row)
         connect(edit, &QLineEdit::textEdited, this, [this, row](const QString& text) { typed(row, text); });
         control = edit;
     } else {
-        control = new QLabel(fields_);
+        // The swept frequencies may be many: the text breaks rather than widening the form.
+        auto* label = new QLabel(fields_);
+        label->setWordWrap(true);
+        control = label;
     }
     controls_.push_back(control);
     return control;

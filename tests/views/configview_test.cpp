@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +289,8 @@ TEST_F(ConfigViewTest, TheFormForAThreePoleAWennerAndATwoClampFunction)
     for (const auto& [function, name] : pictures) {
         SCOPED_TRACE(name);
         selectFunction(function);
+        view->show();
+        QCoreApplication::processEvents(); // the form's layout follows its new fields
         const QImage picture = renderToArtifact(*view, QString::fromLatin1(name));
         EXPECT_FALSE(picture.isNull());
         EXPECT_EQ(view->control(Field::FunctionName) != nullptr, true);
