@@ -432,6 +432,9 @@ inline constexpr int cliNotStopped = 5151;
 inline constexpr int cliExceptionReply = 5152;
 inline constexpr int cliCannotSweep = 5153;
 inline constexpr int cliSweepNeedsTwo = 5154;
+inline constexpr int cliSweepCountOption = 5155;
+inline constexpr int cliSessionNumberHeader = 5156;
+inline constexpr int cliSessionHeader = 5157;
 // The analyse command.
 inline constexpr int cliAnalyseUsage = 5300;
 inline constexpr int cliAnalyseSummary = 5301;

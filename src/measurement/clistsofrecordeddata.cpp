@@ -51,12 +51,8 @@ QString recordedValueText(const structRecordIndexType& entry, int channel, const
     QString text = entry.nValueStatus[c] == 1
         ? FormatFixed(ParameterCatalogue::toDisplayUnits(entry, valueChannel, options), 6, false)
         : loadString(StringId::noValue);
-    switch (entry.nValueFlag[c]) {
-    case 1: text += QLatin1Char(' ') + loadString(StringId::belowRange); break;
-    case 2: text += QLatin1Char(' ') + loadString(StringId::overflow); break;
-    case 3: text += QLatin1Char(' ') + loadString(StringId::noise); break;
-    default: break;
-    }
+    if (const int quality = ParameterCatalogue::qualityTextId(entry.nValueFlag[c]))
+        text += QLatin1Char(' ') + loadString(quality);
     return text;
 }
 

@@ -38,6 +38,16 @@ int sensitivityId(int sensitivity)
 
 namespace ParameterCatalogue {
 
+int qualityTextId(int quality)
+{
+    switch (quality) {
+    case 1: return StringId::belowRange;
+    case 2: return StringId::overflow;
+    case 3: return StringId::noise;
+    default: return 0;
+    }
+}
+
 int functionNameId(int code, const CatalogueOptions& options)
 {
     return measurementFunctionNameId(code, options.wireVocabulary);

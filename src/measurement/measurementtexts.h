@@ -9,6 +9,8 @@ struct structRecordIndexType;
 // and the measurement a record holds.
 namespace ParameterCatalogue {
 
+// The text id of a value's quality flag (1 below range, 2 overflow, 3 noise); 0 for none.
+int qualityTextId(int quality);
 // The name id of a function under the vocabulary; 0 for codes outside 0..19.
 int functionNameId(int code, const CatalogueOptions& options);
 // The title of a session: kind 1 and 2 series by measurement, 3 coupling, else the function.

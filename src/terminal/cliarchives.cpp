@@ -19,6 +19,17 @@ TerminalPrompts* terminalPrompts()
     return dynamic_cast<TerminalPrompts*>(userPrompts());
 }
 
+// The measurements a session holds, as the recording list counts them (a DC pair is two).
+int measurementCountOf(const CSavedDownloadData& session)
+{
+    int count = 0;
+    for (int i = 0; i < qMax(session.recordCount(), 1); ++i) {
+        if (const structRecordIndexType* record = session.record(i))
+            count += record->nMeasurementCount;
+    }
+    return count;
+}
+
 // The destination option given: its mode for the destinations, the file and the extension it needs.
 struct Destination {
     int mode = 0;
@@ -92,11 +103,13 @@ int sessions(const CliArguments& arguments, CliSession& session, QTextStream& ou
     if (!openSessions(arguments.words[0], doc))
         return exitFailed;
     const CListsOfRecordedData& lists = doc.Lists();
+    out << loadString(StringId::cliSessionNumberHeader) << '\t' << loadString(StringId::measurementCount) << '\t'
+        << loadString(StringId::cliSessionHeader) << '\n';
     for (int i = 0; i < lists.sessionCount(); ++i) {
         CSavedDownloadData* s = lists.sessionAt(i);
         const QString label =
             ChannelNaming::GetChannelLabel(s->configuration(), s->sessionKind(), s->indexEntry(), true, {}, false);
-        out << (i + 1) << '\t' << qMax(s->recordCount(), 1) << '\t' << label << '\n';
+        out << (i + 1) << '\t' << measurementCountOf(*s) << '\t' << label << '\n';
     }
     return exitDone;
 }

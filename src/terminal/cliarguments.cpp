@@ -67,11 +67,14 @@ QList<QCommandLineOption> globalOptions()
     };
 }
 
-QCommandLineOption commandOption(const char* name)
+QCommandLineOption commandOption(const CommandInfo& command, const char* name)
 {
     const QString key = QString::fromLatin1(name);
     if (key == QLatin1String("now"))
         return {key, loadString(StringId::cliNowOption)};
+    // A sweep counts the frequencies it has measured, a measurement its results.
+    if (key == QLatin1String("count") && qstrcmp(command.name, "sweep") == 0)
+        return {key, loadString(StringId::cliSweepCountOption), QStringLiteral("n")};
     static const QHash<QString, QPair<int, QString>> described = {
         {QStringLiteral("count"), {StringId::cliCountOption, QStringLiteral("n")}},
         {QStringLiteral("seconds"), {StringId::cliSecondsOption, QStringLiteral("s")}},
@@ -166,7 +169,7 @@ CliArguments parseCliArguments(const QStringList& arguments)
     QStringList commandOptions;
     if (info) {
         for (const char* name : info->options) {
-            parser.addOption(commandOption(name));
+            parser.addOption(commandOption(*info, name));
             commandOptions << QString::fromLatin1(name);
         }
     }

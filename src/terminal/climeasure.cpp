@@ -33,6 +33,9 @@ void printResult(CInstDoc& doc, int point, QTextStream& out)
             continue;
         out << "  " << ParameterCatalogue::channelLabelText(function, channel, options) << '='
             << live.ValueText(function, point, channel, true);
+        // The result's quality beside it, as the recording list shows it.
+        if (const int quality = ParameterCatalogue::qualityTextId(live.GetQuality(channel, point)))
+            out << ' ' << loadString(quality);
     }
     out << '\n';
     out.flush();

@@ -34,8 +34,12 @@ TEST_F(BrevantaCli, IdentifyDownloadAndStoreFromTheDemoTester)
 
     const CliRun sessions = cli({"sessions", "memoria.icp"});
     ASSERT_EQ(sessions.exitCode, 0) << sessions.err.toStdString();
-    const QStringList listed = sessions.out.trimmed().split('\n');
+    // A header, then one row per session: its number, its measurements and its title.
+    QStringList listed = sessions.out.trimmed().split('\n');
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.takeFirst(), "No.\tNumber of Measurements\tSession");
     EXPECT_EQ(listed.size(), 11) << sessions.out.toStdString();
+    EXPECT_TRUE(listed.last().startsWith("11\t4\t")) << listed.last().toStdString();
 
     const CliRun database = cli({"store", "memoria.icp", "--db", "misure.lpb"});
     ASSERT_EQ(database.exitCode, 0) << database.err.toStdString();

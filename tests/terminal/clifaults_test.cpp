@@ -31,6 +31,9 @@ constexpr uint16_t alarmUnderControl = 0x0404;
 constexpr uint16_t systemWord = 256;
 constexpr uint16_t alarmEnabled = 0x0800;
 constexpr int dcTwoWireManual = 1;
+// The first channel of the live block flagged present and overflowing.
+constexpr uint16_t liveFlagWord = 568;
+constexpr uint16_t firstChannelOverflows = 0x4101;
 
 class CliAgainstFaults : public BrevantaCli {
 protected:
@@ -135,6 +138,14 @@ TEST_F(CliAgainstFaults, CommandsEndWithWhatTheTesterShowed)
         {"a sweep on a DC function", onFunction(dcTwoWireManual), {}, {}, {"sweep"}, 2, {}, {"cannot sweep"}},
         {"a sweep of one frequency", {}, {}, {}, {"sweep", "--frequencies", "128"}, 2, {}, {"'128' names only one"}},
         {"the firmware version", {}, {}, {}, {"identify"}, 0, {"firmware: 2.5\n"}, {}},
+        {"a result's quality",
+         {},
+         {{liveFlagWord, firstChannelOverflows}},
+         {},
+         {"measure", "start", "--count", "1"},
+         0,
+         {" Ohm Overflow  "},
+         {}},
     };
     for (const FaultCase& c : cases) {
         check(c, against(c));
