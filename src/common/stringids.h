@@ -435,6 +435,7 @@ inline constexpr int cliSweepNeedsTwo = 5154;
 inline constexpr int cliSweepCountOption = 5155;
 inline constexpr int cliSessionNumberHeader = 5156;
 inline constexpr int cliSessionHeader = 5157;
+inline constexpr int cliRememberOption = 5158;
 // The analyse command.
 inline constexpr int cliAnalyseUsage = 5300;
 inline constexpr int cliAnalyseSummary = 5301;

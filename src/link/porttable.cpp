@@ -77,6 +77,12 @@ int assignPortNumber(const QString& path)
     return 0;
 }
 
+void forgetPortNumber(int number)
+{
+    if (isValidPortNumber(number))
+        SettingsStore::remove(section(), keyOf(number));
+}
+
 QList<int> assignedPortNumbers()
 {
     const QList<QString> table = loadTable();

@@ -25,6 +25,8 @@ int portNumber(const QString& devicePath);
 // The number of a device path, giving it the lowest free number when it has none; 0 when the
 // path is not accepted or every number is taken.
 int assignPortNumber(const QString& devicePath);
+// Takes the number's device path out of the table (a path used for one run only).
+void forgetPortNumber(int portNumber);
 // Numbers that have a device path, ascending.
 QList<int> assignedPortNumbers();
 

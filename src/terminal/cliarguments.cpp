@@ -62,6 +62,7 @@ QList<QCommandLineOption> globalOptions()
         {QStringLiteral("yes"), loadString(StringId::cliYesOption)},
         {QStringLiteral("no"), loadString(StringId::cliNoOption)},
         {QStringLiteral("quiet"), loadString(StringId::cliQuietOption)},
+        {QStringLiteral("remember"), loadString(StringId::cliRememberOption)},
         {QStringLiteral("language"), loadString(StringId::cliLanguageOption), QStringLiteral("it|en")},
         {{QStringLiteral("h"), QStringLiteral("help")}, loadString(StringId::cliHelpOption)},
     };
@@ -198,6 +199,7 @@ CliArguments parseCliArguments(const QStringList& arguments)
     result.tcp = parser.value(QStringLiteral("tcp"));
     result.demo = parser.isSet(QStringLiteral("demo"));
     result.quiet = parser.isSet(QStringLiteral("quiet"));
+    result.remember = parser.isSet(QStringLiteral("remember"));
     if (parser.isSet(QStringLiteral("language"))
         && !LanguageChoice::fromCode(parser.value(QStringLiteral("language")))) {
         result.usageError = true;

@@ -21,6 +21,7 @@ struct CliArguments {
 
     TerminalPrompts::Policy policy = TerminalPrompts::Policy::Ask;
     bool quiet = false;
+    bool remember = false; // a --port device path stays in the port table after the run
 
     // Subcommand options
     QString database;

@@ -24,6 +24,7 @@ CliSession::CliSession(const CliArguments& arguments) : arguments_(arguments) {}
 CliSession::~CliSession()
 {
     document_.reset();
+    PortTable::forgetPortNumber(runOnlyPort_);
     if (simulator_)
         simulator_->stop();
 }
@@ -51,7 +52,7 @@ bool CliSession::prepare()
     return true;
 }
 
-bool CliSession::choosePort(int& portNumber) const
+bool CliSession::choosePort(int& portNumber)
 {
     const QString port = arguments_.demo ? demoPort_ : arguments_.port;
     if (port.isEmpty()) {
@@ -60,8 +61,12 @@ bool CliSession::choosePort(int& portNumber) const
     }
     bool isNumber = false;
     portNumber = port.toInt(&isNumber);
-    if (!isNumber)
+    if (!isNumber) {
+        const bool known = PortTable::portNumber(port) > 0;
         portNumber = PortTable::assignPortNumber(port);
+        if (!known && !arguments_.remember && !arguments_.demo)
+            runOnlyPort_ = portNumber;
+    }
     if (PortTable::isValidPortNumber(portNumber))
         return true;
     ShowMessage(loadString(StringId::cliNoPort).arg(port));

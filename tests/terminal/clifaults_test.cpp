@@ -177,3 +177,22 @@ TEST_F(CliAgainstFaults, ShortCommandsSayTheLinkOnceAndHandTheTesterBack)
         tester.stop();
     }
 }
+
+// A device path given with --port gets a port number for its run only, unless --remember keeps it.
+TEST_F(CliAgainstFaults, APortPathIsKeptOnlyWhenAsked)
+{
+    const testersim::StartResult started = tester.start({});
+    ASSERT_TRUE(started.ok) << started.error;
+    const QString path = QString::fromStdString(started.address);
+    const auto numbered = [&] {
+        for (const QString& line : cli({"ports"}).out.split('\n')) {
+            if (line.startsWith("COM") && line.contains(path))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_EQ(cli({"--port", path, "--quiet", "identify"}).exitCode, 0);
+    EXPECT_FALSE(numbered());
+    ASSERT_EQ(cli({"--port", path, "--quiet", "--remember", "identify"}).exitCode, 0);
+    EXPECT_TRUE(numbered());
+}
