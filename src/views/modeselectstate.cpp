@@ -15,7 +15,7 @@ namespace F = MeasurementFunction;
 
 struct BarEntry {
     int function;
-    int wireLabelId;
+    int wireLabelId; // 0: the function's own name
     int poleLabelId;
 };
 
@@ -24,13 +24,20 @@ struct BarEntry {
 constexpr std::array<BarEntry, ModeSelectState::maxButtons> barOrder = {{
     {F::DcTwoWireManual, StringId::dcButton, StringId::dcButton},
     {F::ThreePole, StringId::threePoleWireButton, StringId::threePolePoleButton},
-    {F::FourPoleEarth, 1393, 1394},
-    {F::FourPoleWithClamp, 1399, 1400},
+    {F::FourPoleEarth, 0, 0},
+    {F::FourPoleWithClamp, 0, 0},
     {F::FourPoleWenner, StringId::resistivityWireButton, StringId::resistivityPoleButton},
-    {F::SoilPotential, 1401, 1402},
-    {F::TwoClamp, 1395, 1396},
+    {F::SoilPotential, 0, 0},
+    {F::TwoClamp, 0, 0},
     {F::FlexLoop, StringId::wireSensorName, StringId::poleSensorName},
 }};
+
+// The label of an entry under a vocabulary (wire: distribution flag 0).
+int labelOf(const BarEntry& entry, bool wireVocabulary)
+{
+    const int own = wireVocabulary ? entry.wireLabelId : entry.poleLabelId;
+    return own ? own : measurementFunctionNameId(entry.function, wireVocabulary);
+}
 
 // The entry of the bar a tester function belongs to; null for functions without a button.
 const BarEntry* entryFor(int function)
@@ -50,8 +57,8 @@ const BarEntry* entryFor(int function)
 int wireLabel(int labelId)
 {
     for (const BarEntry& entry : barOrder) {
-        if (entry.poleLabelId == labelId)
-            return entry.wireLabelId;
+        if (labelOf(entry, false) == labelId)
+            return labelOf(entry, true);
     }
     return labelId;
 }
@@ -64,7 +71,7 @@ void ModeSelectState::buildButtons(const CInstConfig& configuration, int distrib
     for (const BarEntry& entry : barOrder) {
         if (!isMeasurementFunctionAvailable(entry.function, configuration.ModelNum, configuration.bOldFirmware))
             continue;
-        buttons_.append({entry.function, distributionFlag == 0 ? entry.wireLabelId : entry.poleLabelId});
+        buttons_.append({entry.function, labelOf(entry, distributionFlag == 0)});
     }
     selected_ = std::min(selected_, int(buttons_.size()) - 1);
 }
@@ -127,7 +134,7 @@ int ModeSelectState::functionForLabel(int labelId, const CInstConfig& c)
     if (label == StringId::resistivityWireButton)
         return c.bCalculationIsSchlumberger ? F::FourPoleSchlumberger : F::FourPoleWenner;
     for (const BarEntry& entry : barOrder) {
-        if (entry.wireLabelId == label)
+        if (labelOf(entry, true) == label)
             return entry.function;
     }
     return -1;
