@@ -14,6 +14,7 @@
 #include "document/sessionstore.h"
 #include "document/statuslinebuilder.h"
 #include "document/storehost.h"
+#include "document/trendsource.h"
 #include "measurement/cinstconfig.h"
 #include "measurement/clistsofrecordeddata.h"
 #include "measurement/crealtimedata.h"
@@ -37,7 +38,8 @@ class CInstDoc : public CBaseInstDoc,
                  public MeasurementControl,
                  public DisplayOptions,
                  public InstrumentContents,
-                 public ConfigurationEditing {
+                 public ConfigurationEditing,
+                 public TrendSource {
     Q_OBJECT
 
 public:
@@ -53,7 +55,7 @@ public:
     const CInstConfig& Configuration() const override { return configuration_; }
     CInstReader& Reader() { return reader_; }
     const CInstReader& Reader() const override { return reader_; }
-    CRealTimeData& LiveData() { return liveData_; }
+    CRealTimeData& LiveData() override { return liveData_; }
     const CRealTimeData& LiveData() const override { return liveData_; }
     DocumentNotifications& Notifications() override { return CBaseInstDoc::Notifications(); }
     CListsOfRecordedData& Lists() override { return lists_; }
@@ -97,6 +99,11 @@ public:
     const QStringList& GetStatusLines() const override { return CBaseInstDoc::GetStatusLines(); }
     quint32 GetStatusStyle(int index) const override { return CBaseInstDoc::GetStatusStyle(index); }
     void ShowConfigurationView() override;
+
+    // GraphDisplay
+    using CBaseInstDoc::DisplayColors;
+    const CDisplayColors& DisplayColors() const override { return CBaseInstDoc::DisplayColors(); }
+    int GetNumberFormat() const override { return CBaseInstDoc::GetNumberFormat(); }
 
     // ConfigurationEditing
     void NotifyConfigurationChanged() override { CBaseInstDoc::NotifyConfigurationChanged(); }

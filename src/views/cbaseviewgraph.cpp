@@ -5,9 +5,11 @@
 #include "graphareawidget.h"
 #include "graphtablemodel.h"
 
+#include "common/cdisplaycolors.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "document/cinstdoc.h"
+#include "document/documentnotifications.h"
+#include "document/graphdisplay.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -40,7 +42,7 @@ QColor colourOf(const CDisplayColors& colours, int channel)
 }
 } // namespace
 
-CBaseViewGraph::CBaseViewGraph(CInstDoc& document, Parts parts, QWidget* parent) : QWidget(parent), document_(document)
+CBaseViewGraph::CBaseViewGraph(GraphDisplay& display, Parts parts, QWidget* parent) : QWidget(parent), display_(display)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -65,7 +67,7 @@ CBaseViewGraph::CBaseViewGraph(CInstDoc& document, Parts parts, QWidget* parent)
     topRow_->addStretch();
 
     if (parts.channelList) {
-        const CDisplayColors& colours = document.DisplayColors();
+        const CDisplayColors& colours = display.DisplayColors();
         channelList_ = new ChannelListBox([&colours](int channel) { return colourOf(colours, channel); }, this);
         connect(channelList_, &QListWidget::itemSelectionChanged, this, &CBaseViewGraph::applySelection);
         layout->addWidget(channelList_);
@@ -110,10 +112,10 @@ CBaseViewGraph::CBaseViewGraph(CInstDoc& document, Parts parts, QWidget* parent)
         column->addStretch();
         bodyRow->addWidget(zoomColumn_);
     }
-    connect(&document.Notifications(), &DocumentNotifications::numberFormatChanged, this, [this] {
+    connect(&display.Notifications(), &DocumentNotifications::numberFormatChanged, this, [this] {
         if (!graph_)
             return;
-        graph_->setNumberFormat(document_.GetNumberFormat());
+        graph_->setNumberFormat(display_.GetNumberFormat());
         graphArea_->update();
     });
 }
@@ -129,7 +131,7 @@ CBaseViewGraph::~CBaseViewGraph()
 void CBaseViewGraph::setGraph(std::unique_ptr<CBaseInstGraph> graph)
 {
     if (graph)
-        graph->setNumberFormat(document_.GetNumberFormat());
+        graph->setNumberFormat(display_.GetNumberFormat());
     graphArea_->setGraph(graph.get());
     graph_ = std::move(graph);
 }

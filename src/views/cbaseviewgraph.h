@@ -7,9 +7,9 @@
 #include <memory>
 
 class CBaseInstGraph;
-class CInstDoc;
 class ChannelListBox;
 class GraphAreaWidget;
+class GraphDisplay;
 class GraphTableModel;
 class QCheckBox;
 class QHBoxLayout;
@@ -29,7 +29,7 @@ public:
         bool zoomButtons = false;
     };
 
-    CBaseViewGraph(CInstDoc& document, Parts parts, QWidget* parent = nullptr);
+    CBaseViewGraph(GraphDisplay& display, Parts parts, QWidget* parent = nullptr);
     ~CBaseViewGraph() override;
 
     bool inListMode() const { return listMode_; }
@@ -53,7 +53,6 @@ public:
     void exportPictureCommand() override;
 
 protected:
-    CInstDoc& document() const { return document_; }
     void setGraph(std::unique_ptr<CBaseInstGraph> graph);
     // Into the row of buttons, before the one at `position` (after them all for -1).
     void addTopWidget(QWidget* widget, int position = -1);
@@ -79,7 +78,7 @@ protected:
 private:
     void printTable(QPainter& painter, const QRect& area) const;
 
-    CInstDoc& document_;
+    GraphDisplay& display_;
     std::unique_ptr<CBaseInstGraph> graph_;
     QHBoxLayout* topRow_ = nullptr;
     QPushButton* printButton_ = nullptr;

@@ -62,7 +62,7 @@ QWidget* distanceRow(QWidget* parent, int labelId, QLineEdit*& edit, QLabel*& un
 } // namespace
 
 CInstViewRecordedData::CInstViewRecordedData(CInstDoc& document, CSavedDownloadData& session, QWidget* parent)
-    : CBaseViewGraph(document, {}, parent), session_(session)
+    : CBaseViewGraph(document, {}, parent), document_(document), session_(session)
 {
     auto* report = new QPushButton(loadString(StringId::createReport), this);
     connect(report, &QPushButton::clicked, this, [this] { storeSession(reportMode); });
@@ -159,14 +159,14 @@ void CInstViewRecordedData::createGraph()
     stepVoltages_ = std::make_unique<SampleSeries>(SeriesKey::Distance, std::move(steps));
 
     const CStoredDataGraph::Curve curve = sessionCurve(session_);
-    auto graph = std::make_unique<CStoredDataGraph>(document().DisplayColors(), *series_, curve);
+    auto graph = std::make_unique<CStoredDataGraph>(document_.DisplayColors(), *series_, curve);
     graph->addChannel(curve.valueChannel);
     setGraph(std::move(graph));
 }
 
 void CInstViewRecordedData::retitle()
 {
-    setWindowTitle(SessionStore::storeLabel(session_, document(), false));
+    setWindowTitle(SessionStore::storeLabel(session_, document_, false));
 }
 
 void CInstViewRecordedData::setLogarithmicX(bool on)
@@ -185,7 +185,7 @@ void CInstViewRecordedData::setStepVoltage(bool on)
         stepBox_->setChecked(on);
     }
     if (auto* curve = static_cast<CStoredDataGraph*>(graph()))
-        curve->setStepVoltageMode(on, stepVoltages_.get(), document().GetFaultCurrentKA());
+        curve->setStepVoltageMode(on, stepVoltages_.get(), document_.GetFaultCurrentKA());
     rebuildTable();
     invalidateGraph();
 }
@@ -272,7 +272,7 @@ QString CInstViewRecordedData::stepVoltageCell(int row, int column) const
             distance *= CInstConfig::feetPerMetre;
         return FormatFixed(distance, 1, false);
     }
-    const double volts = session_.curveValueFactor() * point->second * document().GetFaultCurrentKA();
+    const double volts = session_.curveValueFactor() * point->second * document_.GetFaultCurrentKA();
     const double size = std::fabs(volts);
     return FormatFixed(volts, size < 0.9995 ? 2 : size < 9.995 ? 1 : 0, false);
 }
@@ -295,7 +295,7 @@ QString CInstViewRecordedData::parameterCell(int row, int column) const
     const GroupColumn columnOfGroup = groupColumnAt(use.group, use.n, *record, kind, options);
     if (column == 0)
         return groupColumnLabel(columnOfGroup, *record, options);
-    return groupColumnText(columnOfGroup, *record, document().Lists(), options);
+    return groupColumnText(columnOfGroup, *record, document_.Lists(), options);
 }
 
 void CInstViewRecordedData::updateDistanceEntries()
@@ -421,7 +421,7 @@ void CInstViewRecordedData::addToDistanceTable()
 {
     if (!mayAddToDistanceTable())
         return;
-    document().Lists().openRecording(session_.indexEntry(), CSavedDownloadData::DistanceProfile);
+    document_.Lists().openRecording(session_.indexEntry(), CSavedDownloadData::DistanceProfile);
 }
 
 void CInstViewRecordedData::storeSession(int mode)
@@ -429,7 +429,7 @@ void CInstViewRecordedData::storeSession(int mode)
     if (storeBusy_)
         return;
     storeBusy_ = true;
-    SessionStore::storeWithDialog(session_, document(), mode);
+    SessionStore::storeWithDialog(session_, document_, mode);
     storeBusy_ = false;
 }
 
@@ -439,9 +439,9 @@ void CInstViewRecordedData::writePdfReport()
     request.title = loadString(StringId::pdfReportButton);
     request.filter = loadString(StringId::pdfFilter);
     request.defaultExtension = QStringLiteral("pdf");
-    request.initialName = StoreFiles::cleanName(SessionStore::storeLabel(session_, document(), false));
+    request.initialName = StoreFiles::cleanName(SessionStore::storeLabel(session_, document_, false));
     const std::optional<QString> path = userPrompts()->askSaveFile(request);
-    if (path && !writeSessionReport(*path, {&session_}, document().DisplayColors()))
+    if (path && !writeSessionReport(*path, {&session_}, document_.DisplayColors()))
         ShowMessage(loadString(StringId::pdfReportNotWritten).arg(*path));
 }
 
@@ -455,8 +455,8 @@ void CInstViewRecordedData::saveAs()
     if (!allowsSaving())
         return;
     bool unwritable = false;
-    const QString name = StoreFiles::cleanName(SessionStore::storeLabel(session_, document(), false));
-    const QString path = document().Archives().askArchiveSavePath(name, unwritable);
+    const QString name = StoreFiles::cleanName(SessionStore::storeLabel(session_, document_, false));
+    const QString path = document_.Archives().askArchiveSavePath(name, unwritable);
     if (!path.isEmpty())
         SessionArchiveCopy::save(session_, path);
 }

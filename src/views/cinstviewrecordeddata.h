@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+class CInstDoc;
 class CSavedDownloadData;
 class QCheckBox;
 class QLabel;
@@ -83,6 +84,7 @@ private:
     double parseDistance(QLineEdit& edit) const;
     void showDistance(QLineEdit& edit, double value) const;
 
+    CInstDoc& document_;
     CSavedDownloadData& session_;
     std::unique_ptr<SessionSeries> series_;
     std::unique_ptr<SampleSeries> stepVoltages_;

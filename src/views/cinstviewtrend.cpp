@@ -4,16 +4,21 @@
 #include "cwaveformgraph.h"
 #include "graphareawidget.h"
 
+#include "common/cdisplaycolors.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
-#include "document/cinstdoc.h"
+#include "document/documentnotifications.h"
+#include "document/trendsource.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
+#include "measurement/cinstconfig.h"
 #include "measurement/columngroups.h"
+#include "measurement/crealtimedata.h"
 #include "measurement/ctrenddatapoint.h"
 #include "measurement/liveseries.h"
 #include "measurement/measurementfunctions.h"
 #include "measurement/measurementtexts.h"
+#include "reader/cinstreader.h"
 
 #include <QCheckBox>
 #include <QMdiSubWindow>
@@ -41,8 +46,8 @@ bool among(int function, std::initializer_list<int> functions)
 }
 } // namespace
 
-CInstViewTrend::CInstViewTrend(CInstDoc& document, QWidget* parent)
-    : CBaseViewGraph(document, {.channelList = true, .zoomButtons = true}, parent)
+CInstViewTrend::CInstViewTrend(TrendSource& document, QWidget* parent)
+    : CBaseViewGraph(document, {.channelList = true, .zoomButtons = true}, parent), document_(document)
 {
     pauseButton_ = new QPushButton(loadString(StringId::graphPause), this);
     pauseButton_->setCheckable(true);
@@ -72,13 +77,13 @@ CInstViewTrend::~CInstViewTrend()
 
 void CInstViewTrend::retitle()
 {
-    const CInstConfig& config = document().Configuration();
+    const CInstConfig& config = document_.Configuration();
     const int function = config.effectiveFunction();
     if (function != seriesFunction_) {
         // The series labels and scales by its function: a new function gets a new graph on it.
         setGraph(nullptr);
-        series_ = std::make_unique<LiveSeries>(document().LiveData(), function);
-        auto graph = std::make_unique<CWaveformGraph>(document().DisplayColors(), *series_);
+        series_ = std::make_unique<LiveSeries>(document_.LiveData(), function);
+        auto graph = std::make_unique<CWaveformGraph>(document_.DisplayColors(), *series_);
         graph->setGraphMode(GraphMode::trend);
         setGraph(std::move(graph));
         seriesFunction_ = function;
@@ -90,7 +95,7 @@ void CInstViewTrend::retitle()
 
 QString CInstViewTrend::channelName(int channel) const
 {
-    const CInstConfig& config = document().Configuration();
+    const CInstConfig& config = document_.Configuration();
     const int function = config.effectiveFunction();
     const CatalogueOptions options = CatalogueOptions::of(config);
     if (ParameterCatalogue::channelLabelId(function, channel, options) == 0)
@@ -105,8 +110,8 @@ QString CInstViewTrend::channelLabel(int channel, int pointCount) const
     const QString name = channelName(channel);
     if (name.isEmpty())
         return {};
-    const CRealTimeData& data = document().LiveData();
-    const CInstConfig& config = document().Configuration();
+    const CRealTimeData& data = document_.LiveData();
+    const CInstConfig& config = document_.Configuration();
     const int function = config.effectiveFunction();
     QString label = name + u' ' + loadString(StringId::noPointValue);
     if (pointCount > 0) {
@@ -159,12 +164,12 @@ bool CInstViewTrend::isTrendChannel(int f, int channel, bool oldFirmware, double
 
 void CInstViewTrend::fillChannelList()
 {
-    const CInstConfig& config = document().Configuration();
+    const CInstConfig& config = document_.Configuration();
     if (!config.bMeasurementInProgress)
         return;
     const int function = config.effectiveFunction();
     const CatalogueOptions options = CatalogueOptions::of(config);
-    const int points = document().LiveData().GetCount();
+    const int points = document_.LiveData().GetCount();
     bool first = true;
     for (int position = 0; position < ParameterCatalogue::orderPositions; ++position) {
         const int channel = ParameterCatalogue::columnOrderEntry(function, config.bOldFirmware, position);
@@ -194,8 +199,8 @@ bool CInstViewTrend::channelListNeedsRefill() const
                 return true;
         }
     }
-    const CInstConfig& config = document().Configuration();
-    const int points = document().LiveData().GetCount();
+    const CInstConfig& config = document_.Configuration();
+    const int points = document_.LiveData().GetCount();
     for (int channel = measurementSeen_ ? 0 : firstExtraChannel; channel < config.numDefinedChannels; ++channel) {
         const bool listed = list.find(channel) >= 0;
         const bool labelled = !channelLabel(channel, points).isEmpty();
@@ -236,7 +241,7 @@ void CInstViewTrend::refreshChannelList()
     } else if (inListMode()) {
         rebuildTable();
     }
-    if (countBefore > 0 && list.count() == 0 && document().LiveData().GetCount() > 0) {
+    if (countBefore > 0 && list.count() == 0 && document_.LiveData().GetCount() > 0) {
         stop();
         clearTrend();
         start();
@@ -251,7 +256,7 @@ void CInstViewTrend::onLiveResult()
     renewTableRows();
     if (paused_)
         return;
-    const bool running = document().Configuration().bMeasurementInProgress;
+    const bool running = document_.Configuration().bMeasurementInProgress;
     if (measurementSeen_ && !running) {
         stop();
         retitle();
@@ -259,7 +264,7 @@ void CInstViewTrend::onLiveResult()
         measurementSeen_ = true;
         clearTrend();
         refreshChannelList();
-        if (channelList()->find(frequencyChannel) >= 0 && document().Reader().IsSweepRunning())
+        if (channelList()->find(frequencyChannel) >= 0 && document_.Reader().IsSweepRunning())
             channelList()->select(frequencyChannel, true);
         applySelection();
         start();
@@ -279,7 +284,7 @@ void CInstViewTrend::refreshTimeWindow()
 void CInstViewTrend::onConfigurationChanged()
 {
     followMeasurement();
-    if (document().Configuration().bSuppressNotify)
+    if (document_.Configuration().bSuppressNotify)
         return;
     // Only a change that empties the list closes the view: a trend opened before any
     // measurement waits for one instead of vanishing at the next announcement.
@@ -302,7 +307,7 @@ void CInstViewTrend::followMeasurement()
 {
     if (paused_ && !stopped_)
         return;
-    const bool running = document().Configuration().bMeasurementInProgress;
+    const bool running = document_.Configuration().bMeasurementInProgress;
     if (running && stopped_)
         start();
     else if (!running && !stopped_)
@@ -336,7 +341,7 @@ void CInstViewTrend::stop()
 
 void CInstViewTrend::clearTrend()
 {
-    document().LiveData().Reset();
+    document_.LiveData().Reset();
     rebuildTable();
     update();
     invalidateGraph();
@@ -363,7 +368,7 @@ int CInstViewTrend::columnChannel(int column) const
 
 int CInstViewTrend::tableRows() const
 {
-    return document().LiveData().GetCount();
+    return document_.LiveData().GetCount();
 }
 
 int CInstViewTrend::tableColumns() const
@@ -388,7 +393,7 @@ bool CInstViewTrend::tableColumnShown(int column) const
 
 QString CInstViewTrend::tableCell(int row, int column) const
 {
-    const CRealTimeData& data = document().LiveData();
+    const CRealTimeData& data = document_.LiveData();
     if (column == dateColumn)
         return data.DateText(row);
     if (column == timeColumn)
@@ -396,5 +401,5 @@ QString CInstViewTrend::tableCell(int row, int column) const
     const int channel = columnChannel(column);
     if (channel < 0 || !channelList()->isSelected(channel))
         return {};
-    return data.ValueText(document().Configuration().effectiveFunction(), row, channel, false);
+    return data.ValueText(document_.Configuration().effectiveFunction(), row, channel, false);
 }

@@ -6,6 +6,7 @@
 
 class LiveSeries;
 class QPushButton;
+class TrendSource;
 
 // The trend ("Andamento"): the live results of the running measurement against time, from the
 // document's live data, as curves or as a table. It starts by itself when a measurement begins
@@ -15,7 +16,7 @@ class CInstViewTrend : public CBaseViewGraph {
     Q_OBJECT
 
 public:
-    explicit CInstViewTrend(CInstDoc& document, QWidget* parent = nullptr);
+    explicit CInstViewTrend(TrendSource& document, QWidget* parent = nullptr);
     ~CInstViewTrend() override;
 
     bool isPaused() const { return paused_; }
@@ -57,6 +58,7 @@ private:
     int columnChannel(int column) const;
     QString channelName(int channel) const;
 
+    TrendSource& document_;
     std::unique_ptr<LiveSeries> series_;
     int seriesFunction_ = -1;
     QPushButton* pauseButton_ = nullptr;
