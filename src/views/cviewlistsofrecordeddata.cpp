@@ -8,6 +8,7 @@
 #include "document/recordingexport.h"
 #include "document/recordinglistmodel.h"
 #include "storage/storefiles.h"
+#include "views/listprintpages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -259,24 +261,41 @@ void CViewListsOfRecordedData::saveAs()
 
 void CViewListsOfRecordedData::print(QPainter& painter, const QRect& page)
 {
-    // The rows that fit on the page, each column as wide as on screen.
-    const int lineHeight = painter.fontMetrics().height() + 3;
-    const double scale = double(page.width()) / std::max(1, table_->horizontalHeader()->length());
-    auto drawRow = [&](int y, auto textOf) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int rowHeight = metrics.height() + metrics.leading() + 3;
+    const double scale = double(painter.device()->logicalDpiX()) / std::max(1, table_->logicalDpiX());
+    const int rows = model_->rowCount();
+    QList<int> screenWidths;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        screenWidths.append(table_->isColumnHidden(column) ? 0 : table_->columnWidth(column));
+    const ListPrintPages pages = ListPrintPages::of(rows, screenWidths, scale, page.width(), page.height(), rowHeight);
+
+    auto drawRow = [&](int pageNumber, int y, auto textOf) {
         int x = page.left();
-        for (int column = 0; column < model_->columnCount(); ++column) {
-            const int width = int(table_->columnWidth(column) * scale);
-            painter.drawText(QRect(x, y, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        for (int column = pages.firstColumn(pageNumber); column < pages.endColumn(pageNumber); ++column) {
+            const int width = pages.printWidths[column];
+            if (width == 0)
+                continue;
+            painter.drawText(QRect(x, y, width, rowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                              textOf(column));
             x += width;
         }
     };
-    int y = page.top();
-    drawRow(y, [this](int column) { return model_->headerData(column, Qt::Horizontal).toString(); });
-    y += lineHeight;
-    painter.drawLine(page.left(), y, page.right(), y);
-    for (int row = 0; row < model_->rowCount() && y + 2 * lineHeight <= page.bottom(); ++row) {
-        y += lineHeight;
-        drawRow(y, [this, row](int column) { return model_->index(row, column).data().toString(); });
+    auto* printer = dynamic_cast<QPagedPaintDevice*>(painter.device());
+    for (int pageNumber = 1; pageNumber <= pages.pageCount; ++pageNumber) {
+        if (pageNumber > 1) {
+            if (!printer)
+                break; // one page only on anything but a printer or a document
+            printer->newPage();
+        }
+        const int firstRow = pages.firstRow(pageNumber);
+        int y = page.top() + (firstRow == 0 ? rowHeight * 3 / 2 : rowHeight);
+        drawRow(pageNumber, y, [this](int column) { return model_->headerData(column, Qt::Horizontal).toString(); });
+        y += rowHeight;
+        painter.drawLine(page.left(), y, page.right(), y);
+        for (int row = firstRow; row < pages.endRow(pageNumber, rows); ++row) {
+            drawRow(pageNumber, y, [this, row](int column) { return model_->index(row, column).data().toString(); });
+            y += rowHeight;
+        }
     }
 }

@@ -21,7 +21,8 @@ struct structRecordIndexType;
 // commands that act on the tester hidden). Columns sort on a click of their header. Rows are
 // opened in recorded-data windows, stored into the session database, a spreadsheet or a
 // comma-separated file, reloaded from the tester or erased there; a reload keeps the rows
-// selected whose texts did not change.
+// selected whose texts did not change. Printed, every row goes onto as many pages as it takes,
+// the columns in groups as wide as a page, each group's pages after the other's.
 class CViewListsOfRecordedData : public QWidget, public CInstMDIView {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 // The recording list against the tester simulator: filled by a download of the standard
 // memory, one recording opened, all stored into a session database read back with sqlite3, a
-// reload that keeps the selection, erasing, and a memory image opened from a file.
+// reload that keeps the selection, erasing, a memory image opened from a file, and the list
+// printed onto a PDF printer and read back with pdfinfo and pdftotext.
 #include "common/messages.h"
 #include "common/settingskeys.h"
 #include "common/stringids.h"
@@ -10,6 +11,7 @@
 #include "scriptedprompts.h"
 #include "viewpicture.h"
 #include "views/cviewlistsofrecordeddata.h"
+#include "views/listprintpages.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +19,26 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
 
 using Button = CViewListsOfRecordedData::Button;
+
+QString toolOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 class RecordingListViewTest : public ::testing::Test {
 protected:
@@ -156,4 +171,90 @@ TEST_F(RecordingListViewTest, MemoryImagesOpenApartWithoutTheTestersCommands)
     EXPECT_TRUE(scriptedPrompts().messages.back().text.contains(QStringLiteral("corto.icp")));
     EXPECT_EQ(second.table()->model()->rowCount(), rows());
     EXPECT_EQ(second.archivePath(), archive);
+}
+
+TEST(RecordingListPrintPages, RowsAndColumnGroupsMakeThePages)
+{
+    const struct {
+        int rows;
+        QList<int> screenWidths;
+        double scale;
+        int pageWidth;
+        int pageHeight;
+        int rowHeight;
+        int rowsPerPage;
+        QList<int> groupStarts;
+        int pageCount;
+    } cases[] = {
+        // 120 rows, 50 a page, two groups: rows 0-49, 50-99, 100-119 of each group.
+        {120, {100, 100, 100, 100}, 1.0, 250, 51 * 20 + 2, 20, 50, {0, 2}, 6},
+        {50, {100, 100, 100, 100}, 1.0, 250, 51 * 20 + 2, 20, 50, {0, 2}, 2},
+        {51, {100, 0, 100}, 2.0, 1000, 51 * 20 + 2, 20, 50, {0}, 2},
+        {0, {100, 100}, 1.0, 1000, 100, 20, 3, {0}, 1},
+        // A column wider than the page has a group of its own; a page too short still holds a row.
+        {2, {100, 900, 100}, 1.0, 500, 10, 20, 1, {0, 1, 2}, 6},
+    };
+    for (const auto& c : cases) {
+        const ListPrintPages pages =
+            ListPrintPages::of(c.rows, c.screenWidths, c.scale, c.pageWidth, c.pageHeight, c.rowHeight);
+        EXPECT_EQ(pages.rowsPerPage, c.rowsPerPage) << c.rows;
+        EXPECT_EQ(pages.groupStarts, c.groupStarts) << c.rows;
+        EXPECT_EQ(pages.pageCount, c.pageCount) << c.rows;
+    }
+    const ListPrintPages pages = ListPrintPages::of(120, {100, 100, 100, 100}, 1.0, 250, 51 * 20 + 2, 20);
+    EXPECT_EQ(pages.printWidths, (QList<int>{115, 115, 115, 115}));
+    EXPECT_EQ(pages.firstColumn(4), 2);
+    EXPECT_EQ(pages.endColumn(4), 4);
+    EXPECT_EQ(pages.firstRow(5), 100);
+    EXPECT_EQ(pages.endRow(5, 120), 120);
+}
+
+TEST_F(RecordingListViewTest, PrintedOntoAPdfPrinterEveryRowAndColumnIsOnItsPage)
+{
+    for (const char* tool : {"pdfinfo", "pdftotext"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " (poppler-utils) is not installed";
+    const int columns = view->table()->model()->columnCount();
+    ASSERT_GT(columns, 6);
+    ASSERT_GT(rows(), 3);
+    for (int column = 0; column < columns; ++column)
+        view->table()->setColumnWidth(column, 100);
+    const QString pdf = folder.filePath(QStringLiteral("registrazioni.pdf"));
+    constexpr int rowsPerPage = 3;
+    constexpr int columnsPerGroup = 6;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPainter painter(&printer);
+        // A page six columns wide and three rows high below its header.
+        const double scale = double(printer.logicalDpiX()) / view->table()->logicalDpiX();
+        const int rowHeight = painter.fontMetrics().height() + painter.fontMetrics().leading() + 3;
+        const int columnWidth = int(std::ceil(100 * 1.15 * scale));
+        view->print(painter,
+                    QRect(0, 0, columnsPerGroup * columnWidth + columnWidth / 2, (rowsPerPage + 1) * rowHeight + 2));
+    }
+    const int groups = (columns + columnsPerGroup - 1) / columnsPerGroup;
+    const int verticalPages = (rows() + rowsPerPage - 1) / rowsPerPage;
+    const QString info = toolOutput(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(groups * verticalPages))))
+        << info.toStdString();
+
+    QAbstractItemModel* model = view->table()->model();
+    // pdftotext may join words that stand close, so spaces are left out of the comparison.
+    const auto withoutSpaces = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const auto header = [&](int column) { return withoutSpaces(model->headerData(column, Qt::Horizontal).toString()); };
+    for (int page = 1; page <= groups * verticalPages; ++page) {
+        const QString text =
+            withoutSpaces(toolOutput(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                      QString::number(page), pdf, QStringLiteral("-")}));
+        const int group = (page - 1) % groups;
+        for (int g = 0; g < groups; ++g)
+            EXPECT_EQ(text.contains(header(g * columnsPerGroup)), g == group) << page << ": " << text.toStdString();
+        // The recording's time, in the first group, on the page of its rows.
+        const int firstRow = (page - 1) / groups * rowsPerPage;
+        for (int row = firstRow; group == 0 && row < std::min(rows(), firstRow + rowsPerPage); ++row)
+            EXPECT_TRUE(text.contains(withoutSpaces(model->index(row, 1).data().toString()))) << page << ": " << row;
+    }
 }
