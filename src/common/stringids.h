@@ -436,6 +436,8 @@ inline constexpr int cliSweepCountOption = 5155;
 inline constexpr int cliSessionNumberHeader = 5156;
 inline constexpr int cliSessionHeader = 5157;
 inline constexpr int cliRememberOption = 5158;
+inline constexpr int cliFileExistsChoice = 5159;
+inline constexpr int cliFileExistsLetters = 5160;
 // The analyse command.
 inline constexpr int cliAnalyseUsage = 5300;
 inline constexpr int cliAnalyseSummary = 5301;

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -74,11 +75,18 @@ std::optional<QString> TerminalPrompts::readLine(const QString& prompt)
         return std::nullopt;
     clearProgress();
     writeError(prompt);
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (line.isNull())
-        return std::nullopt;
-    return line.trimmed();
+    // One line from the C stream, which keeps what follows for the next question; a stream of
+    // its own per question would read ahead and lose the later answers.
+    std::string line;
+    for (int c = std::fgetc(stdin); c != '\n'; c = std::fgetc(stdin)) {
+        if (c == EOF) {
+            if (line.empty())
+                return std::nullopt;
+            break;
+        }
+        line.push_back(char(c));
+    }
+    return QString::fromLocal8Bit(line).trimmed();
 }
 
 bool TerminalPrompts::confirm(const QString& question)
@@ -110,7 +118,21 @@ int TerminalPrompts::showMessage(const QString&, const QString& text, unsigned f
 FileExistsAnswer TerminalPrompts::askFileExists(const QString& path)
 {
     const QString exists = loadString(StringId::fileExists).replace(QLatin1String("%s"), path);
-    return confirm(exists + u' ' + loadString(StringId::cliOverwriteQuestion)) ? FileExistsOverwrite : FileExistsCancel;
+    // --yes, --no and a run without a terminal answer overwrite or cancel; a person gets all three.
+    if (policy_ != Policy::Ask || !interactive())
+        return confirm(exists + u' ' + loadString(StringId::cliOverwriteQuestion)) ? FileExistsOverwrite
+                                                                                   : FileExistsCancel;
+    const std::optional<QString> line = readLine(exists + u' ' + loadString(StringId::cliFileExistsChoice) + u' ');
+    // The answer letters of overwrite, another name and cancel, in the run's language.
+    const QString letters = loadString(StringId::cliFileExistsLetters);
+    const QString answer = line ? line->trimmed() : QString();
+    if (answer.isEmpty() || letters.size() < 2)
+        return FileExistsCancel;
+    if (answer.startsWith(letters[0], Qt::CaseInsensitive))
+        return FileExistsOverwrite;
+    if (answer.startsWith(letters[1], Qt::CaseInsensitive))
+        return FileExistsChooseOther;
+    return FileExistsCancel;
 }
 
 std::optional<QString> TerminalPrompts::chooseFile(const FileDialogRequest& request)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -195,4 +197,33 @@ TEST_F(CliAgainstFaults, APortPathIsKeptOnlyWhenAsked)
     EXPECT_FALSE(numbered());
     ASSERT_EQ(cli({"--port", path, "--quiet", "--remember", "identify"}).exitCode, 0);
     EXPECT_TRUE(numbered());
+}
+
+// On a terminal the file-exists question offers its three choices; "another name" asks for the
+// name and keeps the file that was there.
+TEST_F(BrevantaCli, AnExistingFileOffersOverwriteAnotherNameOrCancel)
+{
+    QFile existing(file("tenuto.icp"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("tenuto");
+    existing.close();
+    // script gives the run a terminal; the answers wait in its input before they are asked for.
+    const QString command = QStringLiteral("'%1' --demo --quiet --language en download tenuto.icp").arg(BREVANTA_CLI);
+    QProcess process;
+    process.setWorkingDirectory(home.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    process.setProcessEnvironment(environment);
+    process.start("script", {"-qec", command, "/dev/null"});
+    ASSERT_TRUE(process.waitForStarted());
+    process.write("a\nnuovo.icp\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString shown = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 0) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("[o]verwrite, [a]nother name, [C]ancel")) << shown.toStdString();
+    EXPECT_TRUE(QFile::exists(file("nuovo.icp")));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "tenuto");
 }
