@@ -75,6 +75,9 @@ CViewListsOfRecordedData::CViewListsOfRecordedData(CInstDoc& document, QWidget* 
     connect(button(Button::Report), &QPushButton::clicked, this, [this] { exportSelected(reportMode); });
     connect(button(Button::Spreadsheet), &QPushButton::clicked, this, [this] { exportSelected(spreadsheetMode); });
     connect(table_, &QTableView::doubleClicked, this, &CViewListsOfRecordedData::viewSelected);
+    // Before the model's own relabelling, so that the headers read the units already taken.
+    connect(&document_.Notifications(), &DocumentNotifications::configurationChanged, this,
+            &CViewListsOfRecordedData::followDisplayUnits);
     setModel();
 }
 
@@ -88,6 +91,19 @@ CViewListsOfRecordedData::~CViewListsOfRecordedData()
 CListsOfRecordedData& CViewListsOfRecordedData::lists() const
 {
     return fileLists_ ? *fileLists_ : document_.Lists();
+}
+
+const CInstConfig& CViewListsOfRecordedData::listConfiguration() const
+{
+    return fileConfiguration_ ? *fileConfiguration_ : document_.Configuration();
+}
+
+void CViewListsOfRecordedData::followDisplayUnits()
+{
+    if (!fileConfiguration_)
+        return;
+    fileConfiguration_->copyDisplayUnitsFrom(document_.Configuration());
+    fileLists_->applyDisplayUnits(document_.Configuration());
 }
 
 bool CViewListsOfRecordedData::hasRows() const
@@ -165,13 +181,20 @@ bool CViewListsOfRecordedData::showArchive(const QString& path)
         ShowMessage(StoreFiles::fillText(StringId::unusableFile, {path}), MessageFlags::IconError);
         return false;
     }
+    // The file's own configuration, with the document's regional defaults and display units,
+    // so that nothing read from the file changes the document's.
+    auto configuration = std::make_unique<CInstConfig>();
+    configuration->attach(&document_);
+    configuration->reset();
+    configuration->copyDisplayUnitsFrom(document_.Configuration());
     auto lists = std::make_unique<CListsOfRecordedData>();
-    lists->attach(&document_, &document_.Configuration());
-    if (CArchiveStorage::readMemoryImage(file, path, *lists, document_.Configuration()) <= 0)
+    lists->attach(&document_, configuration.get());
+    if (CArchiveStorage::readMemoryImage(file, path, *lists, *configuration) <= 0)
         return false; // the archive reader has told the user why
     if (fileLists_)
         fileLists_->closeAllSessionWindows();
     fileLists_ = std::move(lists);
+    fileConfiguration_ = std::move(configuration);
     archivePath_ = path;
     setWindowTitle(shortenedPath(path));
     // A file's recordings are not the tester's: nothing here acts on the tester.

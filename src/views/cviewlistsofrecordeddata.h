@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class CInstConfig;
 class CInstDoc;
 class CListsOfRecordedData;
 class QPushButton;
@@ -38,6 +39,9 @@ public:
     bool showArchive(const QString& path);
     bool fileMode() const { return fileLists_ != nullptr; }
     QString archivePath() const { return archivePath_; }
+    // The configuration the shown recordings are read and labelled with: the document's, or in
+    // file mode one of the view's own that follows the document's display units.
+    const CInstConfig& listConfiguration() const;
 
     QTableView* table() const { return table_; }
     QPushButton* button(Button which) const { return buttons_[size_t(which)]; }
@@ -69,11 +73,14 @@ private:
     bool refusedWhileMeasuring() const;
     QList<const structRecordIndexType*> selectedEntries() const;
     void setModel();
+    void followDisplayUnits();
     void rememberSelection();
     void restoreSelection();
     QStringList rowTexts(int row) const;
 
     CInstDoc& document_;
+    // Declared before the lists: the file's sessions are read with it and must go first.
+    std::unique_ptr<CInstConfig> fileConfiguration_;
     std::unique_ptr<CListsOfRecordedData> fileLists_;
     std::unique_ptr<RecordingListModel> model_;
     QTableView* table_ = nullptr;

@@ -258,3 +258,38 @@ TEST_F(RecordingListViewTest, PrintedOntoAPdfPrinterEveryRowAndColumnIsOnItsPage
             EXPECT_TRUE(text.contains(withoutSpaces(model->index(row, 1).data().toString()))) << page << ": " << row;
     }
 }
+
+TEST_F(RecordingListViewTest, AMemoryImageHasAConfigurationOfItsOwnThatFollowsTheDisplayUnits)
+{
+    CViewListsOfRecordedData opened(*rig.document);
+    ASSERT_TRUE(opened.showArchive(rig.document->Archives().rememberedDownloadPath()));
+    const CInstConfig& own = opened.listConfiguration();
+    EXPECT_NE(&own, &rig.document->Configuration());
+    EXPECT_EQ(&view->listConfiguration(), &rig.document->Configuration());
+
+    // The document's terminal names change: the file's headers follow those of the tester's list.
+    const int columns = view->table()->model()->columnCount();
+    const auto headers = [columns](const CViewListsOfRecordedData& list) {
+        QStringList texts;
+        for (int column = 0; column < columns; ++column)
+            texts << list.table()->model()->headerData(column, Qt::Horizontal).toString();
+        return texts;
+    };
+    const QStringList before = headers(opened);
+    rig.document->Configuration().setUseESNames(!rig.document->Configuration().bUseESNames);
+    EXPECT_EQ(own.bUseESNames, rig.document->Configuration().bUseESNames);
+    EXPECT_NE(headers(opened), before);
+    EXPECT_EQ(headers(opened), headers(*view));
+
+    // Opening another file leaves nothing of the document's configuration changed by the file.
+    const bool metric = rig.document->Configuration().UnitsAreMetric;
+    const int model = rig.document->Configuration().ModelNum;
+    ASSERT_TRUE(opened.showArchive(rig.document->Archives().rememberedDownloadPath()));
+    EXPECT_NE(&opened.listConfiguration(), &rig.document->Configuration());
+    EXPECT_EQ(opened.listConfiguration().bUseESNames, rig.document->Configuration().bUseESNames);
+    EXPECT_EQ(rig.document->Configuration().UnitsAreMetric, metric);
+    EXPECT_EQ(rig.document->Configuration().ModelNum, model);
+    opened.table()->selectRow(0);
+    opened.button(Button::View)->click();
+    EXPECT_EQ(rig.frame.shownSessions.size(), 1);
+}
