@@ -11,6 +11,7 @@
 #include "document/instrumentcontents.h"
 #include "document/instrumentsetters.h"
 #include "document/measurementcontrol.h"
+#include "document/recordedsessionsource.h"
 #include "document/sessionstore.h"
 #include "document/statuslinebuilder.h"
 #include "document/storehost.h"
@@ -39,7 +40,8 @@ class CInstDoc : public CBaseInstDoc,
                  public DisplayOptions,
                  public InstrumentContents,
                  public ConfigurationEditing,
-                 public TrendSource {
+                 public TrendSource,
+                 public RecordedSessionSource {
     Q_OBJECT
 
 public:
@@ -59,7 +61,7 @@ public:
     const CRealTimeData& LiveData() const override { return liveData_; }
     DocumentNotifications& Notifications() override { return CBaseInstDoc::Notifications(); }
     CListsOfRecordedData& Lists() override { return lists_; }
-    CArchiveStorage& Archives() { return archives_; }
+    CArchiveStorage& Archives() override { return archives_; }
     InstrumentSetters& Setters() override { return setters_; }
     ConnectionLifecycle& Lifecycle() { return lifecycle_; }
     PortSettings& Ports() { return lifecycle_.settings(); }
@@ -104,6 +106,9 @@ public:
     using CBaseInstDoc::DisplayColors;
     const CDisplayColors& DisplayColors() const override { return CBaseInstDoc::DisplayColors(); }
     int GetNumberFormat() const override { return CBaseInstDoc::GetNumberFormat(); }
+
+    // RecordedSessionSource
+    SessionStoreHost& SessionStoring() override { return *this; }
 
     // ConfigurationEditing
     void NotifyConfigurationChanged() override { CBaseInstDoc::NotifyConfigurationChanged(); }

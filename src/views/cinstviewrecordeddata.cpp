@@ -11,12 +11,14 @@
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "document/carchivestorage.h"
-#include "document/cinstdoc.h"
+#include "document/documentnotifications.h"
+#include "document/recordedsessionsource.h"
 #include "document/sessionarchivecopy.h"
 #include "document/sessionstore.h"
 #include "measurement/analysistexts.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
+#include "measurement/clistsofrecordeddata.h"
 #include "measurement/columngroups.h"
 #include "measurement/csaveddownloaddata.h"
 #include "measurement/measurementfunctions.h"
@@ -61,7 +63,8 @@ QWidget* distanceRow(QWidget* parent, int labelId, QLineEdit*& edit, QLabel*& un
 }
 } // namespace
 
-CInstViewRecordedData::CInstViewRecordedData(CInstDoc& document, CSavedDownloadData& session, QWidget* parent)
+CInstViewRecordedData::CInstViewRecordedData(RecordedSessionSource& document, CSavedDownloadData& session,
+                                             QWidget* parent)
     : CBaseViewGraph(document, {}, parent), document_(document), session_(session)
 {
     auto* report = new QPushButton(loadString(StringId::createReport), this);
@@ -166,7 +169,7 @@ void CInstViewRecordedData::createGraph()
 
 void CInstViewRecordedData::retitle()
 {
-    setWindowTitle(SessionStore::storeLabel(session_, document_, false));
+    setWindowTitle(SessionStore::storeLabel(session_, document_.SessionStoring(), false));
 }
 
 void CInstViewRecordedData::setLogarithmicX(bool on)
@@ -429,7 +432,7 @@ void CInstViewRecordedData::storeSession(int mode)
     if (storeBusy_)
         return;
     storeBusy_ = true;
-    SessionStore::storeWithDialog(session_, document_, mode);
+    SessionStore::storeWithDialog(session_, document_.SessionStoring(), mode);
     storeBusy_ = false;
 }
 
@@ -439,7 +442,7 @@ void CInstViewRecordedData::writePdfReport()
     request.title = loadString(StringId::pdfReportButton);
     request.filter = loadString(StringId::pdfFilter);
     request.defaultExtension = QStringLiteral("pdf");
-    request.initialName = StoreFiles::cleanName(SessionStore::storeLabel(session_, document_, false));
+    request.initialName = StoreFiles::cleanName(SessionStore::storeLabel(session_, document_.SessionStoring(), false));
     const std::optional<QString> path = userPrompts()->askSaveFile(request);
     if (path && !writeSessionReport(*path, {&session_}, document_.DisplayColors()))
         ShowMessage(loadString(StringId::pdfReportNotWritten).arg(*path));
@@ -455,7 +458,7 @@ void CInstViewRecordedData::saveAs()
     if (!allowsSaving())
         return;
     bool unwritable = false;
-    const QString name = StoreFiles::cleanName(SessionStore::storeLabel(session_, document_, false));
+    const QString name = StoreFiles::cleanName(SessionStore::storeLabel(session_, document_.SessionStoring(), false));
     const QString path = document_.Archives().askArchiveSavePath(name, unwritable);
     if (!path.isEmpty())
         SessionArchiveCopy::save(session_, path);

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-class CInstDoc;
 class CSavedDownloadData;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class RecordedSessionSource;
 class SampleSeries;
 class SessionSeries;
 
@@ -22,7 +22,7 @@ class CInstViewRecordedData : public CBaseViewGraph {
     Q_OBJECT
 
 public:
-    CInstViewRecordedData(CInstDoc& document, CSavedDownloadData& session, QWidget* parent = nullptr);
+    CInstViewRecordedData(RecordedSessionSource& document, CSavedDownloadData& session, QWidget* parent = nullptr);
     ~CInstViewRecordedData() override;
 
     CSavedDownloadData& session() const { return session_; }
@@ -84,7 +84,7 @@ private:
     double parseDistance(QLineEdit& edit) const;
     void showDistance(QLineEdit& edit, double value) const;
 
-    CInstDoc& document_;
+    RecordedSessionSource& document_;
     CSavedDownloadData& session_;
     std::unique_ptr<SessionSeries> series_;
     std::unique_ptr<SampleSeries> stepVoltages_;
