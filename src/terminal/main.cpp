@@ -1,3 +1,4 @@
+#include "common/distribution.h"
 #include "common/languagechoice.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     LanguageChoice::apply(LanguageChoice::takeArgument(withoutLanguage));
     QCoreApplication::setOrganizationName(loadString(StringId::companyName));
     QCoreApplication::setApplicationName(loadString(StringId::applicationName));
+    // The distribution's vocabulary and questions, fixed for the run as the desktop program does.
+    loadDistributionFlag();
 
     const CliArguments arguments = parseCliArguments(QCoreApplication::arguments());
     if (arguments.showHelp || arguments.usageError) {

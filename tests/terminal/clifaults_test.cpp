@@ -2,10 +2,13 @@
 // the tester showed, with the exit code the help promises and its reason on standard error.
 #include "clirun.h"
 
+#include "common/stringids.h"
+#include "common/stringtable.h"
 #include "simulator/testersimulator.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <functional>
@@ -226,4 +229,19 @@ TEST_F(BrevantaCli, AnExistingFileOffersOverwriteAnotherNameOrCancel)
     EXPECT_TRUE(QFile::exists(file("nuovo.icp")));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), "tenuto");
+}
+
+// The distribution setting is read at start, as the desktop program reads it: DistType 1 names
+// the model with the wire vocabulary's "Model %s".
+TEST_F(CliAgainstFaults, TheDistributionSettingChoosesTheVocabulary)
+{
+    const QString folder = home.filePath("config/" + loadString(StringId::companyName));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile settings(folder + u'/' + loadString(StringId::applicationName) + ".ini");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Settings]\nDistType=1\n");
+    settings.close();
+    const FaultCase c{"the distribution's vocabulary", {}, {}, {}, {"--quiet", "identify"}, 0,
+                      {"model: Model 5712\n"},         {}};
+    check(c, against(c));
 }
