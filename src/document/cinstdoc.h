@@ -12,6 +12,7 @@
 #include "document/instrumentsetters.h"
 #include "document/measurementcontrol.h"
 #include "document/recordedsessionsource.h"
+#include "document/recordinglistcontrol.h"
 #include "document/sessionstore.h"
 #include "document/statuslinebuilder.h"
 #include "document/storehost.h"
@@ -41,7 +42,8 @@ class CInstDoc : public CBaseInstDoc,
                  public InstrumentContents,
                  public ConfigurationEditing,
                  public TrendSource,
-                 public RecordedSessionSource {
+                 public RecordedSessionSource,
+                 public RecordingListControl {
     Q_OBJECT
 
 public:
@@ -78,9 +80,12 @@ public:
     OperationResult StartMeasurement() override;
     OperationResult StopMeasurement() override;
     OperationResult ToggleMeasurement();
-    OperationResult EraseInstrumentMemory();
+    OperationResult EraseInstrumentMemory() override;
     OperationResult SetInstrumentClock();
-    OperationResult DownloadAllToArchive(bool interactive) { return archives_.DownloadAllToArchive(interactive); }
+    OperationResult DownloadAllToArchive(bool interactive) override
+    {
+        return archives_.DownloadAllToArchive(interactive);
+    }
     OperationResult RefreshDownload() override { return archives_.RefreshDownload(); }
 
     bool IsMeasuring() const { return configuration_.bMeasurementInProgress; }
@@ -109,6 +114,10 @@ public:
 
     // RecordedSessionSource
     SessionStoreHost& SessionStoring() override { return *this; }
+
+    // RecordingListControl
+    InstConfigListener& ConfigurationListener() override { return *this; }
+    RecordingListHost& ListHost() override { return *this; }
 
     // ConfigurationEditing
     void NotifyConfigurationChanged() override { CBaseInstDoc::NotifyConfigurationChanged(); }

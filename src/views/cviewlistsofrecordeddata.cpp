@@ -4,9 +4,13 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "document/archivefiles.h"
-#include "document/cinstdoc.h"
+#include "document/carchivestorage.h"
+#include "document/documentnotifications.h"
 #include "document/recordingexport.h"
+#include "document/recordinglistcontrol.h"
 #include "document/recordinglistmodel.h"
+#include "measurement/cinstconfig.h"
+#include "measurement/clistsofrecordeddata.h"
 #include "storage/storefiles.h"
 #include "views/listprintpages.h"
 
@@ -51,7 +55,7 @@ QString shortenedPath(const QString& path)
 
 } // namespace
 
-CViewListsOfRecordedData::CViewListsOfRecordedData(CInstDoc& document, QWidget* parent)
+CViewListsOfRecordedData::CViewListsOfRecordedData(RecordingListControl& document, QWidget* parent)
     : QWidget(parent), document_(document)
 {
     setWindowTitle(loadString(StringId::recordingListTitle));
@@ -184,11 +188,11 @@ bool CViewListsOfRecordedData::showArchive(const QString& path)
     // The file's own configuration, with the document's regional defaults and display units,
     // so that nothing read from the file changes the document's.
     auto configuration = std::make_unique<CInstConfig>();
-    configuration->attach(&document_);
+    configuration->attach(&document_.ConfigurationListener());
     configuration->reset();
     configuration->copyDisplayUnitsFrom(document_.Configuration());
     auto lists = std::make_unique<CListsOfRecordedData>();
-    lists->attach(&document_, configuration.get());
+    lists->attach(&document_.ListHost(), configuration.get());
     if (CArchiveStorage::readMemoryImage(file, path, *lists, *configuration) <= 0)
         return false; // the archive reader has told the user why
     if (fileLists_)
@@ -267,7 +271,7 @@ void CViewListsOfRecordedData::exportSelected(int mode)
 {
     const QList<const structRecordIndexType*> entries = selectedEntries();
     if (!entries.isEmpty())
-        RecordingExport::exportEntries(lists(), entries, mode, document_);
+        RecordingExport::exportEntries(lists(), entries, mode, document_.SessionStoring());
 }
 
 void CViewListsOfRecordedData::saveAs()

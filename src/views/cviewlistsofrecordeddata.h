@@ -10,10 +10,10 @@
 #include <memory>
 
 class CInstConfig;
-class CInstDoc;
 class CListsOfRecordedData;
 class QPushButton;
 class QTableView;
+class RecordingListControl;
 class RecordingListModel;
 struct structRecordIndexType;
 
@@ -31,7 +31,7 @@ public:
     enum class Button { View, SelectAll, EraseAll, Report, Spreadsheet, Reload };
     static constexpr int buttonCount = 6;
 
-    explicit CViewListsOfRecordedData(CInstDoc& document, QWidget* parent = nullptr);
+    explicit CViewListsOfRecordedData(RecordingListControl& document, QWidget* parent = nullptr);
     ~CViewListsOfRecordedData() override;
 
     // Shows the memory image at path in lists of the view's own; false (and the user told)
@@ -78,7 +78,7 @@ private:
     void restoreSelection();
     QStringList rowTexts(int row) const;
 
-    CInstDoc& document_;
+    RecordingListControl& document_;
     // Declared before the lists: the file's sessions are read with it and must go first.
     std::unique_ptr<CInstConfig> fileConfiguration_;
     std::unique_ptr<CListsOfRecordedData> fileLists_;
