@@ -316,14 +316,45 @@ bool CInstViewConfig::loadFromFile()
     return loaded;
 }
 
+QStringList CInstViewConfig::printedLines() const
+{
+    const auto value = [this](Field field, int role) {
+        return model_.index(model_.rowOf(field), ConfigurationFieldsModel::ValueColumn).data(role);
+    };
+    const auto label = [this](Field field) {
+        return model_.index(model_.rowOf(field), ConfigurationFieldsModel::LabelColumn).data().toString();
+    };
+    const auto yesNo = [](bool on) { return loadString(on ? StringId::yes : StringId::no); };
+    QStringList lines;
+    lines << label(Field::Buzzer) + u' ' + yesNo(value(Field::Buzzer, Qt::EditRole).toInt() == 1);
+    for (int slot = 0; slot < ConfigurationSlots::slotCount; ++slot) {
+        const Field field = Field(int(Field::Slot0) + slot);
+        if (model_.rowOf(field) >= 0)
+            lines << value(field, Qt::DisplayRole).toString();
+    }
+    lines << value(Field::FunctionName, Qt::DisplayRole).toString();
+    for (Field distance : {Field::DistanceD, Field::DistanceA}) {
+        const double shown = value(distance, Qt::EditRole).toDouble();
+        lines << label(distance) + u' ' + QLocale().toString(shown, 'f', 4) + u' '
+                + unitPart(value(distance, Qt::DisplayRole).toString());
+    }
+    if (model_.rowOf(Field::AlarmEnabled) >= 0) {
+        lines << label(Field::AlarmEnabled) + u' ' + yesNo(value(Field::AlarmEnabled, Qt::EditRole).toBool()) + u' '
+                + value(Field::AlarmDirection, Qt::DisplayRole).toString();
+        lines << value(Field::AlarmLimit, Qt::DisplayRole).toString();
+    }
+    return lines;
+}
+
 void CInstViewConfig::print(QPainter& painter, const QRect& page)
 {
     const int lineHeight = painter.fontMetrics().height();
     int y = page.top() + lineHeight;
-    for (int row = 0; row < model_.rowCount() && y <= page.bottom(); ++row, y += lineHeight) {
-        const QString label = model_.index(row, ConfigurationFieldsModel::LabelColumn).data().toString();
-        const QString value = model_.index(row, ConfigurationFieldsModel::ValueColumn).data().toString();
-        painter.drawText(page.left(), y, label.isEmpty() ? value : label + QStringLiteral(" ") + value);
+    for (const QString& line : printedLines()) {
+        if (y > page.bottom())
+            break;
+        painter.drawText(page.left(), y, line);
+        y += lineHeight;
     }
 }
 

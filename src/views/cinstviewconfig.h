@@ -4,6 +4,7 @@
 #include "views/cinstmdiview.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class CChangeLeadComp;
@@ -48,6 +49,9 @@ public:
     // Measured: DC compensation is selected and measured; typed: the value goes to the tester.
     void takeLeadCompensation(const CChangeLeadComp& dialog);
 
+    // The settings shown, as printed: the buzzer, the function's slots, the function, the
+    // distances and, for a DC function, the alarm and its limit.
+    QStringList printedLines() const;
     void print(QPainter& painter, const QRect& page) override;
 
 private:

@@ -21,7 +21,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -387,4 +391,51 @@ TEST_F(ConfigViewTest, TheLeadCompensationIsTypedOrMeasured)
     const auto starts = rig.writesTo(measurementControlRegister);
     ASSERT_FALSE(starts.empty());
     EXPECT_EQ(starts.front().values, std::vector<uint16_t>{1});
+}
+
+TEST_F(ConfigViewTest, PrintedTheSettingsComeInTheirOrderWithTheirWords)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    startAndConnect(Fn::DcTwoWireManual);
+    config().fDistanceDMeters = 12.5;
+    rig.document->NotifyConfigurationChanged();
+    const auto* wiring = qobject_cast<QComboBox*>(view->control(slot(0)));
+    const auto* direction = qobject_cast<QComboBox*>(view->control(slot(1)));
+    ASSERT_NE(wiring, nullptr);
+    ASSERT_NE(direction, nullptr);
+    const QString yesNo[] = {loadString(StringId::no), loadString(StringId::yes)};
+    const QString metres = loadString(UnitId::metres);
+    const QStringList expected = {
+        loadString(StringId::buzzerLabel) + u' ' + yesNo[config().SystBeeperStatus ? 1 : 0],
+        wiring->currentText(),
+        direction->currentText(),
+        shownText(Field::FunctionName),
+        loadString(StringId::distanceDLabel) + u' ' + QLocale().toString(12.5, 'f', 4) + u' ' + metres,
+        loadString(StringId::distanceALabel) + u' ' + QLocale().toString(0.0, 'f', 4) + u' ' + metres,
+        loadString(StringId::alarmLabel) + u' ' + yesNo[config().bAlarmEnabled ? 1 : 0] + u' '
+            + (config().bAlarmIsLessThan ? u'<' : u'>'),
+        QStringLiteral("%1 %2").arg(std::clamp(config().nAlarmLimitOhms, 1, 999)).arg(loadString(UnitId::ohm)),
+    };
+    EXPECT_EQ(view->printedLines(), expected);
+
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("configurazione.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPainter painter(&printer);
+        view->print(painter, printer.pageLayout().paintRectPixels(printer.resolution()));
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(120000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    qsizetype at = 0;
+    for (const QString& line : expected) {
+        const qsizetype found = text.indexOf(line.simplified(), at);
+        EXPECT_GE(found, at) << line.toStdString() << " in " << text.toStdString();
+        at = std::max(at, found);
+    }
 }
