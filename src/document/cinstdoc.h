@@ -57,7 +57,7 @@ public:
 
     CInstConfig& Configuration() override { return configuration_; }
     const CInstConfig& Configuration() const override { return configuration_; }
-    CInstReader& Reader() { return reader_; }
+    CInstReader& Reader() override { return reader_; }
     const CInstReader& Reader() const override { return reader_; }
     CRealTimeData& LiveData() override { return liveData_; }
     const CRealTimeData& LiveData() const override { return liveData_; }

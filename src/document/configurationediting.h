@@ -6,15 +6,16 @@ class DocumentNotifications;
 class InstrumentSetters;
 
 // What editing the configuration needs of the document: the configuration itself, the setters
-// that tell the instrument each change, the reader that says whether a measurement has started,
-// and the announcements the form follows and makes. The document implements it.
+// that tell the instrument each change, the reader (whether a measurement has started, the sweep
+// table kept in the instrument), and the announcements the form follows and makes. The document
+// implements it.
 class ConfigurationEditing {
 public:
     virtual ~ConfigurationEditing() = default;
 
     virtual CInstConfig& Configuration() = 0;
     virtual InstrumentSetters& Setters() = 0;
-    virtual const CInstReader& Reader() const = 0;
+    virtual CInstReader& Reader() = 0;
     virtual DocumentNotifications& Notifications() = 0;
     virtual void NotifyConfigurationChanged() = 0;
 };

@@ -5,7 +5,10 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
-#include "document/cinstdoc.h"
+#include "document/configurationediting.h"
+#include "document/instrumentsetters.h"
+#include "measurement/cinstconfig.h"
+#include "reader/cinstreader.h"
 #include "storage/storefiles.h"
 
 #include <QCheckBox>
@@ -39,7 +42,7 @@ void tooFewFrequencies()
 
 } // namespace
 
-CConfigSweepTable::CConfigSweepTable(CInstDoc& document, int function, QWidget* parent)
+CConfigSweepTable::CConfigSweepTable(ConfigurationEditing& document, int function, QWidget* parent)
     : QDialog(parent), document_(document), table_(document.Configuration(), function)
 {
     setWindowTitle(loadString(StringId::sweepTableTitle));

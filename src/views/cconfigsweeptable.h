@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class CInstDoc;
+class ConfigurationEditing;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -21,7 +21,7 @@ class CConfigSweepTable : public QDialog {
 public:
     enum class Button { SelectAll, DeselectAll, Defaults, Read, Write, Load, Save };
 
-    CConfigSweepTable(CInstDoc& document, int function, QWidget* parent = nullptr);
+    CConfigSweepTable(ConfigurationEditing& document, int function, QWidget* parent = nullptr);
 
     const SweepTable& table() const { return table_; }
     QCheckBox* frequencyBox(int index) const { return boxes_[size_t(index)]; }
@@ -39,7 +39,7 @@ private:
     void saveFile();
     QString folder() const;
 
-    CInstDoc& document_;
+    ConfigurationEditing& document_;
     SweepTable table_;
     std::vector<QCheckBox*> boxes_;
     QComboBox* first_ = nullptr;
