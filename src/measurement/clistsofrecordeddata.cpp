@@ -302,7 +302,9 @@ void CListsOfRecordedData::openRecording(const structRecordIndexType& entry, int
     }
     target->addRecord(sessionKind, entry);
     target->finishRecords();
-    if (wasOpen && host_->activateWindowOf(target))
+    // A point added to a session on show leaves the windows as they stand: a sweep would
+    // otherwise pull its window in front of the trend at every frequency.
+    if (wasOpen && host_->sessionsInWindows().contains(target))
         return;
     host_->showSessionWindow(target);
     host_->sessionsChanged();

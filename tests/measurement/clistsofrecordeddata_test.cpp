@@ -204,6 +204,7 @@ TEST(RecordingLists, OpenRecordingGathersEntriesIntoOneProfile)
     EXPECT_EQ(host.windows.size(), 1);
     EXPECT_EQ(profile->recordCount(), 2);
     EXPECT_EQ(profile->record(0)->fValue[15], 2.0);
+    EXPECT_TRUE(host.activated.isEmpty()) << "a point added to the shown profile does not raise its window";
     // The same distance again starts a new session; the same record only raises its window.
     lists.openRecording(wenner(2, 4), CSavedDownloadData::DistanceProfile);
     EXPECT_EQ(host.windows.size(), 2);
