@@ -333,6 +333,12 @@ void CMainFrame::DetachDocument()
     layouts_.reset();
 }
 
+ViewNeeds CMainFrame::ActiveViewNeeds() const
+{
+    const CInstMDIView* view = activeMdiView();
+    return view ? view->activeNeeds() : ViewNeeds{};
+}
+
 CInstMDIView* CMainFrame::activeMdiView() const
 {
     QMdiSubWindow* active = mdiArea_->activeSubWindow();

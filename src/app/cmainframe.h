@@ -67,7 +67,7 @@ public:
     CInstMDIView* activeMdiView() const;
 
     bool IsClosing() const override { return closing_; }
-    ViewNeeds ActiveViewNeeds() const override { return {}; }
+    ViewNeeds ActiveViewNeeds() const override;
     void ShowConfigurationView() override;
     void ShowTrendView() override;
     void ShowRecordingList(const QString& path, bool bound) override;

@@ -51,8 +51,13 @@ public:
     bool exportsPicture() const override { return true; }
     // Asks for a file and exports into it, telling the user when that fails.
     void exportPictureCommand() override;
+    // A frozen view needs nothing of the reader; a running one what its kind states.
+    ViewNeeds activeNeeds() const final { return isFrozen() ? ViewNeeds{} : needs(); }
 
 protected:
+    // A view that never follows a measurement stands stopped, and so frozen.
+    virtual bool isFrozen() const { return true; }
+    virtual ViewNeeds needs() const { return {}; }
     void setGraph(std::unique_ptr<CBaseInstGraph> graph);
     // Into the row of buttons, before the one at `position` (after them all for -1).
     void addTopWidget(QWidget* widget, int position = -1);

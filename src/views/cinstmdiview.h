@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/documentframe.h"
+
 class QPainter;
 class QRect;
 
@@ -28,4 +30,6 @@ public:
     virtual void setViewFlags(int) {}
     // Asked before the program closes; a view with unsaved data asks the user itself.
     virtual bool mayClose() { return true; }
+    // What the reader is to serve while this view is the active one.
+    virtual ViewNeeds activeNeeds() const { return {}; }
 };

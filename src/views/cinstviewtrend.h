@@ -34,6 +34,9 @@ public:
     static bool isTrendChannel(int function, int channel, bool oldFirmware, double distanceD, double distanceA);
 
 protected:
+    bool isFrozen() const override { return paused_ || stopped_; }
+    // The trend asks the reader for the fourth need, its live results.
+    ViewNeeds needs() const override { return {.d = true}; }
     int tableRows() const override;
     int tableColumns() const override;
     QString tableHeader(int column) const override;

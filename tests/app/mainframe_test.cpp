@@ -14,6 +14,7 @@
 #include "scriptedprompts.h"
 #include "views/cdialogbarmodeselect.h"
 #include "views/cinstmdiview.h"
+#include "views/cinstviewtrend.h"
 #include "views/cviewlistsofrecordeddata.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,41 @@ TEST_F(MainFrameTest, CommandsFollowTheLinkTheMeasurementAndTheDownload)
 
     trigger(Disconnect);
     EXPECT_EQ(enablingOf(linkCommands).left(9), QStringLiteral("100010000")); // the open list keeps its command
+}
+
+TEST_F(MainFrameTest, TheActiveTrendHandsItsNeedsToTheReaderWhileItRuns)
+{
+    ASSERT_TRUE(rig.startProgram(true));
+    // The trend may be opened afresh when the measurement starts: it is asked for each time.
+    const auto trend = [&] { return qobject_cast<CInstViewTrend*>(views().view(ViewKind::Trend)); };
+    frame().ShowTrendView();
+    ASSERT_NE(trend(), nullptr);
+    ASSERT_EQ(frame().activeMdiView(), trend());
+    EXPECT_EQ(frame().ActiveViewNeeds(), ViewNeeds{}) << "a stopped trend needs nothing";
+
+    const CInstReader& reader = rig.document().Reader();
+    CInstConfig& c = rig.document().Configuration();
+    c.fDistanceDMeters = 1.5;
+    c.fDistanceAMeters = 2.5;
+    trigger(ToggleMeasurement);
+    // A single result opens its own window in front: the user brings the trend back.
+    ASSERT_TRUE(waitFor([&] {
+        frame().ShowTrendView();
+        return trend() && !trend()->isStopped() && !trend()->isPaused() && frame().activeMdiView() == trend();
+    }));
+    EXPECT_EQ(frame().ActiveViewNeeds(), (ViewNeeds{false, false, false, true}));
+    EXPECT_TRUE(waitFor([&] { return reader.GetViewNeedD(); }));
+
+    // Paused it is frozen, and so is every view that is not a running graph.
+    trend()->setPaused(true);
+    EXPECT_EQ(frame().ActiveViewNeeds(), ViewNeeds{});
+    EXPECT_TRUE(waitFor([&] { return !reader.GetViewNeedD(); }));
+    trend()->setPaused(false);
+    frame().ShowConfigurationView();
+    EXPECT_NE(frame().activeMdiView(), trend());
+    EXPECT_EQ(frame().ActiveViewNeeds(), ViewNeeds{});
+    trigger(ToggleMeasurement);
+    EXPECT_TRUE(waitFor([&] { return !rig.document().IsMeasuring(); }));
 }
 
 TEST_F(MainFrameTest, ConnectOpensTheConnectionDialogAndConnectsToTheChosenPort)

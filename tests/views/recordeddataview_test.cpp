@@ -97,6 +97,7 @@ TEST(RecordedDataView, SweepIsACurveOnALogarithmicAxisAndATableOnRequest)
     EXPECT_FALSE(view.inListMode());
     EXPECT_FALSE(view.logarithmicBox()->isHidden());
     EXPECT_FALSE(view.listModeCheckBox()->isHidden());
+    EXPECT_EQ(view.activeNeeds(), ViewNeeds{}) << "a recorded session never runs, so it needs nothing";
 
     QPoint origin;
     QImage image = v.picture(QStringLiteral("recorded-sweep-log"), origin);
