@@ -192,7 +192,11 @@ QString TerminalPrompts::progressLine(const QString& caption, const QString& sta
             u'[' + QString(filled, u'#') + QString(barCells - filled, u'.') + QStringLiteral("] %1%  ").arg(percent, 3);
     }
     line += status;
-    return line.left(width);
+    if (line.size() <= width)
+        return line;
+    // Cut before the word that does not fit; a single word longer than the line is cut anyway.
+    const qsizetype lastSpace = line.lastIndexOf(u' ', width);
+    return line.left(lastSpace > 0 ? lastSpace : width);
 }
 
 void TerminalPrompts::transferChanged(TransferProgress& transfer)

@@ -37,7 +37,7 @@ public:
 
     // The percentage a transfer's status text ends with; -1 when it has none.
     static int percentOf(const QString& statusText);
-    // "caption [#####.....]  45%  status" in at most width characters.
+    // "caption [#####.....]  45%  status" in at most width characters, cut between words.
     static QString progressLine(const QString& caption, const QString& status, int width);
 
 private:

@@ -88,6 +88,8 @@ TEST(TerminalPromptsTest, ProgressBarFollowsTheLastPercentage)
     const QString line = TerminalPrompts::progressLine("Download", "50%", 78);
     EXPECT_TRUE(line.startsWith("Download [" + QString(15, '#') + QString(15, '.') + "]")) << line.toStdString();
     EXPECT_LE(TerminalPrompts::progressLine("x", QString(200, 'y'), 78).size(), 78);
+    // A long text is cut between words.
+    EXPECT_EQ(TerminalPrompts::progressLine("x", "alpha beta gamma", 14), "x alpha beta");
 }
 
 TEST(TerminalPromptsTest, ControlCharactersOfAMessageAreNotPassedToTheTerminal)
