@@ -81,7 +81,7 @@ public:
     OperationResult StopMeasurement() override;
     OperationResult ToggleMeasurement();
     OperationResult EraseInstrumentMemory() override;
-    OperationResult SetInstrumentClock();
+    OperationResult SetInstrumentClock() override;
     OperationResult DownloadAllToArchive(bool interactive) override
     {
         return archives_.DownloadAllToArchive(interactive);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/operationresult.h"
+
 class CInstConfig;
 class CInstReader;
 class DocumentNotifications;
@@ -7,8 +9,9 @@ class InstrumentSetters;
 
 // What editing the configuration needs of the document: the configuration itself, the setters
 // that tell the instrument each change, the reader (whether a measurement has started, the sweep
-// table kept in the instrument), and the announcements the form follows and makes. The document
-// implements it.
+// table kept in the instrument, the configuration written soon), the announcements the form
+// follows and makes, and the form's commands: setting the instrument's clock and starting the
+// measurement that finds the lead compensation. The document implements it.
 class ConfigurationEditing {
 public:
     virtual ~ConfigurationEditing() = default;
@@ -18,4 +21,6 @@ public:
     virtual CInstReader& Reader() = 0;
     virtual DocumentNotifications& Notifications() = 0;
     virtual void NotifyConfigurationChanged() = 0;
+    virtual OperationResult SetInstrumentClock() = 0;
+    virtual OperationResult StartMeasurement() = 0;
 };

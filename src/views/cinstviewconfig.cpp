@@ -5,7 +5,9 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "common/userprompts.h"
-#include "document/cinstdoc.h"
+#include "document/configurationediting.h"
+#include "measurement/cinstconfig.h"
+#include "reader/cinstreader.h"
 #include "storage/storefiles.h"
 #include "views/cchangeleadcomp.h"
 #include "views/cconfigsweeptable.h"
@@ -66,7 +68,7 @@ FileDialogRequest configurationDialog(const QString& folder)
 
 } // namespace
 
-CInstViewConfig::CInstViewConfig(CInstDoc& document, QWidget* parent)
+CInstViewConfig::CInstViewConfig(ConfigurationEditing& document, QWidget* parent)
     : QWidget(parent), document_(document), model_(document)
 {
     setWindowTitle(loadString(StringId::configurationTitle));

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class CChangeLeadComp;
-class CInstDoc;
+class ConfigurationEditing;
 class QPushButton;
 class SweepTable;
 class QVBoxLayout;
@@ -25,7 +25,7 @@ class CInstViewConfig : public QWidget, public CInstMDIView {
 public:
     using Field = ConfigurationFieldsModel::Field;
 
-    explicit CInstViewConfig(CInstDoc& document, QWidget* parent = nullptr);
+    explicit CInstViewConfig(ConfigurationEditing& document, QWidget* parent = nullptr);
 
     // The control of a field; null when the form does not show it now.
     QWidget* control(Field field) const;
@@ -62,7 +62,7 @@ private:
     void typed(int row, const QString& text);
     QString configurationFolder() const;
 
-    CInstDoc& document_;
+    ConfigurationEditing& document_;
     ConfigurationFieldsModel model_;
     QVBoxLayout* layout_ = nullptr;
     QPointer<QWidget> fields_;
