@@ -11,11 +11,13 @@
 #include "document/documentnotifications.h"
 #include "document/graphdisplay.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
@@ -171,6 +173,25 @@ void CBaseViewGraph::applySelection()
 void CBaseViewGraph::invalidateGraph()
 {
     graphArea_->update();
+}
+
+void CBaseViewGraph::showChecked(QAbstractButton& button, bool on)
+{
+    if (button.isChecked() == on)
+        return;
+    const QSignalBlocker quiet(&button);
+    button.setChecked(on);
+}
+
+void CBaseViewGraph::closeFrame()
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
 }
 
 void CBaseViewGraph::zoomValues(int steps)

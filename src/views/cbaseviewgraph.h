@@ -11,6 +11,7 @@ class ChannelListBox;
 class GraphAreaWidget;
 class GraphDisplay;
 class GraphTableModel;
+class QAbstractButton;
 class QCheckBox;
 class QHBoxLayout;
 class QPushButton;
@@ -65,6 +66,10 @@ protected:
     // The graph's channels become the selected entries of the channel list.
     void applySelection();
     void invalidateGraph();
+    // Shows a state the view has already taken, without the button announcing it once more.
+    static void showChecked(QAbstractButton& button, bool on);
+    // Closes the view's window (the view itself when it has none), once however often asked.
+    void closeFrame();
 
     // The table: its size, headers and cells, asked while it is shown.
     virtual int tableRows() const = 0;
@@ -96,4 +101,5 @@ private:
     QWidget* zoomColumn_ = nullptr;
     QPushButton* automaticButton_ = nullptr;
     bool listMode_ = false;
+    bool closing_ = false;
 };

@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <cmath>
@@ -141,10 +140,7 @@ CInstViewRecordedData::CInstViewRecordedData(RecordedSessionSource& document, CS
         break;
     default: break;
     }
-    {
-        const QSignalBlocker quiet(logBox_);
-        logBox_->setChecked(logX_);
-    }
+    showChecked(*logBox_, logX_);
     setLogarithmicX(logX_);
 }
 
@@ -183,10 +179,7 @@ void CInstViewRecordedData::setLogarithmicX(bool on)
 void CInstViewRecordedData::setStepVoltage(bool on)
 {
     stepVoltage_ = on;
-    if (stepBox_->isChecked() != on) {
-        const QSignalBlocker quiet(stepBox_);
-        stepBox_->setChecked(on);
-    }
+    showChecked(*stepBox_, on);
     if (auto* curve = static_cast<CStoredDataGraph*>(graph()))
         curve->setStepVoltageMode(on, stepVoltages_.get(), document_.GetFaultCurrentKA());
     rebuildTable();
@@ -478,15 +471,4 @@ void CInstViewRecordedData::onActiveViewKey()
     const QString version = session_.configuration().downloadVersionText();
     if (!version.isEmpty())
         ShowMessage(loadString(StringId::downloadedWithVersion).replace(QLatin1String("%s"), version));
-}
-
-void CInstViewRecordedData::closeFrame()
-{
-    if (closing_)
-        return;
-    closing_ = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
 }

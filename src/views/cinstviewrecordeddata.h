@@ -76,7 +76,6 @@ private:
     void showParameters();
     // The session's report as PDF, into a file the user chooses.
     void writePdfReport();
-    void closeFrame();
     QString stepVoltageCell(int row, int column) const;
     QString parameterCell(int row, int column) const;
     int recordColumns() const;
@@ -104,5 +103,4 @@ private:
     bool stepVoltage_ = false;
     bool storeBusy_ = false;
     bool editing_ = false;
-    bool closing_ = false;
 };

@@ -21,7 +21,6 @@
 #include "reader/cinstreader.h"
 
 #include <QCheckBox>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include <algorithm>
@@ -317,10 +316,7 @@ void CInstViewTrend::followMeasurement()
 void CInstViewTrend::setPaused(bool paused)
 {
     paused_ = paused;
-    if (pauseButton_->isChecked() != paused) {
-        const QSignalBlocker quiet(pauseButton_);
-        pauseButton_->setChecked(paused);
-    }
+    showChecked(*pauseButton_, paused);
 }
 
 void CInstViewTrend::start()
@@ -345,17 +341,6 @@ void CInstViewTrend::clearTrend()
     rebuildTable();
     update();
     invalidateGraph();
-}
-
-void CInstViewTrend::closeFrame()
-{
-    if (closing_)
-        return;
-    closing_ = true;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
 }
 
 int CInstViewTrend::columnChannel(int column) const

@@ -56,7 +56,6 @@ private:
     bool channelListNeedsRefill() const;
     void refreshChannelList();
     void refreshTimeWindow();
-    void closeFrame();
     // The channel of a table column past the date and time.
     int columnChannel(int column) const;
     QString channelName(int channel) const;
@@ -69,5 +68,4 @@ private:
     bool stopped_ = true;
     bool measurementSeen_ = false;
     bool selectionApplied_ = false;
-    bool closing_ = false;
 };
