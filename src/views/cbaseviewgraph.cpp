@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -250,14 +251,14 @@ void CBaseViewGraph::print(QPainter& painter, const QRect& page)
         top += channelList_->print(painter, page) + line + line / 2;
     const QRect below(page.left(), top, page.width(), page.bottom() - top + 1);
     if (listMode_ || !graph_) {
-        printTable(painter, below);
+        printTable(painter, below, page);
         return;
     }
     const GraphRect into{below.left(), below.top(), below.right() + 1, below.bottom() + 1};
     graph_->paint(painter, &into);
 }
 
-void CBaseViewGraph::printTable(QPainter& painter, const QRect& area) const
+void CBaseViewGraph::printTable(QPainter& painter, const QRect& first, const QRect& page) const
 {
     const int columns = tableColumns();
     const int rows = tableRows();
@@ -268,25 +269,35 @@ void CBaseViewGraph::printTable(QPainter& painter, const QRect& area) const
     std::vector<int> widths(size_t(columns), 0);
     for (int c = 0; c < columns; ++c) {
         widths[size_t(c)] = metrics.horizontalAdvance(tableHeader(c));
-        for (int r = 0; r < rows && (r + 1) * line < area.height(); ++r)
+        for (int r = 0; r < rows; ++r)
             widths[size_t(c)] = std::max(widths[size_t(c)], metrics.horizontalAdvance(tableCell(r, c)));
         widths[size_t(c)] = widths[size_t(c)] * widthNumerator / widthDenominator + line / 2;
     }
     painter.setPen(Qt::black);
-    const auto drawRow = [&](int y, const std::function<QString(int)>& text) {
-        int x = area.left();
-        for (int c = 0; c < columns && x < area.right(); ++c) {
+    const auto drawRow = [&](int left, int right, int y, const std::function<QString(int)>& text) {
+        int x = left;
+        for (int c = 0; c < columns && x < right; ++c) {
             painter.drawText(QRect(x, y, widths[size_t(c)], line), Qt::AlignLeft | Qt::AlignVCenter, text(c));
             x += widths[size_t(c)];
         }
     };
-    drawRow(area.top(), [this](int c) { return tableHeader(c); });
-    painter.drawLine(area.left(), area.top() + line, area.right(), area.top() + line);
-    for (int r = 0; r < rows; ++r) {
-        const int y = area.top() + (r + 1) * line + line / 4;
-        if (y + line > area.bottom())
-            break;
-        drawRow(y, [this, r](int c) { return tableCell(r, c); });
+    // The first page holds what fits below the channel list; every further page starts at its top
+    // with the headers again. Only a printer or a document has further pages.
+    auto* pages = dynamic_cast<QPagedPaintDevice*>(painter.device());
+    QRect area = first;
+    int row = 0;
+    for (;;) {
+        drawRow(area.left(), area.right(), area.top(), [this](int c) { return tableHeader(c); });
+        painter.drawLine(area.left(), area.top() + line, area.right(), area.top() + line);
+        int y = area.top() + line + line / 4;
+        const int rowsBefore = row;
+        for (; row < rows && y + line <= area.bottom(); ++row, y += line)
+            drawRow(area.left(), area.right(), y, [this, row](int c) { return tableCell(row, c); });
+        const bool nothingFitsAPage = row == rowsBefore && area == page;
+        if (row >= rows || !pages || nothingFitsAPage)
+            return;
+        pages->newPage();
+        area = page;
     }
 }
 

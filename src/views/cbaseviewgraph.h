@@ -44,7 +44,8 @@ public:
     void scrollValues(int steps);
     void resetValueZoom();
 
-    // The channel list on top, then the graph below it, or in table mode the table's rows.
+    // The channel list on top, then the graph below it, or in table mode the table's rows, on further
+    // pages of a printer or a document as long as rows are left.
     void print(QPainter& painter, const QRect& page) override;
     // The view's picture (the printed form at the given size in pixels) as PNG, SVG or PDF, by the
     // file's suffix; false when the file cannot be written or the suffix is none of these.
@@ -86,7 +87,8 @@ protected:
     virtual void listModeChanged() {}
 
 private:
-    void printTable(QPainter& painter, const QRect& area) const;
+    // The table's rows from `first` on, and on as many further pages as they need.
+    void printTable(QPainter& painter, const QRect& first, const QRect& page) const;
 
     GraphDisplay& display_;
     std::unique_ptr<CBaseInstGraph> graph_;

@@ -15,6 +15,11 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -208,4 +213,52 @@ TEST(TrendView, ClosesWhenTheClockIsSetOrAConfigurationChangeTakesTheLastChannel
         EXPECT_FALSE(!window->isHidden()) << byClock;
         delete window;
     }
+}
+
+namespace {
+// What a poppler tool prints for a file; empty when it fails.
+QString popplerOutput(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+} // namespace
+
+TEST(TrendView, ItsTablePrintsOnAsManyPagesAsItsRowsNeed)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdfinfo and pdftotext (poppler-utils) are not installed";
+    DocumentRig rig;
+    CInstDoc& doc = *rig.document;
+    CInstViewTrend trend(doc);
+    TrendFeed feed(doc);
+    feed.result(1); // seen: the trend starts afresh
+    constexpr int rows = 300;
+    for (int i = 0; i < rows; ++i)
+        feed.result(float(i));
+    ASSERT_EQ(doc.LiveData().GetCount(), rows);
+    trend.setListMode(true);
+
+    const QString pdf = artifactPath(QStringLiteral("trend-table.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPainter painter(&printer);
+        trend.print(painter, printer.pageLayout().paintRectPixels(printer.resolution()));
+    }
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(popplerOutput(QStringLiteral("pdfinfo"), {pdf}));
+    ASSERT_TRUE(pages.hasMatch());
+    EXPECT_GT(pages.captured(1).toInt(), 1);
+    // Every row is printed once, the first and the last among them, and each page has its headers.
+    const QString text = popplerOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const CRealTimeData& data = doc.LiveData();
+    EXPECT_EQ(text.count(data.TimeText(0)), 1) << data.TimeText(0).toStdString();
+    EXPECT_EQ(text.count(data.TimeText(rows - 1)), 1) << data.TimeText(rows - 1).toStdString();
+    EXPECT_EQ(text.count(loadString(StringId::time)), pages.captured(1).toInt());
 }
