@@ -26,6 +26,10 @@ CORE_QT_MODULES = {"QtCore", "QtNetwork", "QtSerialPort", "QtSql"}
 # Qt Test stands on Qt Core alone: the tests of the core check their item models with it.
 TEST_QT_MODULES = {"QtTest"}
 DESKTOP_QT_TARGET = re.compile(r"Qt6::(Gui|Widgets|PrintSupport|OpenGL\w*|Svg\w*)")
+# Headers a folder of src/ may not include although its layer reaches them, with the reason.
+FORBIDDEN_HEADERS = {
+    "views": {"document/cinstdoc.h": "a view includes the narrow interface of what it reads, not the whole document"},
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -62,10 +66,11 @@ def qt_module_of_header():
 class Rules:
     """What the files under one folder may include."""
 
-    def __init__(self, label, folders, desktop=False):
+    def __init__(self, label, folders, desktop=False, forbidden=None):
         self.label = label
         self.folders = folders
         self.desktop = desktop
+        self.forbidden = forbidden or {}
 
 
 def rules_for(path, reach):
@@ -88,7 +93,8 @@ def rules_for(path, reach):
         label = folder if tree == "src" else "tests/" + folder
         # The tests of a folder may drive it against the simulator.
         extra = set() if tree == "src" else {"simulator"}
-        return Rules(label, {folder} | reach[folder] | extra, folder in DESKTOP)
+        forbidden = FORBIDDEN_HEADERS.get(folder, {}) if tree == "src" else {}
+        return Rules(label, {folder} | reach[folder] | extra, folder in DESKTOP, forbidden)
     return Rules(tree, set(reach) - DESKTOP)
 
 
@@ -103,10 +109,13 @@ def check_file(path, rules, reach, qt_modules, report):
             if quote == '"':
                 # A helper of a neighbouring test folder ("../measurement/x.h") counts as that folder.
                 folders = [part for part in header.split("/")[:-1] if part != ".."]
+                named = "/".join(folders + [os.path.basename(header)])
                 if folders and folders[0] in ROOT_ONLY_TREES:
                     report(path, number, f"{rules.label} may not include {header} (include it by its folder)")
                 elif folders and folders[0] in reach and folders[0] not in rules.folders:
                     report(path, number, f"{rules.label} may not include {header}")
+                elif named in rules.forbidden:
+                    report(path, number, f"{rules.label} may not include {header} ({rules.forbidden[named]})")
             elif not rules.desktop:
                 module = first if "/" in header and first.startswith("Qt") else qt_modules.get(header)
                 allowed = CORE_QT_MODULES | (TEST_QT_MODULES if path.startswith("tests/") else set())
