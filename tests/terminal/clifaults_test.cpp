@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <cctype>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,11 +87,9 @@ TesterSetup onFunction(int function)
     return [function](testersim::InstrumentOptions& o) { o.function = function; };
 }
 
-} // namespace
-
-TEST_F(CliAgainstFaults, CommandsEndWithWhatTheTesterShowed)
+const std::vector<FaultCase>& faultCases()
 {
-    const FaultCase cases[] = {
+    static const std::vector<FaultCase> cases = {
         {"the status after a full cycle",
          onFunction(dcTwoWireManual),
          {{statusFlagWord, alarmUnderControl}, {systemWord, alarmEnabled}},
@@ -152,36 +153,60 @@ TEST_F(CliAgainstFaults, CommandsEndWithWhatTheTesterShowed)
          {" Ohm Overflow  "},
          {}},
     };
-    for (const FaultCase& c : cases) {
-        check(c, against(c));
-        tester.stop();
-    }
+    return cases;
 }
+
+// A gtest name of a case's description: its letters and digits, the rest as underscores.
+std::string caseName(const char* what)
+{
+    std::string name(what);
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
+// A case shows under its description in test listings.
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class CliFault : public CliAgainstFaults, public ::testing::WithParamInterface<FaultCase> {};
+
+} // namespace
+
+// Each case is a test of its own, so the cases run side by side.
+TEST_P(CliFault, CommandEndsWithWhatTheTesterShowed)
+{
+    const FaultCase& c = GetParam();
+    check(c, against(c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliFault, ::testing::ValuesIn(faultCases()),
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return caseName(info.param.what); });
 
 // A short command says each link text once, in order, leaves the tester as the user had it (not
 // under remote control), and with --quiet says nothing at all.
-TEST_F(CliAgainstFaults, ShortCommandsSayTheLinkOnceAndHandTheTesterBack)
+class CliShortCommand : public CliAgainstFaults, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliShortCommand, SaysTheLinkOnceAndHandsTheTesterBack)
 {
-    const QStringList commands[] = {
-        {"identify"},
-        {"config", "show"},
-        {"set", "beeper", "on"},
-        {"registers", "read", "0"},
-        {"measure", "start"},
-        {"--quiet", "measure", "stop"},
-    };
-    for (const QStringList& command : commands) {
-        const FaultCase c{"a short command", {}, {}, {}, command, 0, {}, {}};
-        const CliRun run = against(c);
-        SCOPED_TRACE(command.join(' ').toStdString() + "\nerr:\n" + run.err.toStdString());
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.err,
-                  command.contains("--quiet") ? QString()
-                                              : QStringLiteral("Checking the connection\nCommunication OK.\n"));
-        EXPECT_FALSE(tester.state().underControl);
-        tester.stop();
-    }
+    const QStringList command = QString::fromLatin1(GetParam()).split(u' ');
+    const FaultCase c{"a short command", {}, {}, {}, command, 0, {}, {}};
+    const CliRun run = against(c);
+    SCOPED_TRACE(command.join(' ').toStdString() + "\nerr:\n" + run.err.toStdString());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              command.contains("--quiet") ? QString() : QStringLiteral("Checking the connection\nCommunication OK.\n"));
+    EXPECT_FALSE(tester.state().underControl);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliShortCommand,
+                         ::testing::Values("identify", "config show", "set beeper on", "registers read 0",
+                                           "measure start", "--quiet measure stop"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return caseName(info.param); });
 
 // A device path given with --port gets a port number for its run only, unless --remember keeps it.
 TEST_F(CliAgainstFaults, APortPathIsKeptOnlyWhenAsked)
