@@ -521,6 +521,8 @@ inline constexpr int calculationWenner = 2232;
 inline constexpr int flexTurnsFirst = 2163; // one to four turns, one id each
 inline constexpr int useSweep = 2231;
 inline constexpr int automaticFrequency = 2140;
+// The tester's terminals as the connection diagram names them: E, ES, S, H, then X, Xv, Y, Z.
+inline constexpr int terminalNamesFirst = 5390;
 inline constexpr int yes = 1315;
 inline constexpr int no = 1316;
 } // namespace StringId

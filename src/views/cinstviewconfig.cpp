@@ -11,6 +11,7 @@
 #include "storage/storefiles.h"
 #include "views/cchangeleadcomp.h"
 #include "views/cconfigsweeptable.h"
+#include "views/connectiondiagram.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,8 @@ CInstViewConfig::CInstViewConfig(ConfigurationEditing& document, QWidget* parent
     tables->addWidget(leadButton_);
     tables->addStretch();
     layout_->addLayout(tables);
+    diagram_ = new ConnectionDiagram(this);
+    layout_->addWidget(diagram_);
     layout_->addStretch();
     connect(sweepButton_, &QPushButton::clicked, this, &CInstViewConfig::openSweepTable);
     connect(leadButton_, &QPushButton::clicked, this, &CInstViewConfig::changeLeadCompensation);
@@ -147,7 +150,8 @@ void CInstViewConfig::rebuild()
         else
             form->addRow(label, placed);
     }
-    layout_->insertWidget(2, fields_);
+    // Below the buttons and the connection picture.
+    layout_->insertWidget(3, fields_);
     fields_->show();
     refresh();
 }
@@ -197,6 +201,8 @@ void CInstViewConfig::refresh()
     for (QPushButton* button : {loadButton_, saveButton_, clockButton_, sweepButton_, leadButton_})
         button->setEnabled(!measuring);
     sweepButton_->setVisible(model_.rowOf(Field::SweptFrequencies) >= 0);
+    const CInstConfig& c = document_.Configuration();
+    diagram_->setConnection(c.effectiveFunction(), c.bUseESNames);
     leadButton_->setVisible(model_.rowOf(Field::LeadCompensation) >= 0);
 }
 

@@ -9,6 +9,7 @@
 
 class CChangeLeadComp;
 class ConfigurationEditing;
+class ConnectionDiagram;
 class QPushButton;
 class SweepTable;
 class QVBoxLayout;
@@ -18,7 +19,8 @@ class QVBoxLayout;
 // text), the buttons that load and save configuration files and set the tester's clock. Every
 // change goes through the model to the document's setters; the form follows the model, so a
 // setting changed on the tester's own keys shows at the next poll. A control the user is busy
-// with is not overwritten.
+// with is not overwritten. Above the fields, a picture shows how the tester is wired for the
+// function.
 class CInstViewConfig : public QWidget, public CInstMDIView {
     Q_OBJECT
 
@@ -33,6 +35,7 @@ public:
     QPushButton* saveButton() const { return saveButton_; }
     QPushButton* sweepButton() const { return sweepButton_; }
     QPushButton* leadCompensationButton() const { return leadButton_; }
+    const ConnectionDiagram* diagram() const { return diagram_; }
     const ConfigurationFieldsModel& model() const { return model_; }
 
     // Writes the configuration to a file the user chooses; false when cancelled or not written.
@@ -73,4 +76,5 @@ private:
     QPushButton* clockButton_ = nullptr;
     QPushButton* sweepButton_ = nullptr;
     QPushButton* leadButton_ = nullptr;
+    ConnectionDiagram* diagram_ = nullptr;
 };

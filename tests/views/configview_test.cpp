@@ -12,6 +12,7 @@
 #include "views/cchangeleadcomp.h"
 #include "views/cconfigsweeptable.h"
 #include "views/cinstviewconfig.h"
+#include "views/connectiondiagram.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -35,6 +37,30 @@ namespace {
 
 using Field = CInstViewConfig::Field;
 namespace Fn = MeasurementFunction;
+
+// The diagram drawn at a pixel ratio, as the screen would show it.
+QImage diagramPicture(ConnectionDiagram& diagram, double ratio)
+{
+    QPixmap pixmap(diagram.size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::white);
+    diagram.render(&pixmap);
+    return pixmap.toImage();
+}
+
+// The rods in the ground: the dark runs along a line below the ground's surface.
+int rodsOf(const QImage& picture, double ratio)
+{
+    const int y = int((ConnectionDiagram::groundY + 15) * ratio);
+    int rods = 0;
+    bool inRod = false;
+    for (int x = 0; x < picture.width(); ++x) {
+        const bool dark = picture.pixelColor(x, y).lightness() < 120;
+        rods += dark && !inRod ? 1 : 0;
+        inRod = dark;
+    }
+    return rods;
+}
 
 constexpr Field slot(int number)
 {
@@ -438,4 +464,57 @@ TEST_F(ConfigViewTest, PrintedTheSettingsComeInTheirOrderWithTheirWords)
         EXPECT_GE(found, at) << line.toStdString() << " in " << text.toStdString();
         at = std::max(at, found);
     }
+}
+
+TEST(ConnectionDiagram, EachFunctionShowsItsRodsAndTheTerminalsTheirNames)
+{
+    ConnectionDiagram diagram;
+    diagram.resize(ConnectionDiagram::drawingWidth, ConnectionDiagram::drawingHeight);
+    const struct {
+        int function;
+        int rods;
+    } cases[] = {
+        {Fn::DcTwoWireManual, 0}, {Fn::DcFourWireAuto, 0}, {Fn::AcCouplingTwoPole, 2},
+        {Fn::ThreePole, 3},       {Fn::FourPoleWenner, 4}, {Fn::FourPoleSchlumberger, 4},
+        {Fn::TwoClamp, 1},        {Fn::FlexLoop, 3},       {Fn::FourPoleWithClamp, 4},
+    };
+    for (const auto& c : cases) {
+        diagram.setConnection(c.function, true);
+        for (double ratio : {1.0, 2.0})
+            EXPECT_EQ(rodsOf(diagramPicture(diagram, ratio), ratio), c.rods) << c.function << " at " << ratio;
+    }
+    // The other naming changes the tester's labels only.
+    diagram.setConnection(Fn::ThreePole, true);
+    const QImage esNames = diagramPicture(diagram, 1);
+    diagram.setConnection(Fn::ThreePole, false);
+    const QImage xyzNames = diagramPicture(diagram, 1);
+    EXPECT_NE(esNames.copy(0, 0, esNames.width(), 24), xyzNames.copy(0, 0, xyzNames.width(), 24));
+    EXPECT_EQ(esNames.copy(0, 50, esNames.width(), 100), xyzNames.copy(0, 50, xyzNames.width(), 100));
+}
+
+TEST_F(ConfigViewTest, TheConnectionPictureFollowsTheFunctionAboveTheFields)
+{
+    startAndConnect(Fn::ThreePole);
+    view->resize(520, 640);
+    view->show();
+    EXPECT_EQ(view->diagram()->function(), Fn::ThreePole);
+    selectFunction(Fn::FourPoleWenner);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->diagram()->function(), Fn::FourPoleWenner);
+    // Whole and apart from the controls, at both pixel ratios.
+    const QWidget* functionName = view->control(Field::FunctionName);
+    ASSERT_NE(functionName, nullptr);
+    const QRect picture(view->diagram()->mapTo(view.get(), QPoint(0, 0)), view->diagram()->size());
+    const QRect name(functionName->mapTo(view.get(), QPoint(0, 0)), functionName->size());
+    EXPECT_GE(picture.height(), ConnectionDiagram::drawingHeight / 2);
+    EXPECT_TRUE(view->rect().contains(picture));
+    EXPECT_FALSE(picture.intersects(name));
+    renderToArtifact(*view, QStringLiteral("configuration-wenner-diagram"));
+    for (QPushButton* button : {view->loadButton(), view->saveButton()})
+        EXPECT_FALSE(picture.intersects(QRect(button->mapTo(view.get(), QPoint(0, 0)), button->size())))
+            << button->text().toStdString();
+    QPixmap doubled(view->size() * 2);
+    doubled.setDevicePixelRatio(2);
+    view->render(&doubled);
+    doubled.save(artifactPath(QStringLiteral("configuration-wenner-diagram-2x.png")));
 }
