@@ -12,6 +12,7 @@
 #include "views/cchangeleadcomp.h"
 #include "views/cconfigsweeptable.h"
 #include "views/connectiondiagram.h"
+#include "views/measuringindicator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,9 @@ CInstViewConfig::CInstViewConfig(ConfigurationEditing& document, QWidget* parent
     tables->addWidget(sweepButton_);
     tables->addWidget(leadButton_);
     tables->addStretch();
+    indicator_ = new MeasuringIndicator(this);
+    indicator_->hide();
+    tables->addWidget(indicator_);
     layout_->addLayout(tables);
     diagram_ = new ConnectionDiagram(this);
     layout_->addWidget(diagram_);
@@ -200,6 +204,10 @@ void CInstViewConfig::refresh()
                                .toBool();
     for (QPushButton* button : {loadButton_, saveButton_, clockButton_, sweepButton_, leadButton_})
         button->setEnabled(!measuring);
+    // Every refresh during a measurement moves the picture on.
+    indicator_->setVisible(measuring);
+    if (measuring)
+        indicator_->advance();
     sweepButton_->setVisible(model_.rowOf(Field::SweptFrequencies) >= 0);
     const CInstConfig& c = document_.Configuration();
     diagram_->setConnection(c.effectiveFunction(), c.bUseESNames);

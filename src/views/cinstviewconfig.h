@@ -10,6 +10,7 @@
 class CChangeLeadComp;
 class ConfigurationEditing;
 class ConnectionDiagram;
+class MeasuringIndicator;
 class QPushButton;
 class SweepTable;
 class QVBoxLayout;
@@ -20,7 +21,7 @@ class QVBoxLayout;
 // change goes through the model to the document's setters; the form follows the model, so a
 // setting changed on the tester's own keys shows at the next poll. A control the user is busy
 // with is not overwritten. Above the fields, a picture shows how the tester is wired for the
-// function.
+// function, and a small moving one that a measurement runs.
 class CInstViewConfig : public QWidget, public CInstMDIView {
     Q_OBJECT
 
@@ -36,6 +37,7 @@ public:
     QPushButton* sweepButton() const { return sweepButton_; }
     QPushButton* leadCompensationButton() const { return leadButton_; }
     const ConnectionDiagram* diagram() const { return diagram_; }
+    const MeasuringIndicator* indicator() const { return indicator_; }
     const ConfigurationFieldsModel& model() const { return model_; }
 
     // Writes the configuration to a file the user chooses; false when cancelled or not written.
@@ -77,4 +79,5 @@ private:
     QPushButton* sweepButton_ = nullptr;
     QPushButton* leadButton_ = nullptr;
     ConnectionDiagram* diagram_ = nullptr;
+    MeasuringIndicator* indicator_ = nullptr; // shown while a measurement runs
 };

@@ -13,6 +13,7 @@
 #include "views/cconfigsweeptable.h"
 #include "views/cinstviewconfig.h"
 #include "views/connectiondiagram.h"
+#include "views/measuringindicator.h"
 
 #include <gtest/gtest.h>
 
@@ -517,4 +518,33 @@ TEST_F(ConfigViewTest, TheConnectionPictureFollowsTheFunctionAboveTheFields)
     doubled.setDevicePixelRatio(2);
     view->render(&doubled);
     doubled.save(artifactPath(QStringLiteral("configuration-wenner-diagram-2x.png")));
+}
+
+TEST_F(ConfigViewTest, WhileAResultIsPendingAMovingPictureSaysSo)
+{
+    startAndConnect(Fn::ThreePole);
+    view->show();
+    auto* indicator = const_cast<MeasuringIndicator*>(view->indicator());
+    EXPECT_FALSE(indicator->isVisible());
+    const auto picture = [indicator] {
+        QPixmap pixmap(indicator->size());
+        pixmap.fill(Qt::white);
+        indicator->render(&pixmap);
+        return pixmap.toImage();
+    };
+    config().bResultPending = true;
+    rig.document->NotifyConfigurationChanged();
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_EQ(shownText(Field::MeasurementState), loadString(StringId::measuring));
+    const int phase = indicator->phase();
+    const QImage first = picture();
+    rig.document->NotifyConfigurationChanged();
+    EXPECT_NE(indicator->phase(), phase);
+    EXPECT_NE(picture(), first);
+    renderToArtifact(*view, QStringLiteral("configuration-measuring"));
+
+    config().bResultPending = false;
+    rig.document->NotifyConfigurationChanged();
+    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_TRUE(shownText(Field::MeasurementState).isEmpty());
 }
