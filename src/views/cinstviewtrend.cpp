@@ -63,8 +63,12 @@ CInstViewTrend::CInstViewTrend(TrendSource& document, QWidget* parent)
         retitle();
     });
     connect(&notifications, &DocumentNotifications::coloursChanged, this, &CInstViewTrend::onColoursChanged);
-    // A new instrument time makes the trend's time base meaningless: the view goes.
-    connect(&notifications, &DocumentNotifications::clockChanged, this, &CInstViewTrend::closeFrame);
+    // A new instrument time makes the trend's time base meaningless: the view goes. A sweep's start
+    // restarts the time base as well, and the trend opened to watch the sweep stays for it.
+    connect(&notifications, &DocumentNotifications::clockChanged, this, [this] {
+        if (!document_.Reader().IsSweepRunning())
+            closeFrame();
+    });
     retitle();
     refreshChannelList();
 }

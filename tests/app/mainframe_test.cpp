@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -181,6 +182,25 @@ TEST_F(MainFrameTest, TheActiveTrendHandsItsNeedsToTheReaderWhileItRuns)
     frame().ShowConfigurationView();
     EXPECT_NE(frame().activeMdiView(), trend());
     EXPECT_EQ(frame().ActiveViewNeeds(), ViewNeeds{});
+    trigger(ToggleMeasurement);
+    EXPECT_TRUE(waitFor([&] { return !rig.document().IsMeasuring(); }));
+}
+
+TEST_F(MainFrameTest, ATrendOpenedBeforeASweepStaysToWatchIt)
+{
+    ASSERT_TRUE(rig.startProgram(true));
+    frame().ShowTrendView();
+    QPointer<QWidget> trend = views().view(ViewKind::Trend);
+    ASSERT_NE(trend, nullptr);
+    CInstConfig& c = rig.document().Configuration();
+    c.bUseSweep = true;
+    c.n64SweepFrequenciesPart1 = (1ull << 0) | (1ull << 11) | (1ull << 21);
+    c.n64SweepFrequenciesPart2 = 0;
+    trigger(ToggleMeasurement);
+    ASSERT_TRUE(waitFor([&] { return rig.document().Reader().IsSweepRunning() && rig.document().IsMeasuring(); }))
+        << scriptedPrompts().messageTexts().join(" | ").toStdString();
+    // The start restarted the live time base; the trend the user opened is still the one shown.
+    EXPECT_TRUE(trend && views().view(ViewKind::Trend) == trend.data());
     trigger(ToggleMeasurement);
     EXPECT_TRUE(waitFor([&] { return !rig.document().IsMeasuring(); }));
 }
