@@ -523,6 +523,7 @@ inline constexpr int useSweep = 2231;
 inline constexpr int automaticFrequency = 2140;
 // The tester's terminals as the connection diagram names them: E, ES, S, H, then X, Xv, Y, Z.
 inline constexpr int terminalNamesFirst = 5390;
+inline constexpr int noiseVoltageText = 5398; // "Tensione di rumore=%1"
 inline constexpr int yes = 1315;
 inline constexpr int no = 1316;
 } // namespace StringId

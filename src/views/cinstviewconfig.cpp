@@ -6,13 +6,16 @@
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "document/configurationediting.h"
+#include "document/documentnotifications.h"
 #include "measurement/cinstconfig.h"
+#include "measurement/crealtimedata.h"
 #include "reader/cinstreader.h"
 #include "storage/storefiles.h"
 #include "views/cchangeleadcomp.h"
 #include "views/cconfigsweeptable.h"
 #include "views/connectiondiagram.h"
 #include "views/measuringindicator.h"
+#include "views/noisevoltagetext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,6 +100,8 @@ CInstViewConfig::CInstViewConfig(ConfigurationEditing& document, QWidget* parent
     tables->addWidget(sweepButton_);
     tables->addWidget(leadButton_);
     tables->addStretch();
+    noiseLabel_ = new QLabel(noNoiseVoltageText(), this);
+    tables->addWidget(noiseLabel_);
     indicator_ = new MeasuringIndicator(this);
     indicator_->hide();
     tables->addWidget(indicator_);
@@ -113,6 +118,10 @@ CInstViewConfig::CInstViewConfig(ConfigurationEditing& document, QWidget* parent
     connect(loadButton_, &QPushButton::clicked, this, &CInstViewConfig::loadFromFile);
     connect(saveButton_, &QPushButton::clicked, this, &CInstViewConfig::saveToFile);
     connect(clockButton_, &QPushButton::clicked, this, [this] { document_.SetInstrumentClock(); });
+    connect(&document_.Notifications(), &DocumentNotifications::liveResult, this, [this](const CRealTimeData& data) {
+        const CInstConfig& c = document_.Configuration();
+        noiseLabel_->setText(noiseVoltageText(data, c.effectiveFunction(), c.bUIN_S_Plug, c.bOldFirmware));
+    });
     connect(&model_, &QAbstractItemModel::modelReset, this, &CInstViewConfig::rebuild);
     connect(&model_, &QAbstractItemModel::dataChanged, this, &CInstViewConfig::refresh);
     rebuild();
@@ -206,6 +215,7 @@ void CInstViewConfig::refresh()
         button->setEnabled(!measuring);
     // Every refresh during a measurement moves the picture on.
     indicator_->setVisible(measuring);
+    noiseLabel_->setVisible(!measuring);
     if (measuring)
         indicator_->advance();
     sweepButton_->setVisible(model_.rowOf(Field::SweptFrequencies) >= 0);

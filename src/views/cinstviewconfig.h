@@ -11,6 +11,7 @@ class CChangeLeadComp;
 class ConfigurationEditing;
 class ConnectionDiagram;
 class MeasuringIndicator;
+class QLabel;
 class QPushButton;
 class SweepTable;
 class QVBoxLayout;
@@ -38,6 +39,7 @@ public:
     QPushButton* leadCompensationButton() const { return leadButton_; }
     const ConnectionDiagram* diagram() const { return diagram_; }
     const MeasuringIndicator* indicator() const { return indicator_; }
+    const QLabel* noiseText() const { return noiseLabel_; }
     const ConfigurationFieldsModel& model() const { return model_; }
 
     // Writes the configuration to a file the user chooses; false when cancelled or not written.
@@ -80,4 +82,5 @@ private:
     QPushButton* leadButton_ = nullptr;
     ConnectionDiagram* diagram_ = nullptr;
     MeasuringIndicator* indicator_ = nullptr; // shown while a measurement runs
+    QLabel* noiseLabel_ = nullptr;            // the live noise voltage, hidden while one runs
 };

@@ -5,6 +5,7 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 #include "instdocrig.h"
+#include "liveblock.h"
 #include "measurement/catalogueoptions.h"
 #include "measurement/measurementtexts.h"
 #include "scriptedprompts.h"
@@ -28,10 +29,12 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -547,4 +550,43 @@ TEST_F(ConfigViewTest, WhileAResultIsPendingAMovingPictureSaysSo)
     rig.document->NotifyConfigurationChanged();
     EXPECT_FALSE(indicator->isVisible());
     EXPECT_TRUE(shownText(Field::MeasurementState).isEmpty());
+}
+
+TEST_F(ConfigViewTest, TheNoiseVoltageOfTheShownInputComesWithEachLiveResult)
+{
+    startAndConnect(Fn::ThreePole);
+    view->show();
+    const QString none = loadString(StringId::noiseVoltageText).arg(QStringLiteral("0"));
+    EXPECT_EQ(view->noiseText()->text(), none);
+    EXPECT_TRUE(view->noiseText()->isVisible());
+
+    // A three-pole result (its resistance on channel 0) carries the S input's noise voltage on channel 7.
+    config().bStatusBit0 = true;
+    config().bMeasurementInProgress = true;
+    config().tInstrumentClock = 1'700'000'000;
+    config().bUIN_S_Plug = true;
+    const auto words = [](float value) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return std::pair{quint16(bits >> 16), quint16(bits & 0xFFFF)};
+    };
+    const auto [ohmsHigh, ohmsLow] = words(12.0F);
+    const auto [voltsHigh, voltsLow] = words(1.25F);
+    rig.document->LiveData().Decode(
+        LiveBlock{}.channel(0, ohmsHigh, ohmsLow, 0x01).channel(7, voltsHigh, voltsLow, 0x01).words);
+    emit rig.document->Notifications().liveResult(rig.document->LiveData());
+    const QString shown = view->noiseText()->text();
+    EXPECT_TRUE(shown.startsWith(none.chopped(1))) << shown.toStdString();
+    const QRegularExpression value(QStringLiteral("1[.,]25"));
+    EXPECT_TRUE(shown.contains(value)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(loadString(UnitId::volt))) << shown.toStdString();
+
+    // The H input has no noise voltage in this function's record.
+    config().bUIN_S_Plug = false;
+    emit rig.document->Notifications().liveResult(rig.document->LiveData());
+    EXPECT_EQ(view->noiseText()->text(), none);
+
+    config().bResultPending = true;
+    rig.document->NotifyConfigurationChanged();
+    EXPECT_FALSE(view->noiseText()->isVisible());
 }
