@@ -2,6 +2,7 @@
 
 #include "cbaseinstgraph.h"
 #include "channellistbox.h"
+#include "flowlayout.h"
 #include "graphareawidget.h"
 #include "graphtablemodel.h"
 
@@ -50,7 +51,7 @@ CBaseViewGraph::CBaseViewGraph(GraphDisplay& display, Parts parts, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(1);
-    topRow_ = new QHBoxLayout;
+    topRow_ = new FlowLayout;
     layout->addLayout(topRow_);
     printButton_ = new QPushButton(loadString(StringId::graphPrint), this);
     connect(printButton_, &QPushButton::clicked, this, [this] {
@@ -67,7 +68,6 @@ CBaseViewGraph::CBaseViewGraph(GraphDisplay& display, Parts parts, QWidget* pare
     listModeBox_ = new QCheckBox(loadString(StringId::showAsList), this);
     connect(listModeBox_, &QCheckBox::toggled, this, &CBaseViewGraph::setListMode);
     topRow_->addWidget(listModeBox_);
-    topRow_->addStretch();
 
     if (parts.channelList) {
         const CDisplayColors& colours = display.DisplayColors();
@@ -141,7 +141,7 @@ void CBaseViewGraph::setGraph(std::unique_ptr<CBaseInstGraph> graph)
 
 void CBaseViewGraph::addTopWidget(QWidget* widget, int position)
 {
-    topRow_->insertWidget(position < 0 ? topRow_->count() - 1 : position, widget);
+    topRow_->insertWidget(position, widget);
 }
 
 void CBaseViewGraph::setListMode(bool on)

@@ -8,12 +8,12 @@
 
 class CBaseInstGraph;
 class ChannelListBox;
+class FlowLayout;
 class GraphAreaWidget;
 class GraphDisplay;
 class GraphTableModel;
 class QAbstractButton;
 class QCheckBox;
-class QHBoxLayout;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
@@ -92,7 +92,7 @@ private:
 
     GraphDisplay& display_;
     std::unique_ptr<CBaseInstGraph> graph_;
-    QHBoxLayout* topRow_ = nullptr;
+    FlowLayout* topRow_ = nullptr;
     QPushButton* printButton_ = nullptr;
     QCheckBox* listModeBox_ = nullptr;
     ChannelListBox* channelList_ = nullptr;

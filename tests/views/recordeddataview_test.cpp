@@ -17,9 +17,11 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 
@@ -132,6 +134,27 @@ TEST(RecordedDataView, SweepIsACurveOnALogarithmicAxisAndATableOnRequest)
     renderToArtifact(view, QStringLiteral("recorded-sweep-table"));
     view.setListMode(false);
     EXPECT_FALSE(view.logarithmicBox()->isHidden());
+}
+
+TEST(RecordedDataView, NarrowViewWrapsItsButtonsRatherThanCuttingTheirTexts)
+{
+    // Inside a window (as in the main frame's area) a view is given its width, whatever its buttons need.
+    QWidget window;
+    window.resize(320, 600);
+    DocumentRig rig;
+    std::unique_ptr<CSavedDownloadData> session = decodeSession(sweepWords());
+    CInstViewRecordedData view(*rig.document, *session, &window);
+    view.setGeometry(0, 0, 320, 600);
+    window.show();
+    view.layout()->activate();
+    const QList<QPushButton*> buttons = view.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+    ASSERT_GE(buttons.size(), 4);
+    for (const QPushButton* button : buttons) {
+        if (!button->isVisibleTo(&view))
+            continue;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_LE(button->geometry().right(), view.width()) << button->text().toStdString();
+    }
 }
 
 TEST(RecordedDataView, SingleRecordsAndCouplingSetsAreOnlyTables)
