@@ -252,12 +252,31 @@ void CBaseInstGraph::drawTitles(QPainter& painter, Axis axis, const QString& pre
 {
     const bool isLeft = axis == Axis::Left;
     const QStringList& title = isLeft ? leftTitle_ : rightTitle_;
+    if (isLeft && kind() == GraphKind::StoredData) {
+        drawStandingTitle(painter, title, prefix);
+        return;
+    }
     int top = plot_.top + int(plot_.height() * titleHeightFraction);
     for (const QString& line : title) {
         const QRect box(outer_.left + devicePixels(2), top, std::max(0, outer_.width() - 2 * devicePixels(2)),
                         metrics_.line);
         painter.drawText(box, (isLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, prefix + line);
         top += metrics_.line;
+    }
+}
+
+void CBaseInstGraph::drawStandingTitle(QPainter& painter, const QStringList& title, const QString& prefix)
+{
+    GraphRect column = valueTitleColumn(outer_, plot_, metrics_);
+    for (const QString& line : title) {
+        // Turned a quarter to the left, the text reads upwards and is centred along the column.
+        painter.save();
+        painter.translate(column.left, column.bottom);
+        painter.rotate(-90);
+        painter.drawText(QRect(0, 0, column.height(), column.width()), Qt::AlignCenter, prefix + line);
+        painter.restore();
+        column.left = column.right;
+        column.right += metrics_.line;
     }
 }
 

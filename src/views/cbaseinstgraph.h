@@ -89,6 +89,8 @@ protected:
 private:
     void drawLabels(QPainter& painter, Axis axis, int lines);
     void drawTitles(QPainter& painter, Axis axis, const QString& prefix);
+    // The value axis's title on end in its column beside the labels.
+    void drawStandingTitle(QPainter& painter, const QStringList& title, const QString& prefix);
     void drawZeroLines(QPainter& painter);
     void drawWrapped(QPainter& painter, int textId);
 

@@ -12,7 +12,14 @@ GraphRect plotRectangle(const GraphRect& outer, const GraphMetrics& metrics, int
         plot.right -= 8 * metrics.unit;
     if (kind == GraphKind::Waveform)
         plot.left = std::min(plot.left + 6 * metrics.unit, plot.right);
-    if (kind == GraphKind::StoredData)
+    if (kind == GraphKind::StoredData) {
         plot.bottom = std::max(outer.bottom - 3 * metrics.line - 3, plot.top);
+        plot.left = std::min(plot.left + metrics.line + metrics.unit, plot.right);
+    }
     return plot;
+}
+
+GraphRect valueTitleColumn(const GraphRect& outer, const GraphRect& plot, const GraphMetrics& metrics)
+{
+    return {outer.left, plot.top, std::min(outer.left + metrics.line, plot.left), plot.bottom};
 }

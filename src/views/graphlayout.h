@@ -23,7 +23,7 @@ struct GraphMetrics {
 enum class GraphKind {
     Basic,      // value axes only
     Waveform,   // the trend: room for the value labels of its left axis
-    StoredData, // a session's curve: room for two rows of X labels and the X title
+    StoredData, // a session's curve: room for two rows of X labels, the X title and the value title
 };
 
 // The graph modes: 0 default, 1 wider top margin and no right margin, 2 the trend with ranges
@@ -37,3 +37,7 @@ inline constexpr int unchecked = 3;
 
 // The plot rectangle inside the outer one.
 GraphRect plotRectangle(const GraphRect& outer, const GraphMetrics& metrics, int graphMode, GraphKind kind);
+
+// The column at the outer left, beside the value labels, where a stored-data graph stands the title
+// of its value axis on end: a title in the label margin would be written over the labels.
+GraphRect valueTitleColumn(const GraphRect& outer, const GraphRect& plot, const GraphMetrics& metrics);

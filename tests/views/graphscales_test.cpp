@@ -119,7 +119,7 @@ TEST(GraphLayout, PlotRectanglesByModeAndKind)
     const Case cases[] = {
         {GraphMode::standard, GraphKind::Basic, {32, 8, 768, 560}},
         {GraphMode::trend, GraphKind::Waveform, {56, 8, 768, 560}},
-        {GraphMode::standard, GraphKind::StoredData, {32, 8, 768, 549}},
+        {GraphMode::standard, GraphKind::StoredData, {52, 8, 768, 549}}, // a line and a unit for the value title
         {GraphMode::wideTop, GraphKind::Basic, {32, 32, 800, 560}},
     };
     for (const Case& c : cases)

@@ -157,6 +157,45 @@ TEST(RecordedDataView, NarrowViewWrapsItsButtonsRatherThanCuttingTheirTexts)
     }
 }
 
+TEST(RecordedDataView, ValueTitleStandsBesideTheValueLabels)
+{
+    ViewRig v(sweepWords());
+    QPoint origin;
+    const QImage image = v.picture(QStringLiteral("recorded-sweep-value-title"), origin);
+    const GraphRect outer = v.view->graph()->rectangle();
+    const GraphRect plot = v.view->graph()->plot();
+    // The dark pixels of the left margin inside the frame, along the plot's height.
+    const int firstColumn = outer.left + 2;
+    QRect ink;
+    QList<int> inkedColumns;
+    for (int x = firstColumn; x < plot.left - 1; ++x) {
+        bool inked = false;
+        for (int y = plot.top + 1; y < plot.bottom; ++y)
+            if (qGray(image.pixel(origin + QPoint(x, y))) < 160) {
+                inked = true;
+                ink |= QRect(x, y, 1, 1);
+            }
+        if (inked)
+            inkedColumns.append(x);
+    }
+    ASSERT_FALSE(inkedColumns.isEmpty());
+    // The title's columns come first and a blank column parts them from the labels'; standing on end,
+    // the title is one unbroken run of columns.
+    qsizetype titleEnd = 1;
+    while (titleEnd < inkedColumns.size() && inkedColumns[titleEnd] == inkedColumns[titleEnd - 1] + 1)
+        ++titleEnd;
+    ASSERT_LT(titleEnd, inkedColumns.size()) << "the title runs into the labels";
+    QRect title;
+    QRect labels;
+    for (int x = firstColumn; x < plot.left - 1; ++x)
+        for (int y = ink.top(); y <= ink.bottom(); ++y)
+            if (qGray(image.pixel(origin + QPoint(x, y))) < 160)
+                (x <= inkedColumns[titleEnd - 1] ? title : labels) |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(title.intersects(labels));
+    EXPECT_GT(title.height(), 2 * title.width()) << "the title stands on end";
+    EXPECT_GE(labels.height(), plot.height() / 2) << "labels down the axis";
+}
+
 TEST(RecordedDataView, SingleRecordsAndCouplingSetsAreOnlyTables)
 {
     struct Case {
