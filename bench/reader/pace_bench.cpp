@@ -39,7 +39,7 @@ public:
     void RefreshAll() override {}
     void OnLiveDataRestarted() override {}
     void OnRecordingsRead() override {}
-    void OnClockChanged() override {}
+    void OnLiveTimeBaseRestarted() override {}
     bool IsClosing() const override { return false; }
     bool ActiveGraphKeepsRunning() const override { return false; }
     void ShowTrendView() override {}

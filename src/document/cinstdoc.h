@@ -128,7 +128,7 @@ public:
     void EnterBusy() override { CBaseInstDoc::EnterBusy(); }
     void LeaveBusy() override { CBaseInstDoc::LeaveBusy(); }
     void RefreshAll() override { CBaseInstDoc::RefreshAll(); }
-    void OnClockChanged() override;
+    void OnLiveTimeBaseRestarted() override { liveData_.Reset(); }
     void OnLiveDataRestarted() override { emit Notifications().liveDataRestarted(); }
     void OnRecordingsRead() override { emit Notifications().recordingListChanged(); }
     bool IsClosing() const override;
@@ -219,6 +219,8 @@ protected:
     void BuildStatusLines() override { status_.BuildStatusLines(); }
 
 private:
+    // The instrument's clock was set or read anew: the views hear of it and the live data restarts.
+    void OnClockChanged();
     InstDocFrame* frame() const;
 
     CInstConfig configuration_;

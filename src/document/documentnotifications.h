@@ -27,7 +27,7 @@ signals:
     void configurationChanged();
     // The measurement function or mode changed (the mode-select bar rebuilds its buttons).
     void measurementModeChanged();
-    // The instrument's clock or the live time base changed.
+    // The instrument's clock was set or read anew, or the measurement function changed.
     void clockChanged();
     // New live values, once per tick at most; never while the main frame closes.
     void liveResult(const CRealTimeData& data);

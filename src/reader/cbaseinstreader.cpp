@@ -201,7 +201,7 @@ void CBaseInstReader::RefreshAfterOperation()
     refreshAfterOperation_ = false;
     if (!host_)
         return;
-    host_->OnClockChanged();
+    host_->OnLiveTimeBaseRestarted();
     host_->OnLiveDataRestarted();
 }
 

@@ -198,7 +198,7 @@ OperationResult CInstReader::StartMeasurement()
 {
     CInstConfig& config = *instConfig_;
     if (host_) {
-        host_->OnClockChanged();
+        host_->OnLiveTimeBaseRestarted();
         if (!config.bAutoMode && !sweepRunning_)
             host_->ShowTrendView();
     }

@@ -18,8 +18,9 @@ public:
     virtual void LeaveBusy() = 0;
 
     virtual void RefreshAll() = 0;
-    // The live display restarts (the clock's announcement and a new live time base).
-    virtual void OnClockChanged() = 0;
+    // A measurement starts: the live data and its time base begin again; the instrument's clock
+    // is as it was, and the views hear of the restart through OnLiveDataRestarted afterwards.
+    virtual void OnLiveTimeBaseRestarted() = 0;
     // The views hear that the live data started again, after an operation that resets it.
     virtual void OnLiveDataRestarted() = 0;
     // The views hear that the recording memory has been read.

@@ -63,12 +63,9 @@ CInstViewTrend::CInstViewTrend(TrendSource& document, QWidget* parent)
         retitle();
     });
     connect(&notifications, &DocumentNotifications::coloursChanged, this, &CInstViewTrend::onColoursChanged);
-    // A new instrument time makes the trend's time base meaningless: the view goes. A sweep's start
-    // restarts the time base as well, and the trend opened to watch the sweep stays for it.
-    connect(&notifications, &DocumentNotifications::clockChanged, this, [this] {
-        if (!document_.Reader().IsSweepRunning())
-            closeFrame();
-    });
+    // A new instrument time makes the trend's time base meaningless: the view goes. A measurement's
+    // start restarts only the live time base, and the trend stays to follow it.
+    connect(&notifications, &DocumentNotifications::clockChanged, this, &CInstViewTrend::closeFrame);
     retitle();
     refreshChannelList();
 }

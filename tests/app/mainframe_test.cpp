@@ -140,7 +140,8 @@ TEST_F(MainFrameTest, CommandsFollowTheLinkTheMeasurementAndTheDownload)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     trigger(DownloadAll);
-    EXPECT_EQ(duringDownload, QStringLiteral("011111110111"));
+    // The trend the manual measurement opened is still open, and so its command is live.
+    EXPECT_EQ(duringDownload, QStringLiteral("011111111111"));
     auto* list = qobject_cast<CViewListsOfRecordedData*>(views().view(ViewKind::RecordingList));
     ASSERT_NE(list, nullptr);
     EXPECT_GT(list->table()->model()->rowCount(), 0);
@@ -148,7 +149,8 @@ TEST_F(MainFrameTest, CommandsFollowTheLinkTheMeasurementAndTheDownload)
     EXPECT_TRUE(frame().command(RecordedData)->isChecked());
 
     trigger(Disconnect);
-    EXPECT_EQ(enablingOf(linkCommands).left(9), QStringLiteral("100010000")); // the open list keeps its command
+    // The open list and the open trend keep their commands.
+    EXPECT_EQ(enablingOf(linkCommands).left(9), QStringLiteral("100010001"));
 }
 
 TEST_F(MainFrameTest, TheActiveTrendHandsItsNeedsToTheReaderWhileItRuns)
@@ -184,6 +186,27 @@ TEST_F(MainFrameTest, TheActiveTrendHandsItsNeedsToTheReaderWhileItRuns)
     EXPECT_EQ(frame().ActiveViewNeeds(), ViewNeeds{});
     trigger(ToggleMeasurement);
     EXPECT_TRUE(waitFor([&] { return !rig.document().IsMeasuring(); }));
+}
+
+TEST_F(MainFrameTest, ATrendStaysAtAnAutomaticMeasurementsStartAndGoesWhenTheClockIsSet)
+{
+    ASSERT_TRUE(rig.startProgram(true));
+    frame().ShowTrendView();
+    QPointer<QWidget> trend = views().view(ViewKind::Trend);
+    ASSERT_NE(trend, nullptr);
+    CInstConfig& c = rig.document().Configuration();
+    ASSERT_TRUE(c.bAutoMode);
+    c.bUseSweep = false;
+    trigger(ToggleMeasurement);
+    ASSERT_TRUE(waitFor([&] { return c.bResultPending; }))
+        << scriptedPrompts().messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(trend && views().view(ViewKind::Trend) == trend.data()) << "the start restarted the time base only";
+    trigger(ToggleMeasurement);
+    ASSERT_TRUE(waitFor([&] { return !c.bResultPending && !rig.document().IsMeasuring(); }));
+
+    scriptedPrompts().dateTimeAnswers.push_back(QDateTime(QDate(2026, 3, 1), QTime(9, 0)).toSecsSinceEpoch());
+    EXPECT_EQ(rig.document().SetInstrumentClock(), OperationResult::Done);
+    EXPECT_TRUE(waitFor([&] { return views().view(ViewKind::Trend) == nullptr; }));
 }
 
 TEST_F(MainFrameTest, ATrendOpenedBeforeASweepStaysToWatchIt)

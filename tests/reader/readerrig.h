@@ -25,7 +25,7 @@ public:
     void RefreshAll() override { ++refreshes; }
     void OnLiveDataRestarted() override { notices.push_back("liveDataRestarted"); }
     void OnRecordingsRead() override { notices.push_back("recordingsRead"); }
-    void OnClockChanged() override { ++clockChanges; }
+    void OnLiveTimeBaseRestarted() override { ++timeBaseRestarts; }
     bool IsClosing() const override { return false; }
     bool ActiveGraphKeepsRunning() const override { return keepRunning; }
     void ShowTrendView() override { ++trendViewsShown; }
@@ -44,7 +44,7 @@ public:
 
     int busyCount = 0;
     int refreshes = 0;
-    int clockChanges = 0;
+    int timeBaseRestarts = 0;
     int trendViewsShown = 0;
     int linkEndings = 0;
     int sweepPointsComplete = 0;

@@ -209,7 +209,7 @@ TEST_P(MeasurementStart, SendsTheSettingsThenTheStartInOrder)
     EXPECT_EQ(bank.writes, start.writes);
     EXPECT_EQ(rig.host.trendViewsShown, start.automatic ? 0 : 1);
     // The live data restarts with the measurement.
-    EXPECT_GE(rig.host.clockChanges, 1);
+    EXPECT_GE(rig.host.timeBaseRestarts, 1);
     ASSERT_FALSE(rig.host.notices.empty());
     EXPECT_EQ(rig.host.notices.back(), "liveDataRestarted");
 }
