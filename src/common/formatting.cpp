@@ -13,7 +13,9 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 constexpr int firstShownYear = 1980;
@@ -51,21 +53,22 @@ struct LocalDateTime {
 
 // QString::number(value, 'f', decimals) made by std::to_chars where both give the one correctly
 // rounded text: they differ only on an exact tie (value times 2^(decimals + 1) an odd integer),
-// which Qt rounds away from zero, and on negative zero, which Qt writes without its sign.
-QString fixedText(double value, int decimals)
+// which Qt rounds away from zero, and on negative zero, which Qt writes without its sign. The
+// text goes into `buffer` when it fits, else into `spill`; the view is of whichever holds it.
+std::string_view fixedText(double value, int decimals, std::span<char, 64> buffer, QByteArray& spill)
 {
     constexpr double directBelow = 1e15;
     constexpr int directDecimals = 17;
     if (std::isfinite(value) && std::fabs(value) < directBelow && decimals <= directDecimals) {
         const double doubled = std::ldexp(value, decimals + 1);
         const bool tie = doubled == std::trunc(doubled) && std::fmod(doubled, 2.0) != 0;
-        char text[64];
-        const auto written =
-            std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value, std::chars_format::fixed, decimals);
+        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value == 0 ? 0.0 : value,
+                                           std::chars_format::fixed, decimals);
         if (!tie && written.ec == std::errc())
-            return QString::fromLatin1(text, qsizetype(written.ptr - text));
+            return {buffer.data(), size_t(written.ptr - buffer.data())};
     }
-    return QString::number(value, 'f', decimals);
+    spill = QString::number(value, 'f', decimals).toLatin1();
+    return {spill.constData(), size_t(spill.size())};
 }
 
 // Local calendar date and time of a stored time, or none when it has none. Between 1970 and 2100
@@ -169,44 +172,44 @@ QString twoDigitClockText(QTime time)
     return QString::fromLatin1(text, sizeof text);
 }
 
-QString decimalCharacter()
-{
-    return localeForms().decimal;
-}
-
-QString minusCharacter()
-{
-    return localeForms().minus;
-}
-
 // The C-locale rendering with the locale's decimal and minus characters.
-QString localised(QString text)
+QString localised(std::string_view text)
 {
-    text.replace(u'.', decimalCharacter());
-    if (text.startsWith(u'-'))
-        text.replace(0, 1, minusCharacter());
-    return text;
+    const LocaleForms& forms = localeForms();
+    QString out;
+    out.reserve(qsizetype(text.size()) + forms.minus.size() + forms.decimal.size());
+    if (text.starts_with('-')) {
+        out += forms.minus;
+        text.remove_prefix(1);
+    }
+    for (size_t point = text.find('.'); point != std::string_view::npos; point = text.find('.')) {
+        out += QLatin1String(text.data(), qsizetype(point));
+        out += forms.decimal;
+        text.remove_prefix(point + 1);
+    }
+    out += QLatin1String(text.data(), qsizetype(text.size()));
+    return out;
 }
 
 } // namespace
 
 QString FormatFixed(double value, int decimals, bool stripLeadingZeros)
 {
-    QString text = fixedText(value, qMax(decimals, 0));
+    // Trimmed in the byte buffer and made a text once: stores format a value of nearly every cell.
+    char buffer[64];
+    QByteArray spill;
+    std::string_view text = fixedText(value, qMax(decimals, 0), buffer, spill);
     if (stripLeadingZeros) {
-        qsizetype zeros = 0;
-        while (zeros < text.size() && text[zeros] == u'0')
-            ++zeros;
-        text.remove(0, zeros);
+        text.remove_prefix(std::min(text.find_first_not_of('0'), text.size()));
         // A value that rounds to zero leaves no digit worth showing.
-        if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+        if (text.find_first_of("123456789") == std::string_view::npos)
             return {};
     }
-    if (text.contains(u'.')) {
-        while (text.size() > 2 && text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
+    if (text.find('.') != std::string_view::npos) {
+        while (text.size() > 2 && text.back() == '0')
+            text.remove_suffix(1);
+        if (text.ends_with('.'))
+            text.remove_suffix(1);
     }
     return localised(text);
 }

@@ -82,8 +82,8 @@ OperationResult COutputDestinations::chooseStoreDestination(int& kind, int mode,
         database_.closeDatabase();
     }
     if (filesAllowed && outputFile_.isOpen()) {
+        // The table is written out whole when the store finishes, so the open file is not touched.
         if (!closeFirst) {
-            outputFile_.seek(outputFile_.size());
             kind = OutputKind::CommaSeparated;
             return OperationResult::Done;
         }
@@ -175,10 +175,8 @@ bool COutputDestinations::chooseCsvFile(const QString& defaultName, bool closeFi
 {
     StoringScope scope(storing_);
     if (outputFile_.isOpen()) {
-        if (!closeFirst) {
-            outputFile_.seek(outputFile_.size());
+        if (!closeFirst)
             return true;
-        }
         closeCsvFile();
     }
     FileDialogRequest request;
@@ -284,7 +282,6 @@ bool COutputDestinations::closeCsvDestination(bool close)
         closeCsvFile();
         return false;
     }
-    outputFile_.seek(outputFile_.size());
     return true;
 }
 

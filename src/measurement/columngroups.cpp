@@ -11,7 +11,10 @@
 #include "common/stringids.h"
 #include "common/stringtable.h"
 
+#include <QHash>
+
 #include <array>
+#include <limits>
 
 namespace {
 using Order = std::array<int, ParameterCatalogue::orderPositions>;
@@ -138,6 +141,70 @@ ParameterCatalogue::GroupColumn shownColumn(int group, int entry, const structRe
 constexpr std::array<int, ParameterCatalogue::identificationColumns> identificationHeaders = {
     StringId::date, StringId::time, StringId::object, StringId::test, StringId::function, StringId::measurementCount};
 
+using GroupColumns = std::array<ParameterCatalogue::GroupColumn, ParameterCatalogue::orderPositions>;
+
+struct ShownColumns {
+    GroupColumns columns;
+    int count = 0;
+};
+
+ShownColumns computeShownColumns(int group, const structRecordIndexType& record, int sessionKind,
+                                 const CatalogueOptions& options)
+{
+    ShownColumns shown;
+    for (const int entry : orderRow(record.nFunction, options.oldFirmware)) {
+        const ParameterCatalogue::GroupColumn column = shownColumn(group, entry, record, sessionKind, options);
+        if (column.kind != ParameterCatalogue::GroupColumn::None)
+            shown.columns[size_t(shown.count++)] = column;
+    }
+    return shown;
+}
+
+// Every choice of the options in a few bits, below the given value.
+quint64 withOptions(quint64 value, const CatalogueOptions& options)
+{
+    const quint64 bits = quint64(options.oldFirmware) | quint64(options.useESNames) << 1
+        | quint64(options.sPlugInUse) << 2 | quint64(options.unitsAreMetric) << 3 | quint64(options.wireVocabulary) << 4
+        | quint64(options.rhoUnits & 0xFF) << 5;
+    return value << 13 | bits;
+}
+
+bool fitsKey(int function, int small)
+{
+    return function >= 0 && small >= 0 && small <= 0xFF;
+}
+
+// The shown columns depend on the function, never on the rest of the record, and are asked for
+// in every row of every table a store writes; each set is worked out once.
+ShownColumns shownColumns(int group, const structRecordIndexType& record, int sessionKind,
+                          const CatalogueOptions& options)
+{
+    if (!fitsKey(record.nFunction, sessionKind) || group < 0 || group > 0xFF || options.rhoUnits < 0
+        || options.rhoUnits > 0xFF)
+        return computeShownColumns(group, record, sessionKind, options);
+    const quint64 key =
+        withOptions(quint64(quint32(record.nFunction)) << 16 | quint64(sessionKind) << 8 | quint64(group), options);
+    thread_local QHash<quint64, ShownColumns> known;
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    return *known.insert(key, computeShownColumns(group, record, sessionKind, options));
+}
+
+QString channelColumnLabel(int channel, const structRecordIndexType& record, const CatalogueOptions& options)
+{
+    using namespace ParameterCatalogue;
+    const int function = record.nFunction;
+    const int unit = channelUnitId(function, channel, options);
+    QString label = loadString(displayLabelId(channelLabelId(function, channel, options), options)) + QLatin1Char(' ')
+        + (unit ? loadString(unit) : QString());
+    const bool hasValue =
+        channel >= 0 && channel < structRecordIndexType::channelCount && record.nValueStatus[channel] != 2;
+    const QString acDc = acDcText(record, channel, options);
+    if (hasValue && !acDc.isEmpty())
+        label += QLatin1Char(' ') + acDc;
+    return label;
+}
+
 } // namespace
 
 namespace ParameterCatalogue {
@@ -151,28 +218,14 @@ int columnOrderEntry(int function, bool oldFirmware, int position)
 
 int groupColumnCount(int group, const structRecordIndexType& record, int sessionKind, const CatalogueOptions& options)
 {
-    int count = 0;
-    if (group == IdentificationGroup) {
-        for (int column = 0; column < identificationColumns; ++column)
-            count += identificationShown(column, sessionKind) ? 1 : 0;
-        return count;
-    }
-    for (int channel = 0; channel < shownChannels; ++channel)
-        count += channelShown(group, channel, record, sessionKind, options) ? 1 : 0;
-    return count;
+    return shownColumns(group, record, sessionKind, options).count;
 }
 
 GroupColumn groupColumnAt(int group, int n, const structRecordIndexType& record, int sessionKind,
                           const CatalogueOptions& options)
 {
-    if (n < 0)
-        return {};
-    for (const int entry : orderRow(record.nFunction, options.oldFirmware)) {
-        const GroupColumn column = shownColumn(group, entry, record, sessionKind, options);
-        if (column.kind != GroupColumn::None && n-- == 0)
-            return column;
-    }
-    return {};
+    const ShownColumns shown = shownColumns(group, record, sessionKind, options);
+    return n >= 0 && n < shown.count ? shown.columns[size_t(n)] : GroupColumn{};
 }
 
 QString groupColumnLabel(const GroupColumn& column, const structRecordIndexType& record,
@@ -184,16 +237,22 @@ QString groupColumnLabel(const GroupColumn& column, const structRecordIndexType&
             : QString();
     if (column.kind != GroupColumn::Channel)
         return {};
-    const int function = record.nFunction;
-    const int unit = channelUnitId(function, column.index, options);
-    QString label = loadString(displayLabelId(channelLabelId(function, column.index, options), options))
-        + QLatin1Char(' ') + (unit ? loadString(unit) : QString());
-    const bool hasValue = column.index >= 0 && column.index < structRecordIndexType::channelCount
-        && record.nValueStatus[column.index] != 2;
-    const QString acDc = acDcText(record, column.index, options);
-    if (hasValue && !acDc.isEmpty())
-        label += QLatin1Char(' ') + acDc;
-    return label;
+    const int channel = column.index;
+    if (!fitsKey(record.nFunction, channel) || channel >= structRecordIndexType::channelCount || options.rhoUnits < 0
+        || options.rhoUnits > 0xFF)
+        return channelColumnLabel(channel, record, options);
+    // A header depends on the record only through its function and the channel's value kind; a
+    // store writes the same few for each of its sessions.
+    const auto c = size_t(channel);
+    const quint64 key =
+        withOptions(quint64(quint32(record.nFunction)) << 16 | quint64(channel) << 8
+                        | quint64(textLanguage() == TextLanguage::English) << 2
+                        | quint64(record.nValueStatus[c] != 2) << 1 | quint64(record.bValueIsAC[c] != 0),
+                    options);
+    thread_local QHash<quint64, QString> known;
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    return *known.insert(key, channelColumnLabel(channel, record, options));
 }
 
 QString groupColumnText(const GroupColumn& column, const structRecordIndexType& record,
