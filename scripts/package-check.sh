@@ -37,10 +37,19 @@ for size in 16x16 32x32 48x48 64x64 128x128 256x256; do
 done
 test -s "$share/icons/hicolor/scalable/apps/brevanta-control-panel.svg"
 
-for program in brevanta-control-panel brevanta-cli brevanta-simulator; do
+for program in brevanta-control-panel brevanta-cli brevanta-cli-report brevanta-simulator; do
   test -x "$root/install/usr/bin/$program"
 done
 help=$(env -u LD_LIBRARY_PATH "$root/install/usr/bin/brevanta-cli" --language en --help)
 echo "$help" | head -n 3
 env -u LD_LIBRARY_PATH "$root/install/usr/bin/brevanta-cli" --language it --help >/dev/null
+# The report runs in the program installed beside brevanta-cli: a missing file is its refusal,
+# not the message that the report program is missing.
+set +e
+said=$(env -u LD_LIBRARY_PATH HOME="$root" XDG_CONFIG_HOME="$root/config" "$root/install/usr/bin/brevanta-cli" --language en report "$root/none.icp" --pdf "$root/none.pdf" 2>&1)
+code=$?
+set -e
+echo "$said"
+test "$code" = 3
+echo "$said" | grep -q "no such file"
 echo "package checked"

@@ -545,6 +545,7 @@ inline constexpr int cliReportNeedsPdf = 5339;
 inline constexpr int reportWrittenAt = 5340;
 inline constexpr int reportDatabaseTitle = 5341;
 inline constexpr int reportNoSessions = 5342;
+inline constexpr int reportProgramMissing = 5343;
 
 // The configuration form: its fields and the items of its setting slots.
 inline constexpr int buzzerLabel = 1408;

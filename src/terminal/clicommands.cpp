@@ -8,6 +8,7 @@
 #include "terminal/cliarguments.h"
 #include "terminal/clinumbers.h"
 #include "terminal/clisession.h"
+#include "terminal/reportprogram.h"
 #include "terminal/terminalprompts.h"
 
 #include <QElapsedTimer>
@@ -131,7 +132,7 @@ int exitCodeFor(OperationResult result)
     }
 }
 
-int run(const CliArguments& arguments, CliSession& session, QTextStream& out)
+int run(const CliArguments& arguments, CliSession& session, QTextStream& out, ReportCommand report)
 {
     // Before anything is opened: a usage error costs no connection and sends nothing.
     const QString problem = usageProblem(arguments);
@@ -149,8 +150,12 @@ int run(const CliArguments& arguments, CliSession& session, QTextStream& out)
             return sessions(arguments, session, out);
         if (command == QLatin1String("analyse"))
             return analyse(arguments, session, out);
-        if (command == QLatin1String("report"))
-            return report(arguments, session, out);
+        if (command == QLatin1String("report")) {
+            if (report)
+                return report(arguments, session, out);
+            ShowMessage(loadString(StringId::reportProgramMissing).arg(reportProgramPath()));
+            return exitFailed;
+        }
         return store(arguments, session, out);
     }
     if (!session.connect())

@@ -23,9 +23,13 @@ inline constexpr int exitFailed = 3;
 // An operation's result as an exit code.
 int exitCodeFor(OperationResult result);
 
+// The report command, which paints: only brevanta-cli-report, linked with Qt Gui, has one.
+using ReportCommand = int (*)(const CliArguments& arguments, CliSession& session, QTextStream& out);
+
 // Checks the subcommand's words and options first (see usageProblem), then runs it. The
-// subcommands below take their words as checked.
-int run(const CliArguments& arguments, CliSession& session, QTextStream& out);
+// subcommands below take their words as checked. Without a report command the report fails,
+// told as the report program missing (brevanta-cli runs here only when it could not start it).
+int run(const CliArguments& arguments, CliSession& session, QTextStream& out, ReportCommand report = nullptr);
 
 // What is wrong with the subcommand's words and options, as a sentence; empty when nothing.
 // Answered from the command line alone, without the tester.
@@ -55,8 +59,6 @@ int ports(QTextStream& out);
 int sessions(const CliArguments& arguments, CliSession& session, QTextStream& out);
 int store(const CliArguments& arguments, CliSession& session, QTextStream& out);
 int analyse(const CliArguments& arguments, CliSession& session, QTextStream& out);
-// Needs a Qt Gui application (it paints the report).
-int report(const CliArguments& arguments, CliSession& session, QTextStream& out);
 
 // Those that talk to the tester (connected by run).
 int identify(CliSession& session, QTextStream& out);

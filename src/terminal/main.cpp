@@ -1,63 +1,16 @@
-#include "common/distribution.h"
-#include "common/languagechoice.h"
-#include "common/stringids.h"
-#include "common/stringtable.h"
-#include "graphs/paintingapplication.h"
 #include "terminal/cliarguments.h"
-#include "terminal/clicommands.h"
-#include "terminal/clisession.h"
-#include "terminal/terminalprompts.h"
+#include "terminal/reportprogram.h"
+#include "terminal/terminalprogram.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QTextStream>
-
-#include <clocale>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // Standard error carries the program's own texts in the run's language; Qt's notes to
-    // developers stay out of it unless QT_LOGGING_RULES asks for them.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
-    // Only the report paints; every other command runs on a plain core application. The words
-    // are taken before the application is made: a Qt Gui one would take "-session" and others
-    // of its own out of them.
-    QStringList given;
-    for (int i = 0; i < argc; ++i)
-        given << QString::fromLocal8Bit(argv[i]);
-    const std::unique_ptr<QCoreApplication> application = cliCommandOf(given) == QLatin1String("report")
-        ? makePaintingApplication(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    // Chosen before any text is made; the parser below checks the switch's value.
-    QStringList withoutLanguage = given;
-    LanguageChoice::apply(LanguageChoice::takeArgument(withoutLanguage));
-    QCoreApplication::setOrganizationName(loadString(StringId::companyName));
-    QCoreApplication::setApplicationName(loadString(StringId::applicationName));
-    // The distribution's vocabulary and questions, fixed for the run as the desktop program does.
-    loadDistributionFlag();
-
-    const CliArguments arguments = parseCliArguments(given);
-    if (arguments.showHelp || arguments.usageError) {
-        QTextStream(arguments.usageError ? stderr : stdout) << arguments.message;
-        return arguments.usageError ? CliCommands::exitRefused : CliCommands::exitDone;
-    }
-    TerminalPrompts prompts;
-    prompts.setPolicy(arguments.policy);
-    prompts.setQuiet(arguments.quiet);
-    setUserPrompts(&prompts);
-
-    QTextStream out(stdout);
-    int code = CliCommands::exitFailed;
-    {
-        CliSession session(arguments);
-        code = CliCommands::run(arguments, session, out);
-        out.flush();
-    }
-    // Every command that did not succeed says why; this is the last word when nothing else did.
-    if (code != CliCommands::exitDone && !prompts.hasSaidAnything())
-        prompts.say(loadString(code == CliCommands::exitRefused ? StringId::cliCancelled : StringId::cliCommandFailed));
-    setUserPrompts(nullptr);
-    return code;
+    const QStringList given = takeTerminalWords(argc, argv);
+    // The report paints, so brevanta-cli-report runs it; this program stays on Qt Core and starts
+    // as fast as one. When that program cannot be started, the run below says so.
+    if (cliCommandOf(given) == QLatin1String("report"))
+        execReportProgram(argv);
+    QCoreApplication application(argc, argv);
+    return runTerminalProgram(given, nullptr);
 }

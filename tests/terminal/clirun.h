@@ -38,9 +38,9 @@ protected:
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home.path());
         if (wrapper.isEmpty())
-            process.start(QStringLiteral(BREVANTA_CLI), arguments);
+            process.start(program, arguments);
         else
-            process.start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral(BREVANTA_CLI)} + arguments);
+            process.start(wrapper.first(), wrapper.mid(1) + QStringList{program} + arguments);
     }
     CliRun finish(QProcess& process, const QStringList& arguments)
     {
@@ -51,4 +51,6 @@ protected:
     QString file(const QString& name) const { return home.filePath(name); }
 
     QTemporaryDir home;
+    // The program run: brevanta-cli as built, or a copy or link of it.
+    QString program = QStringLiteral(BREVANTA_CLI);
 };

@@ -1,4 +1,4 @@
-#include "terminal/clicommands.h"
+#include "terminalreport/reportcommand.h"
 
 #include "common/messages.h"
 #include "common/stringids.h"
@@ -12,6 +12,7 @@
 #include "storage/csessionheader.h"
 #include "storage/sessiondatabasereader.h"
 #include "terminal/cliarguments.h"
+#include "terminal/clicommands.h"
 #include "terminal/clisession.h"
 
 #include <QFile>
