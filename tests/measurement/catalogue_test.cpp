@@ -7,6 +7,7 @@
 #include "measurement/parametercatalogue.h"
 #include "measurement/structrecordindextype.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QStringList>
@@ -370,6 +371,47 @@ TEST(ColumnGroups, IdentificationColumnsAndLabels)
     EXPECT_EQ(groupColumnLabel({GroupColumn::Identification, 0}, record, newer()), loadString(1943));
     EXPECT_EQ(groupColumnLabel({GroupColumn::Identification, 5}, record, newer()), loadString(1325));
     EXPECT_TRUE(groupColumnLabel({}, record, newer()).isEmpty());
+}
+
+// A header asked for again, in the other language, with the value kind changed or under other
+// options, is that one's own and not the one given before.
+TEST(ColumnGroups, ChannelLabelsFollowLanguageValueKindAndOptions)
+{
+    const TextLanguage before = textLanguage();
+    structRecordIndexType record = recordOf(14);
+    CatalogueOptions feet = newer();
+    feet.unitsAreMetric = false;
+    feet.useESNames = false;
+    struct Case {
+        TextLanguage language;
+        int status;
+        quint8 ac;
+        CatalogueOptions options;
+    };
+    const Case cases[] = {
+        {TextLanguage::Italian, 1, 1, newer()}, {TextLanguage::English, 1, 1, newer()},
+        {TextLanguage::English, 1, 0, newer()}, {TextLanguage::English, 2, 0, newer()},
+        {TextLanguage::Italian, 1, 0, newer()}, {TextLanguage::Italian, 1, 0, feet},
+        {TextLanguage::English, 1, 1, feet},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            setTextLanguage(c.language);
+            for (int channel = 0; channel < structRecordIndexType::channelCount; ++channel) {
+                const auto i = size_t(channel);
+                record.nValueStatus[i] = c.status;
+                record.bValueIsAC[i] = c.ac;
+                const int label = channelLabelId(record.nFunction, channel, c.options);
+                const int unit = channelUnitId(record.nFunction, channel, c.options);
+                QString expected = loadString(displayLabelId(label, c.options)) + u' ' + loadString(unit);
+                if (c.status != 2 && (unit == UnitId::volt || unit == UnitId::ampere))
+                    expected += u' ' + loadString(c.ac ? StringId::alternating : StringId::direct);
+                EXPECT_EQ(groupColumnLabel({GroupColumn::Channel, channel}, record, c.options), expected)
+                    << "pass " << pass << ", channel " << channel << ", status " << c.status << ", ac " << int(c.ac);
+            }
+        }
+    }
+    setTextLanguage(before);
 }
 
 TEST(ColumnGroups, CellTextsComeFromTheRecordingList)
