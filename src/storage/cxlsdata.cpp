@@ -122,7 +122,7 @@ void CXLSData::setCell(std::variant<QString, double> value, Emphasis emphasis)
 {
     if (sheets_.isEmpty())
         newSheet(QString());
-    sheets_.last().cells[Sheet::key(row_, column_)] = Cell{std::move(value), emphasis};
+    sheets_.last().cells.set(Sheet::key(row_, column_), Cell{std::move(value), emphasis});
 }
 
 void CXLSData::writeText(const QString& text, bool labelEmphasis, bool secondEmphasis)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "storage/sheetcells.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-#include <map>
 #include <variant>
 
 // The spreadsheet writer. The workbook lives in memory while sessions are written, so sheets can
@@ -25,7 +26,7 @@ public:
 
     struct Sheet {
         QString name;
-        std::map<int, Cell> cells;      // key: (row << 8) | column, both from 1
+        SheetCells<Cell> cells;         // key: (row << 8) | column, both from 1
         QMap<int, double> columnWidths; // set when the sheet was fitted
         static int key(int row, int column) { return (row << 8) | column; }
     };

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Prints every sheet as "name" then one line per row: the cells as repr(value), empty ones as "".
@@ -147,6 +150,39 @@ TEST_F(SpreadsheetTest, CursorStopsAtTheLastColumnSoTheNextValueOverwritesIt)
     const auto& cells = sheet.sheets().last().cells;
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(std::get<QString>(cells.begin()->second.value), QStringLiteral("second"));
+}
+
+TEST_F(SpreadsheetTest, CellsWrittenAgainOrLeftwardsKeepOnePerPlaceInRowOrder)
+{
+    sheet.writeText(QStringLiteral("a1"));
+    sheet.writeText(QStringLiteral("b1"));
+    sheet.writeText(QStringLiteral("c1"));
+    sheet.skipCells(-2);
+    sheet.writeText(QStringLiteral("b1 again"));
+    sheet.nextRow();
+    sheet.skipCells(3);
+    sheet.writeDouble(4.0);
+    sheet.skipCells(-4);
+    sheet.writeText(QStringLiteral("a2"));
+    sheet.skipCells(1);
+    sheet.writeText(QStringLiteral("c2"));
+    sheet.skipCells(-3);
+    sheet.writeText(QStringLiteral("a2 again"));
+    const std::vector<std::pair<int, QString>> expected = {
+        {CXLSData::Sheet::key(1, 1), "a1"}, {CXLSData::Sheet::key(1, 2), "b1 again"},
+        {CXLSData::Sheet::key(1, 3), "c1"}, {CXLSData::Sheet::key(2, 1), "a2 again"},
+        {CXLSData::Sheet::key(2, 3), "c2"}, {CXLSData::Sheet::key(2, 4), "4"},
+    };
+    std::vector<std::pair<int, QString>> held;
+    for (const auto& [key, cell] : sheet.sheets().last().cells) {
+        const auto* text = std::get_if<QString>(&cell.value);
+        held.emplace_back(key, text ? *text : QString::number(std::get<double>(cell.value)));
+    }
+    EXPECT_EQ(held, expected);
+    const auto& cells = sheet.sheets().last().cells;
+    EXPECT_EQ(cells.find(CXLSData::Sheet::key(2, 2)), cells.end());
+    ASSERT_NE(cells.find(CXLSData::Sheet::key(2, 3)), cells.end());
+    EXPECT_EQ(std::get<QString>(cells.find(CXLSData::Sheet::key(2, 3))->second.value), QStringLiteral("c2"));
 }
 
 TEST_F(SpreadsheetTest, SameTitleTwiceIsNumbered)
