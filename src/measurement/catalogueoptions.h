@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
+#include <utility>
+
 class CInstConfig;
 
 // The configuration choices that change labels, units and resolutions of the parameter
@@ -14,4 +18,8 @@ struct CatalogueOptions {
 
     // The configuration's choices, with the vocabulary of the process's distribution flag.
     static CatalogueOptions of(const CInstConfig& config);
+
+    // A key for tables of what is worked out once per set of choices: every choice, up to 27 bits
+    // of the table's own small fields and two whole numbers (a function and a channel, say).
+    std::pair<quint64, quint64> tableKey(quint32 small, int first, int second) const;
 };

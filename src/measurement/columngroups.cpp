@@ -14,7 +14,6 @@
 #include <QHash>
 
 #include <array>
-#include <limits>
 
 namespace {
 using Order = std::array<int, ParameterCatalogue::orderPositions>;
@@ -160,31 +159,15 @@ ShownColumns computeShownColumns(int group, const structRecordIndexType& record,
     return shown;
 }
 
-// Every choice of the options in a few bits, below the given value.
-quint64 withOptions(quint64 value, const CatalogueOptions& options)
-{
-    const quint64 bits = quint64(options.oldFirmware) | quint64(options.useESNames) << 1
-        | quint64(options.sPlugInUse) << 2 | quint64(options.unitsAreMetric) << 3 | quint64(options.wireVocabulary) << 4
-        | quint64(options.rhoUnits & 0xFF) << 5;
-    return value << 13 | bits;
-}
-
-bool fitsKey(int function, int small)
-{
-    return function >= 0 && small >= 0 && small <= 0xFF;
-}
-
 // The shown columns depend on the function, never on the rest of the record, and are asked for
 // in every row of every table a store writes; each set is worked out once.
 ShownColumns shownColumns(int group, const structRecordIndexType& record, int sessionKind,
                           const CatalogueOptions& options)
 {
-    if (!fitsKey(record.nFunction, sessionKind) || group < 0 || group > 0xFF || options.rhoUnits < 0
-        || options.rhoUnits > 0xFF)
+    if (group < 0 || group > 0xFF)
         return computeShownColumns(group, record, sessionKind, options);
-    const quint64 key =
-        withOptions(quint64(quint32(record.nFunction)) << 16 | quint64(sessionKind) << 8 | quint64(group), options);
-    thread_local QHash<quint64, ShownColumns> known;
+    thread_local QHash<std::pair<quint64, quint64>, ShownColumns> known;
+    const auto key = options.tableKey(quint32(group), record.nFunction, sessionKind);
     if (const auto found = known.constFind(key); found != known.cend())
         return *found;
     return *known.insert(key, computeShownColumns(group, record, sessionKind, options));
@@ -238,18 +221,15 @@ QString groupColumnLabel(const GroupColumn& column, const structRecordIndexType&
     if (column.kind != GroupColumn::Channel)
         return {};
     const int channel = column.index;
-    if (!fitsKey(record.nFunction, channel) || channel >= structRecordIndexType::channelCount || options.rhoUnits < 0
-        || options.rhoUnits > 0xFF)
+    if (channel < 0 || channel >= structRecordIndexType::channelCount)
         return channelColumnLabel(channel, record, options);
     // A header depends on the record only through its function and the channel's value kind; a
     // store writes the same few for each of its sessions.
     const auto c = size_t(channel);
-    const quint64 key =
-        withOptions(quint64(quint32(record.nFunction)) << 16 | quint64(channel) << 8
-                        | quint64(textLanguage() == TextLanguage::English) << 2
-                        | quint64(record.nValueStatus[c] != 2) << 1 | quint64(record.bValueIsAC[c] != 0),
-                    options);
-    thread_local QHash<quint64, QString> known;
+    const quint32 small = quint32(textLanguage() == TextLanguage::English) << 2
+        | quint32(record.nValueStatus[c] != 2) << 1 | quint32(record.bValueIsAC[c] != 0);
+    thread_local QHash<std::pair<quint64, quint64>, QString> known;
+    const auto key = options.tableKey(small, record.nFunction, channel);
     if (const auto found = known.constFind(key); found != known.cend())
         return *found;
     return *known.insert(key, channelColumnLabel(channel, record, options));

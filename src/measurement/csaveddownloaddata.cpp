@@ -10,6 +10,8 @@
 #include "measurement/parametercatalogue.h"
 #include "measurement/stepvoltageprofile.h"
 
+#include <QHash>
+
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -68,6 +70,23 @@ QString describedValue(const structRecordIndexType& entry, int channel, const Ca
         return QLatin1Char(' ') + loadString(StringId::overflow);
     const double value = ParameterCatalogue::toDisplayUnits(entry, channel, options);
     return FormatScaled(value, 6).replace(QLatin1Char(','), QStringLiteral("\\1"));
+}
+
+// "iParm=<key>,<label> (<unit>)," of a channel: the same for every record of its function under
+// the same options and language, so a store's descriptions take it from a table.
+QString describedChannel(int function, int channel, int parameter, const CatalogueOptions& options)
+{
+    thread_local QHash<std::pair<quint64, quint64>, QString> known;
+    const auto key = options.tableKey(quint32(textLanguage() == TextLanguage::English), function, channel);
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    QString text = QLatin1String("iParm=")
+        + ParameterCatalogue::parameterKey(ParameterCatalogue::exportLabelId(function, parameter)) + QLatin1Char(',')
+        + loadString(ParameterCatalogue::displayLabelId(parameter, options));
+    if (const int unit = ParameterCatalogue::channelUnitId(function, channel, options); unit != 0)
+        text += QLatin1String(" (") + loadString(unit) + QLatin1Char(')');
+    text += QLatin1Char(',');
+    return *known.insert(key, text);
 }
 
 } // namespace
@@ -388,14 +407,7 @@ void CSavedDownloadData::describe(QString& text, const structRecordIndexType& en
             const int parameter = ParameterCatalogue::channelLabelId(entry.nFunction, channel, options);
             if (parameter == 0)
                 continue;
-            text.append(QLatin1String("iParm="));
-            text.append(
-                ParameterCatalogue::parameterKey(ParameterCatalogue::exportLabelId(entry.nFunction, parameter)));
-            text.append(QLatin1Char(','));
-            text.append(loadString(ParameterCatalogue::displayLabelId(parameter, options)));
-            if (const int unit = ParameterCatalogue::channelUnitId(entry.nFunction, channel, options); unit != 0)
-                text.append(QLatin1String(" (")).append(loadString(unit)).append(QLatin1Char(')'));
-            text.append(QLatin1Char(','));
+            text.append(describedChannel(entry.nFunction, channel, parameter, options));
             text.append(describedValue(entry, channel, options));
             text.append(QLatin1Char(';'));
         }
