@@ -1,4 +1,5 @@
 #include "fuzzsupport.h"
+#include "memoryvfs.h"
 #include "sqlitearena.h"
 #include "storage/crecordingsession.h"
 #include "storage/sessiondatabaseschema.h"
@@ -59,23 +60,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     store.header().SessionNumber = 7;
     check(store.addChannelRecord(channel(1, {1, 2, 3})) && store.closeDatabase());
     starts[1] = fileBytes(path);
+    // From here SQLite's files are in memory; the file on disk stays for the program's own check
+    // that the database is there.
+    check(MemoryVfs::install());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzReader input(data, size);
-    QByteArray bytes = starts[input.byte() & 1];
+    const QByteArray& start = starts[input.byte() & 1];
+    const QString path = databasePath();
+    std::vector<unsigned char>& bytes =
+        MemoryVfs::only(path.toStdString(), start.constData(), std::size_t(start.size()));
     while (!input.empty()) {
         const std::uint16_t place = input.word();
         if (place == 0xFFFF)
             break;
-        bytes[place % bytes.size()] = char(input.byte());
-    }
-    const QString path = databasePath();
-    {
-        QFile file(path);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+        bytes[place % bytes.size()] = input.byte();
     }
 
     CRecordingSession store;

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "fuzzsupport.h"
+
 #include <sqlite3.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,9 @@
 // arena, reused at once. Under the address sanitizer every block SQLite takes (thousands for each
 // schema it reads) would be new memory held back in quarantine, costing more than the input. The
 // program's code and its buffers keep the sanitizer's allocator; SQLite is not instrumented.
-// Blocks beyond the arena come from malloc. Call before the first database is opened.
+// Blocks beyond the arena come from malloc. Call before the first database is opened. Not
+// instrumented for coverage: SQLite calls it thousands of times an input.
+
 namespace SqliteArena {
 
 constexpr std::size_t header = 16; // keeps every block 16-byte aligned, holds the class
@@ -25,9 +28,9 @@ struct Free {
 
 alignas(16) inline unsigned char arena[arenaSize];
 inline std::size_t used = 0;
-inline std::array<Free*, classCount> freeLists{};
+inline Free* freeLists[classCount]{};
 
-constexpr int classOf(std::size_t size)
+BV_NOT_COVERED constexpr int classOf(std::size_t size)
 {
     int kind = 0;
     while ((std::size_t(1) << (kind + smallestClass)) < size + header)
@@ -35,29 +38,29 @@ constexpr int classOf(std::size_t size)
     return kind;
 }
 
-constexpr std::size_t blockSize(int kind)
+BV_NOT_COVERED constexpr std::size_t blockSize(int kind)
 {
     return std::size_t(1) << (kind + smallestClass);
 }
 
-inline int& kindOf(void* memory)
+BV_NOT_COVERED inline int& kindOf(void* memory)
 {
     return *reinterpret_cast<int*>(static_cast<unsigned char*>(memory) - header);
 }
 
-inline bool inArena(const void* memory)
+BV_NOT_COVERED inline bool inArena(const void* memory)
 {
     const auto* byte = static_cast<const unsigned char*>(memory);
     return byte >= arena && byte < arena + arenaSize;
 }
 
-inline void* take(int size)
+BV_NOT_COVERED inline void* take(int size)
 {
     const int kind = classOf(std::size_t(size));
     if (kind >= classCount)
         return nullptr;
-    if (Free* block = freeLists[std::size_t(kind)]) {
-        freeLists[std::size_t(kind)] = block->next;
+    if (Free* block = freeLists[kind]) {
+        freeLists[kind] = block->next;
         return block;
     }
     if (used + blockSize(kind) > arenaSize) {
@@ -73,7 +76,7 @@ inline void* take(int size)
     return block;
 }
 
-inline void give(void* memory)
+BV_NOT_COVERED inline void give(void* memory)
 {
     if (!inArena(memory)) {
         std::free(static_cast<unsigned char*>(memory) - header);
@@ -85,12 +88,12 @@ inline void give(void* memory)
     freeLists[kind] = block;
 }
 
-inline int sizeOf(void* memory)
+BV_NOT_COVERED inline int sizeOf(void* memory)
 {
     return int(blockSize(kindOf(memory)) - header);
 }
 
-inline void* resize(void* memory, int size)
+BV_NOT_COVERED inline void* resize(void* memory, int size)
 {
     if (std::size_t(size) + header <= blockSize(kindOf(memory)))
         return memory;
@@ -102,16 +105,26 @@ inline void* resize(void* memory, int size)
     return larger;
 }
 
-inline int roundUp(int size)
+BV_NOT_COVERED inline int roundUp(int size)
 {
     return int(blockSize(classOf(std::size_t(size))) - header);
 }
 
 inline bool install()
 {
-    static const sqlite3_mem_methods methods{
-        take, give, resize, sizeOf, roundUp, [](void*) { return SQLITE_OK; }, [](void*) {}, nullptr};
-    return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    static const sqlite3_mem_methods methods{take,
+                                             give,
+                                             resize,
+                                             sizeOf,
+                                             roundUp,
+                                             [](void*) BV_NOT_COVERED { return SQLITE_OK; },
+                                             [](void*) BV_NOT_COVERED {},
+                                             nullptr};
+    // No count of the memory in use (a lock for every block), no locks around connections: the
+    // fuzzer has one thread.
+    return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK
+        && sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK
+        && sqlite3_config(SQLITE_CONFIG_MULTITHREAD) == SQLITE_OK;
 }
 
 } // namespace SqliteArena

@@ -20,6 +20,10 @@ inline void prepareFuzzProcess()
         qputenv("TZ", ":/etc/localtime");
 }
 
+// The fuzzer's own machinery under the program (an allocator, files in memory) is left out of the
+// coverage: its branches are no part of what an input reaches, and it runs many times an input.
+#define BV_NOT_COVERED __attribute__((no_sanitize("coverage")))
+
 // A broken invariant is a finding.
 inline void check(bool condition)
 {

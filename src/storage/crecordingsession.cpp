@@ -249,6 +249,8 @@ bool CRecordingSession::copyTemplate(const QString& target) const
 bool CRecordingSession::loadLastSession()
 {
     QSqlQuery query(connection_->database());
+    // One row is read once: a scrollable query would set aside a cache of 128 rows of every column.
+    query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT rowid, * FROM Sessions ORDER BY rowid DESC LIMIT 1")))
         return false;
     header_ = CSessionHeader{};
