@@ -160,13 +160,17 @@ ShownColumns computeShownColumns(int group, const structRecordIndexType& record,
 }
 
 // The shown columns depend on the function, never on the rest of the record, and are asked for
-// in every row of every table a store writes; each set is worked out once.
-ShownColumns shownColumns(int group, const structRecordIndexType& record, int sessionKind,
-                          const CatalogueOptions& options)
+// in every row of every table a store writes; each set is worked out once. The answer holds
+// until the next call.
+const ShownColumns& shownColumns(int group, const structRecordIndexType& record, int sessionKind,
+                                 const CatalogueOptions& options)
 {
-    if (group < 0 || group > 0xFF)
-        return computeShownColumns(group, record, sessionKind, options);
     thread_local QHash<std::pair<quint64, quint64>, ShownColumns> known;
+    thread_local ShownColumns unkept;
+    if (group < 0 || group > 0xFF) {
+        unkept = computeShownColumns(group, record, sessionKind, options);
+        return unkept;
+    }
     const auto key = options.tableKey(quint32(group), record.nFunction, sessionKind);
     if (const auto found = known.constFind(key); found != known.cend())
         return *found;
@@ -207,7 +211,7 @@ int groupColumnCount(int group, const structRecordIndexType& record, int session
 GroupColumn groupColumnAt(int group, int n, const structRecordIndexType& record, int sessionKind,
                           const CatalogueOptions& options)
 {
-    const ShownColumns shown = shownColumns(group, record, sessionKind, options);
+    const ShownColumns& shown = shownColumns(group, record, sessionKind, options);
     return n >= 0 && n < shown.count ? shown.columns[size_t(n)] : GroupColumn{};
 }
 

@@ -1,5 +1,6 @@
 #include "csvtext.h"
 
+#include <QSysInfo>
 #include <QtEndian>
 
 void CsvText::newLine(int n)
@@ -33,6 +34,9 @@ void CsvText::writeText(const QString& text, int skip)
 
 QByteArray CsvText::encoded() const
 {
+    // A little-endian machine holds the text in the file's order already: its bytes are lent.
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(text_.utf16()), text_.size() * 2);
     QByteArray bytes(text_.size() * 2, '\0');
     auto* out = reinterpret_cast<uchar*>(bytes.data());
     for (const QChar c : text_) {

@@ -15,7 +15,8 @@ public:
     bool isEmpty() const { return text_.isEmpty(); }
     void clear() { text_.clear(); }
 
-    // The text as the file holds it: 16-bit units, least significant byte first.
+    // The text as the file holds it: 16-bit units, least significant byte first; it may lend the
+    // table's own bytes, so it is used before the table changes.
     QByteArray encoded() const;
 
 private:
