@@ -12,6 +12,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -70,6 +71,19 @@ QString describedValue(const structRecordIndexType& entry, int channel, const Ca
         return QLatin1Char(' ') + loadString(StringId::overflow);
     const double value = ParameterCatalogue::toDisplayUnits(entry, channel, options);
     return FormatScaled(value, 6).replace(QLatin1Char(','), QStringLiteral("\\1"));
+}
+
+// The archive's version as sessions keep it; every session of an archive has the same, so the
+// last one made is given again.
+QString downloadVersionText(unsigned major, unsigned minor, unsigned build)
+{
+    thread_local std::array<unsigned, 3> lastVersion{};
+    thread_local QString lastText;
+    if (lastText.isNull() || lastVersion != std::array{major, minor, build}) {
+        lastVersion = {major, minor, build};
+        lastText = QString::asprintf("%u.%u.%u", major, minor, build);
+    }
+    return lastText;
 }
 
 // "iParm=<key>,<label> (<unit>)," of a channel: the same for every record of its function under
@@ -290,7 +304,7 @@ bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int f
         }
         finishRecords();
     }
-    clone->setDownloadVersionText(QString::asprintf("%u.%u.%u", versionMajor, versionMinor, versionBuild));
+    clone->setDownloadVersionText(downloadVersionText(versionMajor, versionMinor, versionBuild));
     return true;
 }
 
