@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace testrecords;
@@ -65,6 +66,25 @@ TEST(SavedDownloadData, BlocksTooShortOrEmptyFail)
     EXPECT_EQ(d.session->record(1), nullptr);
     EXPECT_EQ(d.session->configuration().efs, 1);
     EXPECT_EQ(d.session->configuration().downloadVersionText(), "1.5.3");
+}
+
+TEST(SavedDownloadData, EachSessionKeepsTheVersionOfItsArchive)
+{
+    struct Case {
+        unsigned major, minor, build;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 5, 3, "1.5.3"}, {1, 5, 3, "1.5.3"}, {2, 0, 10, "2.0.10"}, {1, 5, 30, "1.5.30"}, {1, 5, 3, "1.5.3"}};
+    const QList<quint16> words = concat({recordWith(1, 1, {{0, 5}})});
+    CInstConfig config;
+    std::vector<std::unique_ptr<CSavedDownloadData>> sessions;
+    for (const Case& c : cases) {
+        sessions.push_back(std::make_unique<CSavedDownloadData>(config));
+        ASSERT_TRUE(sessions.back()->decode(words.constData(), words.size(), 0, 1, c.major, c.minor, c.build));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sessions[i]->configuration().downloadVersionText(), cases[i].text) << i;
 }
 
 TEST(SavedDownloadData, SeriesKindsAndTheirOrder)
