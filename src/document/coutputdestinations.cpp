@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 const QString settings = QString::fromLatin1(SettingsStore::settingsSection);
 const QString instrument = QString::fromLatin1(SettingsStore::instrumentSection);
@@ -28,6 +30,19 @@ QString spreadsheetFilter()
 QString spreadsheetExtension()
 {
     return loadString(StringId::spreadsheetExtension) + QLatin1Char('x');
+}
+
+// The description's closing field; the channels of a store mostly share their x scale, so the
+// last text made is given again for the same scale.
+QString xMultiplierField(double scale)
+{
+    thread_local double lastScale = 0;
+    thread_local QString lastText;
+    if (lastText.isNull() || std::memcmp(&lastScale, &scale, sizeof scale) != 0) {
+        lastScale = scale;
+        lastText = QStringLiteral("XMultiplier=%1;").arg(scale);
+    }
+    return lastText;
 }
 
 bool isSpreadsheetExtension(const QString& suffix)
@@ -449,7 +464,7 @@ bool COutputDestinations::writePairedChannel(const PairedChannelRequest& channel
     record.durationSeconds = channel.durationSeconds;
     record.scale = valueScale;
     record.colour = channel.colour;
-    record.description = channel.description + QStringLiteral("XMultiplier=%1;").arg(xScale);
+    record.description = channel.description + xMultiplierField(xScale);
     const qsizetype pairs = std::min(values.size(), xs.size());
     record.samples.reserve(pairs * 2);
     for (qsizetype i = 0; i < pairs; ++i)

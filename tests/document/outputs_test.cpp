@@ -257,6 +257,11 @@ TEST_F(OutputDestinationsTest, NewDatabaseWithoutDialogTakesTheDetailsAndGoesToT
     channel.xMultiplier = 0.1;
     channel.startTime = QDateTime(QDate(2024, 5, 7), QTime(9, 0), Qt::LocalTime).toSecsSinceEpoch();
     ASSERT_TRUE(outputs.writePairedChannel(channel));
+    // Each channel's description closes with its own x scale, also when the scale changes back.
+    for (const double multiplier : {1.0, 0.1}) {
+        channel.xMultiplier = multiplier;
+        ASSERT_TRUE(outputs.writePairedChannel(channel));
+    }
     outputs.finish(OutputKind::Database, nullptr);
 
     EXPECT_FALSE(outputs.isDatabaseOpen());
@@ -271,9 +276,12 @@ TEST_F(OutputDestinationsTest, NewDatabaseWithoutDialogTakesTheDetailsAndGoesToT
                   + "\\\\" + loadString(1894) + ";LumaplotVersion=4.01.0002;Driver=" + messageBoxTitle()
                   + ";DriverVersion=" + loadString(2097)
                   + ";DriverDownloadVersion=" + host.configuration.downloadVersionText() + ";");
-    EXPECT_EQ(Readback::sqlite(
-                  path, "SELECT NumberOfSamples, SampleMultiplier, ChannelInfo, hex(SamplePoints) FROM ChannelData"),
-              "2|0.001|XMultiplier=0.1;|DC0500007B000000C40900008C000000");
+    EXPECT_EQ(
+        Readback::sqlite(
+            path, "SELECT NumberOfSamples, SampleMultiplier, ChannelInfo, hex(SamplePoints) FROM ChannelData LIMIT 1"),
+        "2|0.001|XMultiplier=0.1;|DC0500007B000000C40900008C000000");
+    EXPECT_EQ(Readback::sqlite(path, "SELECT ChannelInfo FROM ChannelData"),
+              "XMultiplier=0.1;\nXMultiplier=1;\nXMultiplier=0.1;");
 }
 
 TEST_F(OutputDestinationsTest, BatchHandsAllDatabasesToOneViewerStart)
