@@ -55,7 +55,9 @@ TextLanguage choose(const QString& requested, const QString& setting, const QLoc
 
 TextLanguage apply(const QString& requested)
 {
-    const TextLanguage language = choose(requested, SettingsKeys::Language.read(), QLocale::system());
+    // The setting is read only when it counts: reading it loads a string table for its section's name.
+    const TextLanguage language =
+        choose(requested, fromCode(requested) ? QString() : SettingsKeys::Language.read(), QLocale::system());
     setTextLanguage(language);
     if (QCoreApplication* application = QCoreApplication::instance())
         installToolkitTranslation(*application);

@@ -39,15 +39,32 @@ QString unescape(QStringView raw)
 
 std::atomic<TextLanguage> chosenLanguage{TextLanguage::Italian};
 
-QHash<int, QString> readTable(const QString& resource)
+// One language's table: the whole text, decoded once and kept for the program's life, and each
+// entry a view into it (a copy only where an escape is undone), so that loading costs no copy
+// of every text.
+struct Table {
+    QString text;
+    QHash<int, QString> entries;
+};
+
+QString entryText(QStringView raw)
+{
+    if (raw.contains(u'\\'))
+        return unescape(raw);
+    return QString::fromRawData(raw.data(), raw.size());
+}
+
+const Table* readTable(const QString& resource)
 {
     initStringResource();
-    QHash<int, QString> table;
+    auto* table = new Table;
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return table;
-    const QString text = QString::fromUtf8(file.readAll());
-    for (QStringView line : QStringView(text).split(u'\n')) {
+    table->text = QString::fromUtf8(file.readAll());
+    const QStringView text(table->text);
+    table->entries.reserve(text.count(u'\n') + 1);
+    for (QStringView line : text.split(u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty() || line.startsWith(u'#'))
@@ -58,19 +75,20 @@ QHash<int, QString> readTable(const QString& resource)
         bool ok = false;
         const int id = line.left(tab).toInt(&ok);
         if (ok)
-            table.insert(id, unescape(line.mid(tab + 1)));
+            table->entries.insert(id, entryText(line.mid(tab + 1)));
     }
     return table;
 }
 
+// Never freed: texts handed out view the table's text, and may outlive any static of ours.
 const QHash<int, QString>& table(TextLanguage language)
 {
     if (language == TextLanguage::English) {
-        static const QHash<int, QString> english = readTable(QStringLiteral(":/strings/strings_en.tsv"));
-        return english;
+        static const Table* const english = readTable(QStringLiteral(":/strings/strings_en.tsv"));
+        return english->entries;
     }
-    static const QHash<int, QString> italian = readTable(QStringLiteral(":/strings/strings.tsv"));
-    return italian;
+    static const Table* const italian = readTable(QStringLiteral(":/strings/strings.tsv"));
+    return italian->entries;
 }
 
 } // namespace

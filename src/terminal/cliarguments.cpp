@@ -58,21 +58,39 @@ const CommandInfo* findCommand(const QString& name)
     return nullptr;
 }
 
+// The options every command takes, by name; a value name of 0 marks a switch. The names alone
+// find the command, before the language is chosen and any text loaded.
+struct GlobalOption {
+    const char* name;
+    int description;
+    int valueName;
+};
+
+constexpr GlobalOption globalOptionTable[] = {
+    {"port", StringId::cliPortOption, StringId::cliPortValue},
+    {"address", StringId::cliAddressOption, StringId::cliAddressValue},
+    {"baud", StringId::cliBaudOption, StringId::cliBaudValue},
+    {"tcp", StringId::cliTcpOption, StringId::cliTcpValue},
+    {"demo", StringId::cliDemoOption, 0},
+    {"yes", StringId::cliYesOption, 0},
+    {"no", StringId::cliNoOption, 0},
+    {"quiet", StringId::cliQuietOption, 0},
+    {"remember", StringId::cliRememberOption, 0},
+    {"language", StringId::cliLanguageOption, StringId::cliLanguageValue},
+    {"help", StringId::cliHelpOption, 0},
+};
+
 QList<QCommandLineOption> globalOptions()
 {
-    return {
-        {QStringLiteral("port"), loadString(StringId::cliPortOption), loadString(StringId::cliPortValue)},
-        {QStringLiteral("address"), loadString(StringId::cliAddressOption), loadString(StringId::cliAddressValue)},
-        {QStringLiteral("baud"), loadString(StringId::cliBaudOption), loadString(StringId::cliBaudValue)},
-        {QStringLiteral("tcp"), loadString(StringId::cliTcpOption), loadString(StringId::cliTcpValue)},
-        {QStringLiteral("demo"), loadString(StringId::cliDemoOption)},
-        {QStringLiteral("yes"), loadString(StringId::cliYesOption)},
-        {QStringLiteral("no"), loadString(StringId::cliNoOption)},
-        {QStringLiteral("quiet"), loadString(StringId::cliQuietOption)},
-        {QStringLiteral("remember"), loadString(StringId::cliRememberOption)},
-        {QStringLiteral("language"), loadString(StringId::cliLanguageOption), QStringLiteral("it|en")},
-        {{QStringLiteral("h"), QStringLiteral("help")}, loadString(StringId::cliHelpOption)},
-    };
+    QList<QCommandLineOption> options;
+    for (const GlobalOption& option : globalOptionTable) {
+        QStringList names{QString::fromLatin1(option.name)};
+        if (qstrcmp(option.name, "help") == 0)
+            names.prepend(QStringLiteral("h"));
+        options.append(QCommandLineOption(names, loadString(option.description),
+                                          option.valueName != 0 ? loadString(option.valueName) : QString()));
+    }
+    return options;
 }
 
 QCommandLineOption commandOption(const CommandInfo& command, const char* name)
@@ -223,15 +241,26 @@ QString cliOverview()
 
 namespace {
 
+// Whether the argument names one of the global options that take a value.
+bool globalOptionTakesValue(const QString& argument)
+{
+    const QStringView given = QStringView(argument).sliced(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    for (const GlobalOption& option : globalOptionTable) {
+        if (option.valueName != 0 && given == QLatin1String(option.name))
+            return true;
+    }
+    return false;
+}
+
 // The command is the first word that is neither an option nor an option's value.
-QString commandOf(const QStringList& arguments, const QList<QCommandLineOption>& global)
+QString commandOf(const QStringList& arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--"))
             return arguments.value(i + 1);
         if (isOptionArgument(argument)) {
-            if (!argument.contains(u'=') && takesValue(argument, global))
+            if (!argument.contains(u'=') && globalOptionTakesValue(argument))
                 ++i;
             continue;
         }
@@ -244,14 +273,14 @@ QString commandOf(const QStringList& arguments, const QList<QCommandLineOption>&
 
 QString cliCommandOf(const QStringList& arguments)
 {
-    return commandOf(arguments, globalOptions());
+    return commandOf(arguments);
 }
 
 CliArguments parseCliArguments(const QStringList& arguments)
 {
     CliArguments result;
     const QList<QCommandLineOption> global = globalOptions();
-    result.command = commandOf(arguments, global);
+    result.command = commandOf(arguments);
     const CommandInfo* info = findCommand(result.command);
 
     QCommandLineParser parser;
