@@ -1,9 +1,9 @@
-// Listing and storing the sessions of the simulator's full memory (1024 sessions) with brevanta-cli,
-// whole processes as a user runs them, each against what the same work costs done plainly in the
-// same run: the start of a bare Qt Core program plus a C walk of the archive, and for each store the
-// same rows inserted with sqlite3 in one transaction, the same cells written with libxlsxwriter, or
-// the same bytes written and synced. Then the stores run in this process at 1 to 4000 sessions,
-// where the cost of each added session must stay flat.
+// brevanta-cli's start against a bare Qt Core program's, then listing and storing the sessions of
+// the simulator's full memory (1024 sessions) with brevanta-cli, whole processes as a user runs them, each against what
+// the same work costs done plainly in the same run: the start of a bare Qt Core program plus a C walk of the archive,
+// and for each store the same rows inserted with sqlite3 in one transaction, the same cells written with libxlsxwriter,
+// or the same bytes written and synced. Then the stores run in this process at 1 to 4000 sessions, where the cost of
+// each added session must stay flat.
 #include "baselinereport.h"
 #include "fullmemoryarchive.h"
 #include "plainarchiveparse.h"
@@ -126,6 +126,18 @@ void BareQtStart(benchmark::State& state)
     for (auto _ : state) {
         if (runProgram({BARE_QT_PROGRAM}) != 0) {
             state.SkipWithError("the bare Qt Core program did not run");
+            return;
+        }
+    }
+}
+
+// brevanta-cli's start and end with nothing to do but its help: the language, the settings and
+// the command line on a Qt Core application, without Qt Gui.
+void CliStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (runCli({QStringLiteral("--help")}) != 0) {
+            state.SkipWithError("brevanta-cli did not start");
             return;
         }
     }
@@ -460,6 +472,7 @@ void growing(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(BareQtStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(CliStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(CliSessions)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainDatabaseInsert)->Unit(benchmark::kMillisecond);
@@ -508,7 +521,8 @@ int main(int argc, char** argv)
     };
     const int code = runWithBaselineReport(
         argc, argv, {},
-        {{"CliSessions", plainStart, 10},
+        {{"CliStart", {"BareQtStart"}, 3},
+         {"CliSessions", plainStart, 10},
          {"CliStoreDatabase", with("PlainDatabaseInsert"), 2},
          {"CliStoreSpreadsheet", with("PlainWorkbook"), 1.5},
          {"CliStoreCsv", with("PlainCsvWrite"), 3}},
