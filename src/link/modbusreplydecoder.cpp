@@ -41,22 +41,20 @@ void ModbusReplyDecoder::clearFlags()
     replyStarted_ = replyValid_ = frameError_ = false;
 }
 
-bool ModbusReplyDecoder::readPair(CBasePortCom& port, quint8& value)
+bool ModbusReplyDecoder::readPair(RingCursor& cursor, quint8& value)
 {
     value = 0;
     quint8 collected[2] = {0, 0};
     int count = 0;
-    while (count < 2 && !port.isEmpty()) {
-        const quint32 index = port.getReadIndex();
-        const quint8 c = port.byteAt(index);
-        port.setReadIndex(index + 1);
+    while (count < 2 && !cursor.empty()) {
+        const quint8 c = cursor.take();
         if (c == carriageReturn) {
-            if (port.isEmpty()) {
+            if (cursor.empty()) {
                 endOfFrame_ = true;
                 break;
             }
             // Stop in front of the line feed that follows; anything else breaks the frame.
-            if (port.byteAt(index + 1) != lineFeed) {
+            if (cursor.ring[cursor.read] != lineFeed) {
                 frameError_ = true;
                 break;
             }
@@ -85,27 +83,29 @@ bool ModbusReplyDecoder::readPair(CBasePortCom& port, quint8& value)
 
 void ModbusReplyDecoder::readFrame(CBasePortCom& port)
 {
+    RingCursor cursor{port.getRing(), port.getRingSize(), port.getReadIndex(), port.getWriteIndex()};
     frame_.clear();
-    readPair(port, frame_.address);
-    readPair(port, frame_.function);
+    readPair(cursor, frame_.address);
+    readPair(cursor, frame_.function);
     quint8 byteCount = 0;
     if (hasByteCount(frame_.function)) {
-        readPair(port, byteCount);
+        readPair(cursor, byteCount);
         frame_.expectedCount = byteCount;
     } else if (frame_.function == writeSingle || frame_.function == writeMultiple) {
         frame_.expectedCount = 4; // the echoed register and value or count
     } else if (frame_.function == memory) {
-        readPair(port, frame_.subCode);
-        readPair(port, byteCount);
+        readPair(cursor, frame_.subCode);
+        readPair(cursor, byteCount);
         frame_.expectedCount = byteCount;
     } else if (isExceptionReply(frame_.function)) {
-        readPair(port, frame_.subCode);
+        readPair(cursor, frame_.subCode);
     }
     while (!endOfFrame_ && !frameError_) {
         quint8 value = 0;
-        if (!readPair(port, value) || endOfFrame_ || !frame_.push(value))
+        if (!readPair(cursor, value) || endOfFrame_ || !frame_.push(value))
             break;
     }
+    port.setReadIndex(cursor.read);
 }
 
 bool ModbusReplyDecoder::checksumMatches() const

@@ -36,7 +36,22 @@ public:
     quint32 lastGoodReplyTime(bool& hadReply) const;
 
 private:
-    bool readPair(CBasePortCom& port, quint8& value);
+    // The unread bytes of a port's ring, walked without a call to the port per character.
+    struct RingCursor {
+        const quint8* ring;
+        quint32 size;
+        quint32 read;
+        quint32 write;
+        bool empty() const { return read == write; }
+        quint8 take()
+        {
+            const quint8 byte = ring[read];
+            read = read + 1 == size ? 0 : read + 1;
+            return byte;
+        }
+    };
+
+    bool readPair(RingCursor& cursor, quint8& value);
     void readFrame(CBasePortCom& port);
     bool checksumMatches() const;
 

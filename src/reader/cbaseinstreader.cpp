@@ -29,12 +29,7 @@ bool isBefore(quint32 now, quint32 deadline)
 
 } // namespace
 
-CBaseInstReader::CBaseInstReader(CBaseInstConfig* configuration)
-    : configuration_(configuration), writeValues_(std::make_unique<std::array<quint16, maxRegisters>>()),
-      readValues_(std::make_unique<std::array<quint16, maxRegisters>>()),
-      resultValues_(std::make_unique<std::array<quint16, maxRegisters>>())
-{
-}
+CBaseInstReader::CBaseInstReader(CBaseInstConfig* configuration) : configuration_(configuration) {}
 
 CBaseInstReader::~CBaseInstReader() = default;
 
@@ -160,7 +155,14 @@ void CBaseInstReader::SetViewNeeds(bool a, bool b, bool c, bool d)
 
 quint16 CBaseInstReader::GetReadResult(quint32 index) const
 {
-    return index < resultCount_ ? (*resultValues_)[index] : 0;
+    return index < resultCount_ ? resultValues_[index] : 0;
+}
+
+quint16* CBaseInstReader::WordsFor(std::vector<quint16>& words, std::size_t count)
+{
+    if (words.size() < count)
+        words.resize(count);
+    return words.data();
 }
 
 void CBaseInstReader::SetParts(quint32 part, quint32 parts)
@@ -349,7 +351,7 @@ void CBaseInstReader::StartWriteMany()
     writeOffset_ = 0;
     remaining_ = static_cast<qint32>(n);
     writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_),
-                           std::span<const quint16>(writeValues_->data(), registerCount_));
+                           std::span<const quint16>(WordsFor(writeValues_, registerCount_), registerCount_));
     requestOutstanding_ = modbusAddress_ != 0;
 }
 
@@ -360,14 +362,14 @@ void CBaseInstReader::SendWriteOne()
     firstRegister_ = registerStart_;
     registerCount_ = 1;
     writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_), 1,
-                           std::span<const quint16>(writeValues_->data(), 1));
+                           std::span<const quint16>(WordsFor(writeValues_, 1), 1));
     requestOutstanding_ = modbusAddress_ != 0;
 }
 
 void CBaseInstReader::WriteOne(quint16 value, quint16 registerNumber)
 {
     registerStart_ = registerNumber;
-    (*writeValues_)[0] = value;
+    WordsFor(writeValues_, 1)[0] = value;
     SendWriteOne();
 }
 
@@ -376,8 +378,10 @@ bool CBaseInstReader::ContinueRead(const CModBusCommand& reply)
     ResetResends();
     const quint32 offset = registerStart_ - firstRegister_;
     const quint32 count = std::min(registerCount_, maxRegisters - std::min(offset, maxRegisters));
+    quint16* const words =
+        WordsFor(readValues_, std::max(std::min(offset, maxRegisters) + count, receivedCount_ + count));
     for (quint32 i = 0; i < count; ++i)
-        (*readValues_)[offset + i] = reply.getRegister(i);
+        words[offset + i] = reply.getRegister(i);
     receivedCount_ += count;
     remaining_ -= static_cast<qint32>(registerCount_);
     if (remaining_ <= 0) {
@@ -400,8 +404,9 @@ bool CBaseInstReader::ContinueWrite()
     registerStart_ += registerCount_;
     writeOffset_ += registerCount_;
     registerCount_ = std::min(static_cast<quint32>(remaining_), static_cast<quint32>(registersPerWrite));
-    writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_),
-                           std::span<const quint16>(writeValues_->data() + writeOffset_, registerCount_));
+    writeMultipleRegisters(
+        modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_),
+        std::span<const quint16>(WordsFor(writeValues_, writeOffset_ + registerCount_) + writeOffset_, registerCount_));
     requestOutstanding_ = modbusAddress_ != 0;
     return false;
 }
@@ -583,9 +588,10 @@ void CBaseInstReader::Resend(bool retry, bool exception)
         }
         if (step_ == ReaderStep::LinkSpeed)
             changeBaudRate(rememberedBaud_);
-        writeMultipleRegisters(modbusAddress_, static_cast<quint16>(registerStart_),
-                               static_cast<quint16>(registerCount_),
-                               std::span<const quint16>(writeValues_->data() + writeOffset_, registerCount_));
+        writeMultipleRegisters(
+            modbusAddress_, static_cast<quint16>(registerStart_), static_cast<quint16>(registerCount_),
+            std::span<const quint16>(WordsFor(writeValues_, writeOffset_ + registerCount_) + writeOffset_,
+                                     registerCount_));
         requestOutstanding_ = modbusAddress_ != 0;
         break;
     case ModbusFunction::readHolding:
@@ -649,7 +655,7 @@ void CBaseInstReader::StepRead(const CModBusCommand* reply)
         StartStep(ReaderStep::ReadRange);
     } else if (step_ == ReaderStep::ReadRange) {
         resultCount_ = reply ? receivedCount_ : 0;
-        std::copy_n(readValues_->begin(), resultCount_, resultValues_->begin());
+        std::copy_n(readValues_.begin(), resultCount_, WordsFor(resultValues_, resultCount_));
         SetStatusId(StringId::ready);
         Finish(reply ? OperationResult::Done : OperationResult::Failed);
     }
@@ -683,7 +689,7 @@ OperationResult CBaseInstReader::WriteRegisters(const quint16* values, quint32 c
     SetOperation(OpWriteRegisters);
     registerCount_ = count;
     registerStart_ = firstRegister;
-    std::copy_n(values, count, writeValues_->begin());
+    std::copy_n(values, count, WordsFor(writeValues_, count));
     return RunTransferDialog();
 }
 
@@ -694,7 +700,7 @@ OperationResult CBaseInstReader::WriteRegister(quint16 value, quint16 registerNu
     SetOperation(OpWriteRegister);
     registerStart_ = registerNumber;
     registerCount_ = 1;
-    (*writeValues_)[0] = value;
+    WordsFor(writeValues_, 1)[0] = value;
     return RunTransferDialog();
 }
 
@@ -837,7 +843,7 @@ bool CBaseInstReader::StartNextQueued()
     if (next->operation == OpWriteRegisters || next->operation == OpWriteRegister) {
         registerStart_ = next->registerNumber;
         registerCount_ = 1;
-        (*writeValues_)[0] = next->value;
+        WordsFor(writeValues_, 1)[0] = next->value;
     } else if (next->operation == OpVerifyConnection) {
         registerStart_ = next->registerNumber;
         registerCount_ = 1;

@@ -11,8 +11,8 @@
 #include <QString>
 
 #include <array>
-#include <memory>
 #include <span>
+#include <vector>
 
 class CBaseInstConfig;
 class ReaderHost;
@@ -103,7 +103,7 @@ public:
     OperationResult ReadRegisters(quint16 firstRegister, quint32 count);
     quint16 GetReadResult(quint32 index) const;
     // The registers the current step has read so far.
-    std::span<const quint16> ReadWords() const { return {readValues_->data(), receivedCount_}; }
+    std::span<const quint16> ReadWords() const { return {readValues_.data(), receivedCount_}; }
     quint32 GetReadResultCount() const { return resultCount_; }
     OperationResult VerifyConnection(quint16 registerNumber);
     OperationResult Identify(bool quiet);
@@ -221,15 +221,20 @@ protected:
     ReaderStep step_ = ReaderStep::None;
     quint8 modbusAddress_ = 1;
 
+    // The register buffers grow to what the transfers use (a new word is zero) and never shrink,
+    // so they read as buffers of maxRegisters zero words would; receivedCount_ never passes the
+    // size of readValues_, nor resultCount_ that of resultValues_.
+    static quint16* WordsFor(std::vector<quint16>& words, std::size_t count);
+
     quint32 registerStart_ = 0;
     quint32 registerCount_ = 0;
-    std::unique_ptr<std::array<quint16, maxRegisters>> writeValues_;
+    std::vector<quint16> writeValues_;
     quint32 writeOffset_ = 0;
     qint32 remaining_ = 0;
     quint32 firstRegister_ = 0;
-    std::unique_ptr<std::array<quint16, maxRegisters>> readValues_;
+    std::vector<quint16> readValues_;
     quint32 receivedCount_ = 0;
-    std::unique_ptr<std::array<quint16, maxRegisters>> resultValues_;
+    std::vector<quint16> resultValues_;
     quint32 resultCount_ = 0;
 
     LinkTiming timing_;

@@ -50,7 +50,7 @@ bool CInstReader::StartWriteAt(ReaderStep step, quint32 firstRegister, std::span
     SetStep(step);
     registerStart_ = firstRegister;
     registerCount_ = static_cast<quint32>(values.size());
-    std::copy(values.begin(), values.end(), writeValues_->begin());
+    std::copy(values.begin(), values.end(), WordsFor(writeValues_, values.size()));
     if (values.size() == 1)
         SendWriteOne();
     else
