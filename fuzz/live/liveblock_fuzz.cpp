@@ -4,9 +4,10 @@
 #include "measurement/csaveddownloaddata.h"
 #include "measurement/structrecordindextype.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
-#include <vector>
+#include <span>
 
 // Live blocks of any content, in any order with the ends of measurements, on a tester whose state
 // came from its own header, status and system words: every value the trend and its sessions keep
@@ -38,11 +39,13 @@ public:
     int results = 0;
 };
 
-std::vector<quint16> words(FuzzReader& input, int count)
+// The next count words, at the end of one buffer for every block: a decoder reading past them
+// reaches the buffer's end, which the sanitizer guards as it would a block of their own.
+std::span<const quint16> words(FuzzReader& input, int count)
 {
-    std::vector<quint16> block(std::size_t(count), 0);
-    for (quint16& word : block)
-        word = input.word();
+    static std::array<quint16, CRealTimeData::liveBlockWords> buffer;
+    const std::span<quint16> block = std::span<quint16>(buffer).last(std::size_t(count));
+    input.words(block);
     return block;
 }
 

@@ -12,7 +12,9 @@
 
 #include <QBuffer>
 
+#include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 // A tester that answers the whole reader as the input says: every request gets, tick by tick,
@@ -25,7 +27,10 @@
 // tester does (a reply's registers and stray bytes follow the byte).
 namespace {
 
-constexpr int tickLimit = 4000;
+// About four times what a tester that never answers takes to fail identification (a step's
+// eight sends, then the speed search: some 130 ticks); past it an input only repeats waits it
+// has already taken, at more cost than the rest of it.
+constexpr int tickLimit = 512;
 // Ticks still run once the input is used up, for the reader to take the last answers in; then
 // the person cancels (a silent tester costs dozens of ticks a step, and tells nothing new).
 constexpr int ticksAfterInput = 16;
@@ -44,18 +49,24 @@ bool mayTick()
     return ticks < lastTick;
 }
 
-quint8 lrcOf(const QByteArray& bytes)
+// A frame of the tester's bytes (address, function and data), as the line carries it.
+void sendFrame(std::span<const quint8> bytes)
 {
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    QByteArray& queued = line->queued;
+    queued.reserve(queued.size() + 2 * qsizetype(bytes.size()) + 5);
     quint8 sum = 0;
-    for (char byte : bytes)
-        sum = quint8(sum + quint8(byte));
-    return quint8(-sum);
-}
-
-void sendFrame(QByteArray bytes)
-{
-    bytes.append(char(lrcOf(bytes)));
-    line->queued += ':' + bytes.toHex().toUpper() + "\r\n";
+    queued.append(':');
+    const auto appendHex = [&queued](quint8 byte) {
+        queued.append(hexDigits[byte >> 4]);
+        queued.append(hexDigits[byte & 0x0F]);
+    };
+    for (quint8 byte : bytes) {
+        sum = quint8(sum + byte);
+        appendHex(byte);
+    }
+    appendHex(quint8(-sum));
+    queued.append("\r\n");
 }
 
 // The last request on the line, as address, function, start and count; none when nothing new.
@@ -68,6 +79,8 @@ struct Request {
 
 std::optional<Request> takeRequest()
 {
+    if (line->written.isEmpty())
+        return std::nullopt;
     const qsizetype end = line->written.lastIndexOf("\r\n");
     const qsizetype begin = line->written.lastIndexOf(':', end);
     if (end < 0 || begin < 0) {
@@ -90,27 +103,29 @@ void answer(const Request& request)
     case 0: clockMs += reader->GetTimeout(); return; // silent: the request's time runs out
     case 1: line->queued += input->bytes(input->byte() % 64); return;
     case 2: {
-        QByteArray bytes;
-        bytes.append(char(request.address)).append(char(request.function | 0x80)).append(char(input->byte() % 12));
+        const std::array<quint8, 3> bytes{request.address, quint8(request.function | 0x80), quint8(input->byte() % 12)};
         sendFrame(bytes);
         return;
     }
     default: break;
     }
-    QByteArray bytes;
-    bytes.append(char(request.address)).append(char(request.function));
+    // Address, function, then a byte count and up to 125 registers, or the echoed start and count.
+    std::array<quint8, 3 + 2 * 125> bytes{request.address, request.function};
+    std::size_t length = 2;
+    const auto add16 = [&bytes, &length](quint16 value) {
+        bytes[length++] = quint8(value >> 8);
+        bytes[length++] = quint8(value & 0xFF);
+    };
     if (request.function == ModbusFunction::readHolding) {
         const int count = std::min<int>(request.count, 125);
-        bytes.append(char(2 * count));
-        for (int i = 0; i < count; ++i) {
-            const quint16 word = input->word();
-            bytes.append(char(word >> 8)).append(char(word & 0xFF));
-        }
+        bytes[length++] = quint8(2 * count);
+        for (int i = 0; i < count; ++i)
+            add16(input->word());
     } else {
-        bytes.append(char(request.start >> 8)).append(char(request.start & 0xFF));
-        bytes.append(char(request.count >> 8)).append(char(request.count & 0xFF));
+        add16(request.start);
+        add16(request.count);
     }
-    sendFrame(bytes);
+    sendFrame(std::span<const quint8>(bytes.data(), length));
 }
 
 void tick()

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // Every fuzzer keeps its settings in memory (no input reaches a file or the user's profile, and
 // no input pays for a file) and resolves the standard folders to the test locations. The zone is
@@ -49,6 +50,15 @@ public:
     {
         const std::uint16_t high = byte();
         return std::uint16_t(high << 8 | byte());
+    }
+    // Fills out with what word() would give, word by word.
+    void words(std::span<std::uint16_t> out)
+    {
+        std::size_t i = 0;
+        for (; i < out.size() && left() >= 2; ++i, position_ += 2)
+            out[i] = std::uint16_t(data_[position_] << 8 | data_[position_ + 1]);
+        for (; i < out.size(); ++i)
+            out[i] = word();
     }
     // At most count bytes, as they are.
     QByteArray bytes(std::size_t count)
