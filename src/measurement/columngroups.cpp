@@ -30,7 +30,6 @@ constexpr Order rowG = {0, 14, 15, 16, 4, 3, 6, 9, 5, 1, 2, 7, 12, 10, 11, 8, 17
 constexpr Order rowH = {17, 0, 15, 16, 14, 9, 4, 1, 3, 2, 5, 6, 10, 7, 12, 8, 13, 11, 18, 19, 20, 21, 22, 23};
 
 constexpr int firstIdentificationEntry = 18;
-constexpr int shownChannels = 18;
 
 const Order& orderRow(int function, bool oldFirmware)
 {
