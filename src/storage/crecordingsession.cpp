@@ -6,11 +6,11 @@
 #include "common/stringtable.h"
 #include "common/userprompts.h"
 #include "measurement/measurementfunctions.h"
+#include "storage/rowwriter.h"
 #include "storage/samplepoints.h"
 #include "storage/sessiondatabasecolumns.h"
 #include "storage/sessiondatabaseschema.h"
 #include "storage/sessionrows.h"
-#include "storage/sqliterowinsert.h"
 #include "storage/storefiles.h"
 
 #include <QFile>
@@ -70,8 +70,7 @@ bool isPairedType(int type)
 
 struct CRecordingSession::Connection {
     QString name;
-    std::optional<QSqlQuery> insertChannel;
-    std::unique_ptr<SqliteRowInsert> fileInsert; // a session file's rows, stepped on its own handle
+    std::unique_ptr<RowWriter> insertChannel;
     TeamServer server;
     bool onServer = false;
     bool inTransaction = false; // open from the opening until the commit
@@ -179,14 +178,9 @@ bool CRecordingSession::isServer() const
 
 void CRecordingSession::prepareChannelInsert()
 {
-    const QString statement =
+    static const QString statement =
         SessionDatabaseColumns::insertStatement(QStringLiteral("ChannelData"), SessionDatabaseColumns::channels());
-    if (!connection_->onServer)
-        connection_->fileInsert = SqliteRowInsert::prepare(connection_->database(), statement);
-    QSqlQuery insert(connection_->database());
-    if (!connection_->fileInsert)
-        insert.prepare(statement);
-    connection_->insertChannel = std::move(insert);
+    connection_->insertChannel = std::make_unique<RowWriter>(connection_->database(), connection_->onServer, statement);
 }
 
 int CRecordingSession::selectDatabaseFile()
@@ -286,17 +280,13 @@ void CRecordingSession::fillDataTypes()
         "INSERT INTO DataTypes (ID, DisplayName, TypeNumber, CodeNumber, ModNumber) VALUES (?, ?, 19, ?, -1)");
     if (connection_->onServer)
         statement += QStringLiteral(" ON CONFLICT (ID) DO NOTHING");
-    QSqlQuery insert(connection_->database());
-    if (!insert.prepare(statement))
-        return;
+    RowWriter insert(connection_->database(), connection_->onServer, statement);
+    QString reason;
     for (int id = 0; id < CSessionHeader::detailCount; ++id) {
         const int code = codes[id];
         const QString name = code < 0 ? loadString(StringId::messageTitleDistributed)
                                       : loadString(measurementFunctionNameId(code, wireVocabulary));
-        insert.addBindValue(id);
-        insert.addBindValue(name);
-        insert.addBindValue(code);
-        if (!insert.exec())
+        if (!insert.write({id, name, code}, reason))
             return; // rows already there: the list is complete
     }
 }
@@ -333,18 +323,8 @@ bool CRecordingSession::addChannelRecord(const ChannelRecordRequest& channel)
                                  channel.code,
                                  channel.modifier,
                                  SamplePoints::bytesPerSample};
-    if (connection_->fileInsert) {
-        if (!connection_->fileInsert->insert(values, connection_->refusal))
-            return false;
-    } else {
-        QSqlQuery& insert = *connection_->insertChannel;
-        for (const QVariant& value : values)
-            insert.addBindValue(value);
-        if (!insert.exec()) {
-            connection_->refusal = TeamServerLink::reasonOf(insert.lastError());
-            return false;
-        }
-    }
+    if (!connection_->insertChannel->write(values, connection_->refusal))
+        return false;
 
     ++header_.EndingChanRecord;
     ++channelsAdded_;
@@ -372,28 +352,20 @@ void CRecordingSession::widenSessionSpan(const QDateTime& start, const ChannelRe
 
 bool CRecordingSession::writeSessionRow(QString& reason)
 {
-    const QStringList columns = SessionDatabaseColumns::sessions();
+    // Both statements are the same for every session: made once.
+    static const QString insert =
+        SessionDatabaseColumns::insertStatement(QStringLiteral("Sessions"), SessionDatabaseColumns::sessions());
+    static const QString update = QStringLiteral("UPDATE Sessions SET %1 = ? WHERE rowid = ?")
+                                      .arg(SessionDatabaseColumns::sessions().join(QLatin1String(" = ?, ")));
     QVariantList values = {header_.SessionNumber, header_.StartingChanRecord, header_.EndingChanRecord,
                            dateTimeValue(header_.StartTime), header_.Duration};
     for (const SessionTextColumn& column : sessionTextColumns())
         values << cut(header_.*column.field, column.limit);
 
-    QString statement;
-    if (editedRowId_ < 0) {
-        statement = SessionDatabaseColumns::insertStatement(QStringLiteral("Sessions"), columns);
-    } else {
-        statement =
-            QStringLiteral("UPDATE Sessions SET %1 = ? WHERE rowid = ?").arg(columns.join(QLatin1String(" = ?, ")));
+    if (editedRowId_ >= 0)
         values << editedRowId_;
-    }
-    QSqlQuery query(connection_->database());
-    bool written = query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    written = written && query.exec();
-    if (!written)
-        reason = TeamServerLink::reasonOf(query.lastError());
-    return written;
+    return RowWriter(connection_->database(), connection_->onServer, editedRowId_ < 0 ? insert : update)
+        .write(values, reason);
 }
 
 bool CRecordingSession::closeDatabase()
@@ -454,7 +426,6 @@ void CRecordingSession::release()
         return;
     const QString name = connection_->name;
     connection_->insertChannel.reset();
-    connection_->fileInsert.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (db.isOpen()) {

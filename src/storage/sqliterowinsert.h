@@ -9,10 +9,10 @@ class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
-// One insert statement prepared on a session file's own SQLite connection, bound and stepped
-// once per row. Qt SQL's binding builds a placeholder name for every value it binds, which
-// costs more than the row itself; values are bound as Qt's SQLite driver binds them (a null text
-// or byte array as NULL, numbers as numbers), so the rows are the same.
+// One statement writing a row (an insert, or an update of one) prepared on a session file's own
+// SQLite connection, bound and stepped once per row. Qt SQL's binding builds a placeholder name for every value it
+// binds, which costs more than the row itself; values are bound as Qt's SQLite driver binds them (a null text or byte
+// array as NULL, numbers as numbers), so the rows are the same.
 class SqliteRowInsert {
 public:
     // Prepared on the connection's handle; none when the connection is not SQLite or the
