@@ -1,17 +1,18 @@
 #pragma once
 
 #include <algorithm>
+#include <deque>
 #include <utility>
-#include <vector>
 
 // The cells of a sheet in key order, one per key, as a map would hold them. A store writes its
-// cells row after row and left to right, so each is appended; a cell written again or out of
-// that order is found by halving and put in its place.
+// cells row after row and left to right, so each is appended (in blocks, so that a large sheet is
+// never moved as it grows); a cell written again or out of that order is found by halving and put
+// in its place.
 template<typename Cell>
 class SheetCells {
 public:
     using Entry = std::pair<int, Cell>;
-    using const_iterator = typename std::vector<Entry>::const_iterator;
+    using const_iterator = typename std::deque<Entry>::const_iterator;
 
     void set(int key, Cell cell)
     {
@@ -41,5 +42,5 @@ public:
     bool empty() const { return entries_.empty(); }
 
 private:
-    std::vector<Entry> entries_;
+    std::deque<Entry> entries_;
 };
