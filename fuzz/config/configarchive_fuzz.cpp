@@ -10,12 +10,15 @@
 // counts and indices inside their arrays, and the text written afterwards reads back to itself.
 namespace {
 
-QByteArray savedFull(const CInstConfig& config)
+// Written into a text kept for the run, which keeps its capacity: grown for each input, the
+// buffer cost more than the writing.
+const QByteArray& savedFull(const CInstConfig& config, QByteArray& text)
 {
-    QBuffer buffer;
+    text.resize(0);
+    QBuffer buffer(&text);
     buffer.open(QIODevice::WriteOnly);
     config.saveToArchive(buffer, true);
-    return buffer.data();
+    return text;
 }
 
 } // namespace
@@ -28,7 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray text = fuzzBytes(data, size);
     for (bool full : {true, false}) {
         CInstConfig config;
         config.setModel(5712);
@@ -48,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (full) {
             CInstConfig clone;
             clone.cloneFrom(config);
-            check(savedFull(clone) == savedFull(config));
+            static QByteArray cloneText, configText;
+            check(savedFull(clone, cloneText) == savedFull(config, configText));
         }
     }
     return 0;

@@ -11,6 +11,8 @@
 
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 InstConfigListener& nullListener()
 {
@@ -65,34 +67,34 @@ void CBaseInstConfig::reset()
 
 void CBaseInstConfig::saveIdentification(CProjectArchive& archive) const
 {
-    archive.writeInt(QStringLiteral("HaveReadBaseRegs"), HaveReadBaseRegs);
-    archive.writeUnsigned(QStringLiteral("RegSubFabID"), RegSubFabID);
-    archive.writeUnsigned(QStringLiteral("RegModelNum"), RegModelNum);
-    archive.writeUnsigned(QStringLiteral("ModelNum"), ModelNum);
-    archive.writeLong(QStringLiteral("RegSerialNum"), static_cast<qint32>(RegSerialNum));
-    archive.writeInt(QStringLiteral("HasCalibrationInfo"), HasCalibrationInfo);
-    archive.writeUnsigned(QStringLiteral("RegCalibrationSite"), RegCalibrationSite);
-    archive.writeLong(QStringLiteral("RegCalibrationDate"), static_cast<qint32>(RegCalibrationDate));
-    archive.writeLong(QStringLiteral("RegCalibrationNextDate"), static_cast<qint32>(RegCalibrationNextDate));
-    archive.writeUnsigned(QStringLiteral("RegFirmwareVersion"), RegFirmwareVersion);
-    archive.writeInt(QStringLiteral("HasHardwareVersion"), HasHardwareVersion);
-    archive.writeUnsigned(QStringLiteral("RegHardwareVersion"), RegHardwareVersion);
+    archive.writeInt("HaveReadBaseRegs"_L1, HaveReadBaseRegs);
+    archive.writeUnsigned("RegSubFabID"_L1, RegSubFabID);
+    archive.writeUnsigned("RegModelNum"_L1, RegModelNum);
+    archive.writeUnsigned("ModelNum"_L1, ModelNum);
+    archive.writeLong("RegSerialNum"_L1, static_cast<qint32>(RegSerialNum));
+    archive.writeInt("HasCalibrationInfo"_L1, HasCalibrationInfo);
+    archive.writeUnsigned("RegCalibrationSite"_L1, RegCalibrationSite);
+    archive.writeLong("RegCalibrationDate"_L1, static_cast<qint32>(RegCalibrationDate));
+    archive.writeLong("RegCalibrationNextDate"_L1, static_cast<qint32>(RegCalibrationNextDate));
+    archive.writeUnsigned("RegFirmwareVersion"_L1, RegFirmwareVersion);
+    archive.writeInt("HasHardwareVersion"_L1, HasHardwareVersion);
+    archive.writeUnsigned("RegHardwareVersion"_L1, RegHardwareVersion);
 }
 
 void CBaseInstConfig::loadIdentification(CProjectArchive& archive)
 {
-    archive.readBool(QStringLiteral("HaveReadBaseRegs"), HaveReadBaseRegs);
-    archive.readWord(QStringLiteral("RegSubFabID"), RegSubFabID);
-    archive.readWord(QStringLiteral("RegModelNum"), RegModelNum);
-    archive.readWord(QStringLiteral("ModelNum"), ModelNum);
-    archive.readLong32(QStringLiteral("RegSerialNum"), RegSerialNum);
-    archive.readBool(QStringLiteral("HasCalibrationInfo"), HasCalibrationInfo);
-    archive.readWord(QStringLiteral("RegCalibrationSite"), RegCalibrationSite);
-    archive.readLong32(QStringLiteral("RegCalibrationDate"), RegCalibrationDate);
-    archive.readLong32(QStringLiteral("RegCalibrationNextDate"), RegCalibrationNextDate);
-    archive.readWord(QStringLiteral("RegFirmwareVersion"), RegFirmwareVersion);
-    archive.readBool(QStringLiteral("HasHardwareVersion"), HasHardwareVersion);
-    archive.readWord(QStringLiteral("RegHardwareVersion"), RegHardwareVersion);
+    archive.readBool("HaveReadBaseRegs"_L1, HaveReadBaseRegs);
+    archive.readWord("RegSubFabID"_L1, RegSubFabID);
+    archive.readWord("RegModelNum"_L1, RegModelNum);
+    archive.readWord("ModelNum"_L1, ModelNum);
+    archive.readLong32("RegSerialNum"_L1, RegSerialNum);
+    archive.readBool("HasCalibrationInfo"_L1, HasCalibrationInfo);
+    archive.readWord("RegCalibrationSite"_L1, RegCalibrationSite);
+    archive.readLong32("RegCalibrationDate"_L1, RegCalibrationDate);
+    archive.readLong32("RegCalibrationNextDate"_L1, RegCalibrationNextDate);
+    archive.readWord("RegFirmwareVersion"_L1, RegFirmwareVersion);
+    archive.readBool("HasHardwareVersion"_L1, HasHardwareVersion);
+    archive.readWord("RegHardwareVersion"_L1, RegHardwareVersion);
     rebuildIdentificationTexts();
 }
 

@@ -297,27 +297,34 @@ int CInstConfig::clampFrequencyAt(int index) const
     return nFreq2Clamp[std::size_t(index)];
 }
 
+std::span<const int> CInstConfig::listOf(int function) const
+{
+    if (measurementFunctionInfo(function).frequencyList == FrequencyListKind::TwoClamp)
+        return std::span<const int>(nFreq2Clamp)
+            .first(std::size_t(std::clamp(numFreqsAC2Clamp, 0, maxTwoClampFrequencies)));
+    return std::span<const int>(nFreqList).first(
+        std::size_t(std::clamp(numFreqsTotalForInstrument, 0, maxFrequencies)));
+}
+
 int CInstConfig::listFrequencyAt(int function, int index) const
 {
-    const bool twoClamp = measurementFunctionInfo(function).frequencyList == FrequencyListKind::TwoClamp;
-    return twoClamp ? clampFrequencyAt(index) : frequencyAt(index);
+    const std::span<const int> list = listOf(function);
+    return index >= 0 && std::size_t(index) < list.size() ? list[std::size_t(index)] : 0;
 }
 
 int CInstConfig::nearestFrequencyIndex(int function, int hz) const
 {
-    const bool twoClamp = measurementFunctionInfo(function).frequencyList == FrequencyListKind::TwoClamp;
-    const int count = twoClamp ? std::clamp(numFreqsAC2Clamp, 0, maxTwoClampFrequencies)
-                               : std::clamp(numFreqsTotalForInstrument, 0, maxFrequencies);
+    const std::span<const int> list = listOf(function);
     int remembered = -1;
-    for (int i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
         // In 64 bits: a frequency read from a file may be the largest int.
-        const qint64 above = qint64(listFrequencyAt(function, i)) - hz;
+        const qint64 above = qint64(list[i]) - hz;
         if (above == 0 || above == 1)
-            return i;
+            return int(i);
         if (remembered >= 0)
             return remembered;
         if (above == -1)
-            remembered = i;
+            remembered = int(i);
     }
     return remembered;
 }
@@ -363,11 +370,13 @@ void CInstConfig::defaultSweepSelection()
 
 int CInstConfig::nextSweptFrequencyAbove(int hz) const
 {
+    // The selection indexes the list of the selected function, as its defaults do; an index
+    // past the list's valid entries stands for 0 Hz.
+    const std::span<const int> list = listOf(efs);
     const int count = std::min(frequencyCount(efs), int(sweepMaskBits));
     int best = 0;
     for (int i = 0; i < count; ++i) {
-        // The selection indexes the list of the selected function, as its defaults do.
-        const int frequency = listFrequencyAt(efs, i);
+        const int frequency = std::size_t(i) < list.size() ? list[std::size_t(i)] : 0;
         if (frequency > hz && sweepBit(n64SweepFrequenciesPart1, n64SweepFrequenciesPart2, i)
             && (best == 0 || frequency < best))
             best = frequency;

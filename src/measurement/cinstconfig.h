@@ -117,6 +117,8 @@ protected:
     void applyFirmwareCapabilities(bool rebuild) override;
 
 private:
+    // The valid entries of the list the function offers (the two-clamp list or the main list).
+    std::span<const int> listOf(int function) const;
     // Old-firmware flag, channel count and the two capability flags from the firmware version.
     void applyFirmwareFlags();
     void applyFunctionSettings(bool& otherChanged);

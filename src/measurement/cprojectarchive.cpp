@@ -6,16 +6,19 @@
 
 #include <QIODevice>
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace {
 constexpr qint64 chunkSize = 128;
 constexpr qsizetype maxListElement = 18;
+constexpr qint64 reservedText = 64 * 1024;
 
 QByteArray escape(const QByteArray& text)
 {
@@ -34,9 +37,9 @@ QByteArray escape(const QByteArray& text)
     return out;
 }
 
-QByteArray unescape(const QByteArray& text)
+void unescape(QByteArrayView text, QByteArray& out)
 {
-    QByteArray out;
+    out.clear();
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -50,16 +53,62 @@ QByteArray unescape(const QByteArray& text)
         }
         out += c;
     }
-    return out;
 }
 
 // Hexadecimal pairs, one byte each; a trailing odd digit is ignored, a non-digit counts as 0.
-QByteArray fromHexPairs(QByteArrayView text)
+void fromHexPairs(QByteArrayView text, QByteArray& out)
 {
-    QByteArray out;
+    out.clear();
     for (qsizetype i = 0; i + 1 < text.size(); i += 2)
         out += char(qMax(0, hexDigitValue(quint8(text[i]))) * 16 + qMax(0, hexDigitValue(quint8(text[i + 1]))));
-    return out;
+}
+
+// The decimal digits of value written at `at`, after a minus sign when negative; the end of
+// them. Two digits a step from a table: a configuration is mostly digits, and this takes a third
+// of the steps of the general conversion.
+template<typename Number>
+char* appendDecimal(char* at, Number value)
+{
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    using Magnitude = std::make_unsigned_t<Number>;
+    auto magnitude = Magnitude(value);
+    if constexpr (std::is_signed_v<Number>) {
+        if (value < 0) {
+            *at++ = '-';
+            magnitude = Magnitude(0) - magnitude;
+        }
+    }
+    char digits[std::numeric_limits<Magnitude>::digits10 + 1];
+    char* first = std::end(digits);
+    while (magnitude >= 100) {
+        first -= 2;
+        std::memcpy(first, pairs + 2 * (magnitude % 100), 2);
+        magnitude /= 100;
+    }
+    if (magnitude >= 10) {
+        first -= 2;
+        std::memcpy(first, pairs + 2 * magnitude, 2);
+    } else {
+        *--first = char('0' + magnitude);
+    }
+    const auto count = std::size_t(std::end(digits) - first);
+    std::memcpy(at, first, count);
+    return at + count;
+}
+
+// The key as Latin-1 bytes, '?' for a character beyond it; storage keeps a converted key.
+QByteArrayView latin1Key(QAnyStringView key, QByteArray& storage)
+{
+    return key.visit([&storage](auto text) -> QByteArrayView {
+        if constexpr (std::is_same_v<decltype(text), QLatin1StringView>) {
+            return QByteArrayView(text.data(), text.size());
+        } else {
+            storage = text.toString().toLatin1();
+            return storage;
+        }
+    });
 }
 
 bool isSpace(char c)
@@ -69,7 +118,7 @@ bool isSpace(char c)
 
 // The leading decimal digits of text after blanks and an optional sign, as a magnitude that
 // saturates at the largest 64-bit value. False when there is no digit.
-bool parseMagnitude(const QByteArray& text, bool& negative, quint64& magnitude)
+bool parseMagnitude(QByteArrayView text, bool& negative, quint64& magnitude)
 {
     qsizetype i = 0;
     while (i < text.size() && isSpace(text[i]))
@@ -88,7 +137,7 @@ bool parseMagnitude(const QByteArray& text, bool& negative, quint64& magnitude)
 }
 
 // The leading decimal integer of text, saturated to the signed 64-bit range.
-bool parseInteger(const QByteArray& text, qint64& value)
+bool parseInteger(QByteArrayView text, qint64& value)
 {
     bool negative = false;
     quint64 magnitude = 0;
@@ -103,7 +152,7 @@ bool parseInteger(const QByteArray& text, qint64& value)
 }
 
 // The leading unsigned decimal integer of text; a minus sign wraps as the C conversion does.
-bool parseUnsigned64(const QByteArray& text, quint64& value)
+bool parseUnsigned64(QByteArrayView text, quint64& value)
 {
     bool negative = false;
     quint64 magnitude = 0;
@@ -115,7 +164,7 @@ bool parseUnsigned64(const QByteArray& text, quint64& value)
 
 // The leading decimal number of text with "." as the separator: digits, an optional fraction
 // and an optional exponent. Words such as "nan" or "inf" are not numbers.
-bool parseDecimal(const QByteArray& text, double& value)
+bool parseDecimal(QByteArrayView text, double& value)
 {
     qsizetype i = 0;
     while (i < text.size() && isSpace(text[i]))
@@ -144,7 +193,7 @@ bool parseDecimal(const QByteArray& text, double& value)
             i = j;
     }
     bool ok = false;
-    const double parsed = text.mid(start, i - start).toDouble(&ok);
+    const double parsed = text.sliced(start, i - start).toDouble(&ok);
     if (!ok || !std::isfinite(parsed))
         return false;
     value = parsed;
@@ -166,92 +215,102 @@ int listElement(qint64 parsed)
 
 CProjectArchive::CProjectArchive(QIODevice& device) : device_(device) {}
 
-void CProjectArchive::writeLine(QStringView key, QByteArrayView value)
+void CProjectArchive::writeLine(QAnyStringView key, QByteArrayView value)
 {
+    QByteArray converted;
+    const QByteArrayView name = latin1Key(key, converted);
     // A line is built on the stack when it fits: a configuration is over a hundred short lines.
+    // A longer one (a list) is handed over in its parts.
     char stack[256];
-    QByteArray large;
-    const qsizetype size = key.size() + value.size() + 3;
-    char* line = stack;
-    if (size > qsizetype(sizeof stack)) {
-        large.resize(size);
-        line = large.data();
+    if (name.size() + value.size() + 3 > qsizetype(sizeof stack)) {
+        if (!name.isEmpty()) {
+            device_.write(name.data(), name.size());
+            device_.write("=", 1);
+        }
+        device_.write(value.data(), value.size());
+        device_.write("\r\n", 2);
+        return;
     }
-    char* at = line;
-    for (const QChar c : key)
-        *at++ = c.unicode() > 0xFF ? '?' : char(c.unicode());
-    if (!key.isEmpty())
+    char* at = stack;
+    if (!name.isEmpty()) {
+        std::memcpy(at, name.data(), std::size_t(name.size()));
+        at += name.size();
         *at++ = '=';
-    at = std::copy(value.begin(), value.end(), at);
+    }
+    if (!value.isEmpty()) {
+        std::memcpy(at, value.data(), std::size_t(value.size()));
+        at += value.size();
+    }
     *at++ = '\r';
     *at++ = '\n';
-    device_.write(line, at - line);
+    device_.write(stack, at - stack);
 }
 
 template<typename Number>
-void CProjectArchive::writeNumber(QStringView key, Number value)
+void CProjectArchive::writeNumber(QAnyStringView key, Number value)
 {
     char digits[std::numeric_limits<Number>::digits10 + 2];
-    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), value);
-    writeLine(key, QByteArrayView(digits, written.ptr - digits));
+    writeLine(key, QByteArrayView(digits, appendDecimal(digits, value) - digits));
 }
 
-void CProjectArchive::writeSectionHeader(const QString& name)
+void CProjectArchive::writeSectionHeader(QAnyStringView name)
 {
-    device_.write('[' + name.toLatin1() + "]\r\n");
+    QByteArray converted;
+    const QByteArrayView text = latin1Key(name, converted);
+    device_.write('[' + text.toByteArray() + "]\r\n");
 }
 
-void CProjectArchive::writeText(const QString& key, const QString& value)
+void CProjectArchive::writeText(QAnyStringView key, const QString& value)
 {
     writeLine(key, escape(value.toLatin1()));
 }
 
-void CProjectArchive::writeInt(const QString& key, int value)
+void CProjectArchive::writeInt(QAnyStringView key, int value)
 {
     writeNumber(key, value);
 }
 
-void CProjectArchive::writeUnsigned(const QString& key, unsigned value)
+void CProjectArchive::writeUnsigned(QAnyStringView key, unsigned value)
 {
     writeNumber(key, value);
 }
 
-void CProjectArchive::writeLong(const QString& key, qint32 value)
+void CProjectArchive::writeLong(QAnyStringView key, qint32 value)
 {
     writeNumber(key, value);
 }
 
-void CProjectArchive::writeUInt64(const QString& key, quint64 value)
+void CProjectArchive::writeUInt64(QAnyStringView key, quint64 value)
 {
     writeNumber(key, value);
 }
 
-void CProjectArchive::writeDouble(const QString& key, double value)
+void CProjectArchive::writeDouble(QAnyStringView key, double value)
 {
     QString text = QString::asprintf("%g", value);
     text.replace(QLatin1Char('.'), QLocale().decimalPoint());
     writeLine(key, text.toLatin1());
 }
 
-void CProjectArchive::writeList(const QString& key, std::span<const int> values)
+void CProjectArchive::writeList(QAnyStringView key, std::span<const int> values)
 {
-    // The digits go straight into the line: a list holds up to 91 frequencies.
-    QByteArray text;
-    text.reserve(qsizetype(values.size()) * 11);
+    // The digits go straight into a line on the stack: a list holds up to 91 frequencies of at
+    // most ten digits and a comma each.
+    constexpr qsizetype elementChars = std::numeric_limits<unsigned>::digits10 + 2;
+    QVarLengthArray<char, 1024> text(qsizetype(values.size()) * elementChars);
+    char* at = text.data();
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0)
-            text += ',';
-        char digits[std::numeric_limits<unsigned>::digits10 + 1];
-        const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), unsigned(values[i]));
-        text.append(digits, written.ptr - digits);
+            *at++ = ',';
+        at = appendDecimal(at, unsigned(values[i]));
     }
-    writeLine(key, text);
+    writeLine(key, QByteArrayView(text.data(), at - text.data()));
 }
 
-bool CProjectArchive::readLine(QByteArray& line, bool& tooLong)
+bool CProjectArchive::readLine(bool& tooLong)
 {
-    line.clear();
     tooLong = false;
+    const qsizetype start = text_.size();
     bool gotAny = false;
     char chunk[chunkSize + 1];
     for (;;) {
@@ -259,95 +318,122 @@ bool CProjectArchive::readLine(QByteArray& line, bool& tooLong)
         if (n <= 0)
             break;
         gotAny = true;
-        if (line.size() + n > maxLineLength) {
+        if (text_.size() - start + n > maxLineLength) {
+            text_.truncate(start);
             tooLong = true;
             return false;
         }
-        line.append(chunk, qsizetype(n));
-        if (line.endsWith('\n'))
+        text_.append(chunk, qsizetype(n));
+        if (text_.endsWith('\n'))
             break;
     }
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
+    const auto endsLine = [this, start](char c) { return text_.size() > start && text_.back() == c; };
+    if (endsLine('\n'))
+        text_.chop(1);
+    if (endsLine('\r'))
+        text_.chop(1);
     return gotAny;
 }
 
 bool CProjectArchive::readSection()
 {
+    // Room for what the device still holds (within reason), so the section is not moved while
+    // it grows.
+    text_.clear();
+    text_.reserve(qsizetype(std::clamp<qint64>(device_.bytesAvailable(), 0, reservedText)));
     entries_.clear();
-    QByteArray line;
+    firstUntaken_ = 0;
+    remaining_ = 0;
     bool tooLong = false;
-    const auto isHeader = [](const QByteArray& text) {
+    // The line just read, at the end of the text: taken into the section or dropped again.
+    qsizetype start = 0;
+    const auto line = [this, &start] { return QByteArrayView(text_).sliced(start); };
+    const auto isHeader = [](QByteArrayView text) {
         return text.size() >= 2 && text.front() == '[' && text.back() == ']';
     };
 
-    bool found = !pendingHeader_.isEmpty();
-    pendingHeader_.clear();
+    bool found = headerPending_;
+    headerPending_ = false;
     while (!found) {
-        if (!readLine(line, tooLong)) {
+        if (!readLine(tooLong)) {
             if (tooLong)
                 ShowMessageId(StringId::outOfMemory, MessageFlags::IconError);
             return false;
         }
-        found = isHeader(line);
+        found = isHeader(line());
+        text_.truncate(start);
     }
 
-    while (readLine(line, tooLong)) {
-        if (line.isEmpty())
+    for (start = text_.size(); readLine(tooLong); start = text_.size()) {
+        if (line().isEmpty())
             break;
-        if (isHeader(line)) {
-            pendingHeader_ = line;
+        if (isHeader(line())) {
+            headerPending_ = true;
+            text_.truncate(start);
             break;
         }
         CProjectEntryType entry;
-        const qsizetype equals = line.indexOf('=');
+        entry.keyStart = start;
+        const qsizetype equals = line().indexOf('=');
         if (equals < 0) {
-            entry.key = line;
+            entry.keySize = line().size();
         } else {
-            entry.key = line.left(equals);
+            entry.keySize = equals;
             entry.hasValue = true;
-            entry.isBinary = equals + 1 < line.size() && line[equals + 1] == '=';
-            if (entry.isBinary)
-                entry.value = fromHexPairs(QByteArrayView(line).sliced(equals + 2));
-            else
-                entry.value = line.sliced(equals + 1);
+            entry.isBinary = equals + 1 < line().size() && line()[equals + 1] == '=';
+            entry.valueStart = start + equals + (entry.isBinary ? 2 : 1);
+            entry.valueSize = text_.size() - entry.valueStart;
         }
-        entries_.append(std::move(entry));
+        entries_.push_back(entry);
+        ++remaining_;
     }
     if (tooLong)
         ShowMessageId(StringId::outOfMemory, MessageFlags::IconError);
     return true;
 }
 
-bool CProjectArchive::takeValue(const QString& key, QByteArray& value)
+bool CProjectArchive::takeValue(QAnyStringView key, QByteArrayView& value)
 {
-    const QByteArray wanted = key.toLatin1();
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].key.compare(wanted, Qt::CaseInsensitive) != 0)
+    QByteArray converted;
+    const QByteArrayView wanted = latin1Key(key, converted);
+    const QByteArrayView text(text_);
+    // Keys are mostly asked for in the order they were written: the taken ones ahead are skipped.
+    while (firstUntaken_ < entries_.size() && entries_[firstUntaken_].taken)
+        ++firstUntaken_;
+    for (std::size_t i = firstUntaken_; i < entries_.size(); ++i) {
+        CProjectEntryType& entry = entries_[i];
+        if (entry.taken || entry.keySize != wanted.size()
+            || text.sliced(entry.keyStart, entry.keySize).compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
-        const CProjectEntryType entry = entries_.takeAt(i);
-        if (!entry.hasValue || entry.value.isEmpty())
+        entry.taken = true;
+        --remaining_;
+        if (!entry.hasValue)
             return false;
-        value = entry.isBinary ? entry.value : unescape(entry.value);
-        return true;
+        value = text.sliced(entry.valueStart, entry.valueSize);
+        if (entry.isBinary) {
+            fromHexPairs(value, decoded_);
+            value = decoded_;
+        } else if (value.contains('\\')) {
+            unescape(value, decoded_);
+            value = decoded_;
+        }
+        return !value.isEmpty();
     }
     return false;
 }
 
-bool CProjectArchive::readText(const QString& key, QString& value)
+bool CProjectArchive::readText(QAnyStringView key, QString& value)
 {
-    QByteArray raw;
+    QByteArrayView raw;
     if (!takeValue(key, raw))
         return false;
     value = QString::fromLatin1(raw);
     return true;
 }
 
-bool CProjectArchive::readInt(const QString& key, int& value)
+bool CProjectArchive::readInt(QAnyStringView key, int& value)
 {
-    QByteArray raw;
+    QByteArrayView raw;
     qint64 parsed = 0;
     if (!takeValue(key, raw) || !parseInteger(raw, parsed))
         return false;
@@ -355,7 +441,7 @@ bool CProjectArchive::readInt(const QString& key, int& value)
     return true;
 }
 
-bool CProjectArchive::readBool(const QString& key, bool& value)
+bool CProjectArchive::readBool(QAnyStringView key, bool& value)
 {
     int number = 0;
     if (!readInt(key, number))
@@ -364,9 +450,9 @@ bool CProjectArchive::readBool(const QString& key, bool& value)
     return true;
 }
 
-bool CProjectArchive::readWord(const QString& key, quint16& value)
+bool CProjectArchive::readWord(QAnyStringView key, quint16& value)
 {
-    QByteArray raw;
+    QByteArrayView raw;
     qint64 parsed = 0;
     if (!takeValue(key, raw) || !parseInteger(raw, parsed))
         return false;
@@ -374,9 +460,9 @@ bool CProjectArchive::readWord(const QString& key, quint16& value)
     return true;
 }
 
-bool CProjectArchive::readLong32(const QString& key, quint32& value)
+bool CProjectArchive::readLong32(QAnyStringView key, quint32& value)
 {
-    QByteArray raw;
+    QByteArrayView raw;
     qint64 parsed = 0;
     if (!takeValue(key, raw) || !parseInteger(raw, parsed))
         return false;
@@ -385,19 +471,20 @@ bool CProjectArchive::readLong32(const QString& key, quint32& value)
     return true;
 }
 
-bool CProjectArchive::readUInt64(const QString& key, quint64& value)
+bool CProjectArchive::readUInt64(QAnyStringView key, quint64& value)
 {
-    QByteArray raw;
+    QByteArrayView raw;
     return takeValue(key, raw) && parseUnsigned64(raw, value);
 }
 
-bool CProjectArchive::readDouble(const QString& key, double& value)
+bool CProjectArchive::readDouble(QAnyStringView key, double& value)
 {
-    QByteArray raw;
-    if (!takeValue(key, raw))
+    QByteArrayView taken;
+    if (!takeValue(key, taken))
         return false;
     // Files travel between locales: the user's separator, "," and "." all mark the decimals
     // (the "%g" form never groups thousands).
+    QByteArray raw = taken.toByteArray();
     const QByteArray separator = QLocale().decimalPoint().toLatin1();
     if (!separator.isEmpty() && separator != ".")
         raw.replace(separator, ".");
@@ -405,19 +492,22 @@ bool CProjectArchive::readDouble(const QString& key, double& value)
     return parseDecimal(raw, value);
 }
 
-int CProjectArchive::readList(const QString& key, std::span<int> values)
+int CProjectArchive::readList(QAnyStringView key, std::span<int> values)
 {
-    QByteArray raw;
+    QByteArrayView raw;
     if (!takeValue(key, raw))
         return -1;
     std::size_t filled = 0;
-    for (const QByteArray& element : raw.split(',')) {
-        if (filled >= values.size())
-            break;
+    for (qsizetype from = 0; filled < values.size();) {
+        const qsizetype comma = raw.indexOf(',', from);
+        const qsizetype end = comma < 0 ? raw.size() : comma;
         qint64 parsed = 0;
-        if (!parseInteger(element.left(maxListElement), parsed))
+        if (!parseInteger(raw.sliced(from, std::min(end - from, maxListElement)), parsed))
             parsed = 0;
         values[filled++] = listElement(parsed);
+        if (comma < 0)
+            break;
+        from = comma + 1;
     }
     return int(filled);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -350,10 +351,15 @@ TEST(ProjectArchive, NumbersAtTheirEndsAndKeysOfAnyLength)
     writer.writeInt(QStringLiteral("k\u00e9\u20ac"), 5); // beyond Latin-1 a character is '?'
     const QString longKey(300, QLatin1Char('K'));        // longer than a line kept on the stack
     writer.writeInt(longKey, 12);
+    // Each digit count, and list elements written as their bit patterns.
+    const std::array list{0, 9, 10, 99, 100, 1000, 98765, -1, std::numeric_limits<int>::min()};
+    writer.writeList(QStringLiteral("f"), list);
     EXPECT_EQ(buffer.data(),
               "a=-2147483648\r\nb=2147483647\r\nc=4294967295\r\nd=-1\r\ne=18446744073709551615\r\n0\r\n"
               "k\xe9?=5\r\n"
-                  + longKey.toLatin1() + "=12\r\n");
+                  + longKey.toLatin1()
+                  + "=12\r\n"
+                    "f=0,9,10,99,100,1000,98765,4294967295,2147483648\r\n");
 }
 
 TEST(ProjectArchive, SectionsEntriesAndLines)
