@@ -3,42 +3,54 @@
 #include "replycheck.h"
 
 #include <QCoreApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
 
-#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
-// Whatever a TCP peer sends, in whatever pieces, and a peer that hangs up: the socket port takes
-// no more than was sent into its receive ring, the ring stays inside its size, and every frame in
-// it goes through the reply decoder against the request. Input: a byte choosing the request and
-// the flow filter, the address and the count, then steps of a length byte (0: the peer hangs up)
-// and that many bytes.
+// Whatever a stream peer sends, in whatever pieces, and a peer that hangs up: the socket port
+// takes no more than was sent into its receive ring, the ring stays inside its size, and every
+// frame in it goes through the reply decoder against the request. Input: a byte choosing the
+// request and the flow filter, the address and the count, then steps of a length byte (0: the
+// peer hangs up) and that many bytes.
 namespace {
 
-// A local peer for the whole run: a connection per input would cost more than the input. A
-// connection keeps its flow filter (an XON still in flight must meet the filter it was counted
-// for), so there is one link with the filter and one without.
+// A peer for the whole run: the port reads one end of a local socket pair through the same
+// socket code as a TCP connection, and a new pair after a hang-up costs a fraction of a new
+// TCP connection. A pair keeps its flow filter (an XON still in flight must meet the filter
+// it was counted for), so there is one link with the filter and one without.
 struct Link {
-    QTcpServer server;
     CModBusMasterSocket port;
-    std::unique_ptr<QTcpSocket> peer;
-    qint64 sent = 0; // on this connection, without what the flow filter drops
+    int peer = -1;   // the peer's end; -1 once it hung up
+    qint64 sent = 0; // on this pair, without what the flow filter drops
     qint64 taken = 0;
     bool filtered = false;
 
     bool connect()
     {
-        peer.reset();
+        hangUp();
         sent = taken = 0;
         if (filtered)
             port.enableFlowFilter();
         else
             port.disableFlowFilter();
         port.close();
-        if (!port.open(QHostAddress::LocalHost, server.serverPort()) || !server.waitForNewConnection(5000))
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return false;
-        peer.reset(server.nextPendingConnection());
-        return peer != nullptr;
+        if (!port.open(ends[0])) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return false;
+        }
+        peer = ends[1];
+        return true;
+    }
+
+    void hangUp()
+    {
+        if (peer >= 0)
+            ::close(peer);
+        peer = -1;
     }
 
     // Takes in what the peer sent so far; false when some of it does not come within a few waits.
@@ -64,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     for (bool filtered : {false, true}) {
         Link* link = links[filtered] = new Link;
         link->filtered = filtered;
-        check(link->server.listen(QHostAddress::LocalHost) && link->connect());
+        check(link->connect());
     }
     return 0;
 }
@@ -78,8 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each input starts on a connection with its filter and nothing left in flight.
     const bool filtered = choice & 1;
     Link* peerLink = links[filtered];
-    if (!peerLink->port.isOpen() || !peerLink->peer || peerLink->peer->state() != QAbstractSocket::ConnectedState
-        || !peerLink->takeSent())
+    if (!peerLink->port.isOpen() || peerLink->peer < 0 || !peerLink->takeSent())
         check(peerLink->connect());
     CBasePortCom& port = peerLink->port;
     port.resetRing();
@@ -88,20 +99,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty()) {
         const std::uint8_t length = input.byte();
         if (length == 0) {
-            peerLink->peer->abort();
+            peerLink->hangUp();
             bool error = false;
             port.receive(error);
             decodeAndJudge(port, decoder, request);
+            // The next pair at once, so that what the old one freed and the new one holds fall
+            // in one input: an input that ends holding more than it freed is run again for leaks.
+            check(peerLink->connect());
             break;
         }
         const QByteArray piece = input.bytes(length);
         if (piece.isEmpty())
             break;
-        // Handed to the kernel at once; a wait only when its buffer would not take the piece.
-        QTcpSocket& peer = *peerLink->peer;
-        check(peer.write(piece) == piece.size());
-        peer.flush();
-        check(peer.bytesToWrite() == 0 || peer.waitForBytesWritten(1000));
+        // Handed to the kernel at once: the port takes each piece before the next, so the
+        // pair's buffer always has room.
+        check(::send(peerLink->peer, piece.constData(), std::size_t(piece.size()), MSG_DONTWAIT | MSG_NOSIGNAL)
+              == piece.size());
         // The flow filter drops XON and XOFF as they arrive: they never reach the ring.
         peerLink->sent += piece.size()
             - (filtered ? piece.count(char(CBasePortCom::xonByte)) + piece.count(char(CBasePortCom::xoffByte)) : 0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+
 namespace {
 
 int receiveWait = CModBusMasterSocket::receiveWaitMs;
@@ -40,6 +42,22 @@ bool CModBusMasterSocket::open(const QHostAddress& address, quint16 port)
     }
     connected_ = true;
     return true;
+}
+
+bool CModBusMasterSocket::open(qintptr descriptor)
+{
+    connected_ = false;
+    socket_.abort();
+    // A local pair has no address; the peer counts as this host.
+    peer_ = QHostAddress(QHostAddress::LocalHost);
+    // Qt takes any descriptor; what is no stream socket would only look like a link.
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_TYPE, &type, &length) != 0
+        || type != SOCK_STREAM)
+        return false;
+    connected_ = socket_.setSocketDescriptor(descriptor);
+    return connected_;
 }
 
 void CModBusMasterSocket::close()

@@ -23,6 +23,9 @@ public:
 
     // Connects to address:port; false for a null or wildcard address, port 0 or a failed connect.
     bool open(const QHostAddress& address, quint16 port);
+    // Takes over a stream socket already connected (one end of a local socket pair, where no
+    // network stack is wanted between the two); false when it is not one.
+    bool open(qintptr descriptor);
     void close();
     // Count read, 0 when nothing arrived within half a second, -1 on failure.
     qint32 receiveWithTimeout(quint8* buffer, quint32 length);

@@ -1,15 +1,12 @@
 #include "cbaseinstconfig.h"
 
 #include "cprojectarchive.h"
+#include "formattedonce.h"
 #include "instconfiglistener.h"
 #include "serialnumber.h"
 
 #include "common/stringids.h"
 #include "common/stringtable.h"
-
-#include <QHash>
-
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -20,19 +17,13 @@ InstConfigListener& nullListener()
     return listener;
 }
 
-// A version text of the table's format ("%u.%02u" or the like): every session of an archive
-// carries the same versions, so each is formatted once for as long as its format stays the same.
+// A version text of the table's format ("%u.%02u" or the like).
 QString versionText(int stringId, unsigned major, unsigned minor)
 {
-    thread_local QHash<quint32, std::pair<QString, QString>> formatted; // format and text
-    const QString format = loadString(stringId);
     const quint32 key = quint32(stringId) << 16 | (major & 0xFF) << 8 | (minor & 0xFF);
-    const auto found = formatted.constFind(key);
-    if (found != formatted.cend() && found->first == format)
-        return found->second;
-    QString text = QString::asprintf(qUtf8Printable(format), major & 0xFF, minor & 0xFF);
-    formatted.insert(key, {format, text});
-    return text;
+    return formattedOnce(key, loadString(stringId), [major, minor](const QString& format) {
+        return QString::asprintf(qUtf8Printable(format), major & 0xFF, minor & 0xFF);
+    });
 }
 
 } // namespace

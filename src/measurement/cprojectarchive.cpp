@@ -257,7 +257,9 @@ void CProjectArchive::writeSectionHeader(QAnyStringView name)
 {
     QByteArray converted;
     const QByteArrayView text = latin1Key(name, converted);
-    device_.write('[' + text.toByteArray() + "]\r\n");
+    device_.write("[", 1);
+    device_.write(text.data(), text.size());
+    device_.write("]\r\n", 3);
 }
 
 void CProjectArchive::writeText(QAnyStringView key, const QString& value)
@@ -287,9 +289,12 @@ void CProjectArchive::writeUInt64(QAnyStringView key, quint64 value)
 
 void CProjectArchive::writeDouble(QAnyStringView key, double value)
 {
-    QString text = QString::asprintf("%g", value);
-    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-    writeLine(key, text.toLatin1());
+    // The "%g" form, made without a string of 16-bit characters in between.
+    QByteArray text = QByteArray::number(value, 'g', 6);
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1Char('.'))
+        text.replace('.', point.toLatin1());
+    writeLine(key, text);
 }
 
 void CProjectArchive::writeList(QAnyStringView key, std::span<const int> values)

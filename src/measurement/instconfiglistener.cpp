@@ -1,5 +1,7 @@
 #include "instconfiglistener.h"
 
+#include "formattedonce.h"
+
 #include "common/distribution.h"
 #include "common/stringids.h"
 #include "common/stringtable.h"
@@ -11,8 +13,10 @@ int InstConfigListener::GetDistributionFlag() const
 
 QString InstConfigListener::FormatModelText(int model) const
 {
-    const QString number = QString::number(static_cast<quint16>(model));
-    return QString::asprintf(
-        qUtf8Printable(loadString(GetDistributionFlag() == 0 ? StringId::model : StringId::modelDistributed)),
-        qUtf8Printable(number));
+    const bool wire = GetDistributionFlag() == 0;
+    const auto number = static_cast<quint16>(model);
+    return formattedOnce(quint32(wire) << 16 | number, loadString(wire ? StringId::model : StringId::modelDistributed),
+                         [number](const QString& format) {
+                             return QString::asprintf(qUtf8Printable(format), qUtf8Printable(QString::number(number)));
+                         });
 }

@@ -3,6 +3,7 @@ brevanta_add_test(link_tests
     ${CMAKE_CURRENT_LIST_DIR}/ring_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/replydecoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/serialport_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/socketport_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/modbusmaster_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/devicelist_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ptypair.cpp

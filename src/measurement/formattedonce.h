@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <utility>
+
+// A text made from a format of the string table for a key (a model, a version): every session of
+// an archive carries the same identification, so each text is made once for as long as its format
+// stays the same. Each caller's make keeps a table of its own.
+template<typename Make>
+QString formattedOnce(quint32 key, const QString& format, Make make)
+{
+    thread_local QHash<quint32, std::pair<QString, QString>> formatted; // format and text
+    const auto found = formatted.constFind(key);
+    if (found != formatted.cend() && found->first == format)
+        return found->second;
+    QString text = make(format);
+    formatted.insert(key, {format, text});
+    return text;
+}
