@@ -10,15 +10,24 @@
 // counts and indices inside their arrays, and the text written afterwards reads back to itself.
 namespace {
 
-// Written into a text kept for the run, which keeps its capacity: grown for each input, the
-// buffer cost more than the writing.
-const QByteArray& savedFull(const CInstConfig& config, QByteArray& text)
+// The devices are kept for the run with their buffers: made for each read or write, their
+// buffers cost more than the text.
+QBuffer& readerOf(const QByteArray& text)
 {
-    text.resize(0);
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::WriteOnly);
-    config.saveToArchive(buffer, true);
-    return text;
+    static QBuffer reader;
+    reader.close();
+    reader.setData(text);
+    reader.open(QIODevice::ReadOnly);
+    return reader;
+}
+
+const QByteArray& savedFull(const CInstConfig& config, QBuffer& writer)
+{
+    writer.close();
+    writer.buffer().resize(0); // keeps its capacity
+    writer.open(QIODevice::WriteOnly);
+    config.saveToArchive(writer, true);
+    return writer.data();
 }
 
 } // namespace
@@ -35,10 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (bool full : {true, false}) {
         CInstConfig config;
         config.setModel(5712);
-        QBuffer buffer;
-        buffer.setData(text);
-        buffer.open(QIODevice::ReadOnly);
-        config.loadFromArchive(buffer, full);
+        config.loadFromArchive(readerOf(text), full);
 
         check(config.efs >= 0 && config.efs < MeasurementFunction::count);
         check(config.numFreqsTotalForInstrument >= 0 && config.numFreqsTotalForInstrument <= 91);
@@ -51,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (full) {
             CInstConfig clone;
             clone.cloneFrom(config);
-            static QByteArray cloneText, configText;
-            check(savedFull(clone, cloneText) == savedFull(config, configText));
+            static QBuffer cloneWriter, configWriter;
+            check(savedFull(clone, cloneWriter) == savedFull(config, configWriter));
         }
     }
     return 0;

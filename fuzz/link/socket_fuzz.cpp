@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(peerLink->connect());
             break;
         }
-        const QByteArray piece = input.bytes(length);
+        const QByteArrayView piece = input.view(length);
         if (piece.isEmpty())
             break;
         // Handed to the kernel at once: the port takes each piece before the next, so the

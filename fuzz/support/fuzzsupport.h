@@ -3,6 +3,7 @@
 #include "common/settingsstore.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStandardPaths>
 #include <QtGlobal>
 
@@ -60,14 +61,16 @@ public:
         for (; i < out.size(); ++i)
             out[i] = word();
     }
-    // At most count bytes, as they are.
-    QByteArray bytes(std::size_t count)
+    // At most count bytes, as they are, without a copy: valid as long as the input.
+    QByteArrayView view(std::size_t count)
     {
         count = count < left() ? count : left();
-        const QByteArray taken(reinterpret_cast<const char*>(data_ + position_), qsizetype(count));
+        const QByteArrayView taken(data_ + position_, qsizetype(count));
         position_ += count;
         return taken;
     }
+    // At most count bytes, as they are.
+    QByteArray bytes(std::size_t count) { return view(count).toByteArray(); }
     QByteArray rest() { return bytes(left()); }
 
 private:
