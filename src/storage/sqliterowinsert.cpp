@@ -78,9 +78,10 @@ bool SqliteRowInsert::insert(const QVariantList& values, QString& reason)
         result = bind(statement_, int(i + 1), values[i], texts);
     if (result == SQLITE_OK)
         result = sqlite3_step(statement_);
-    const bool inserted = result == SQLITE_DONE;
+    // Every write is of one row: one that finds none (the session row just read) is a damaged file.
+    const bool inserted = result == SQLITE_DONE && sqlite3_changes(handle_) > 0;
     if (!inserted)
-        reason = QString::fromUtf8(sqlite3_errmsg(handle_));
+        reason = QString::fromUtf8(result == SQLITE_DONE ? sqlite3_errstr(SQLITE_CORRUPT) : sqlite3_errmsg(handle_));
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
     return inserted;

@@ -22,7 +22,8 @@ public:
     SqliteRowInsert(const SqliteRowInsert&) = delete;
     SqliteRowInsert& operator=(const SqliteRowInsert&) = delete;
 
-    // Inserts one row of values in the statement's order; false, with SQLite's reason, when refused.
+    // Writes one row of values in the statement's order; false, with SQLite's reason, when refused
+    // or when no row was written (an update that finds no row: the file is damaged).
     bool insert(const QVariantList& values, QString& reason);
 
 private:

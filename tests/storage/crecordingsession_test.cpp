@@ -283,6 +283,36 @@ TEST_F(SessionDatabaseTest, SessionThatDoesNotFitKeepsNoneOfItAndLeavesTheOldFil
     }
 }
 
+TEST_F(SessionDatabaseTest, SessionRowThatCannotBeFoundAgainFailsTheStoreAndKeepsTheFile)
+{
+    CRecordingSession writer;
+    ASSERT_EQ(writer.openDatabase(path, true), CRecordingSession::Opened);
+    ASSERT_TRUE(writer.addChannelRecord(channel(1, {1, 2}, localTime(2024, 5, 7))));
+    ASSERT_TRUE(writer.closeDatabase());
+    // The sessions' page claims a second row, whose place is the page's start: read as the last
+    // session, but no update finds it.
+    const qint64 pageSize = query("PRAGMA page_size").trimmed().toLongLong();
+    const qint64 page = query("SELECT rootpage FROM sqlite_master WHERE name = 'Sessions'").trimmed().toLongLong();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((page - 1) * pageSize + 4));
+    ASSERT_EQ(file.write("\x02", 1), 1);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll();
+    file.close();
+
+    scriptedPrompts().clear();
+    ASSERT_EQ(writer.openDatabase(path, false), CRecordingSession::Opened);
+    ASSERT_TRUE(writer.addChannelRecord(channel(2, {3}, localTime(2024, 5, 8))));
+    EXPECT_FALSE(writer.closeDatabase());
+    ASSERT_EQ(scriptedPrompts().messageTexts().size(), 1);
+    EXPECT_TRUE(scriptedPrompts().messageTexts()[0].startsWith(StoreFiles::fillText(5481, {path}).section(u'%', 0, 0)))
+        << scriptedPrompts().messageTexts()[0].toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
 TEST_F(SessionDatabaseTest, SelectedFileIsMadeFromTheTemplateAfterAsking)
 {
     CRecordingSession writer;
