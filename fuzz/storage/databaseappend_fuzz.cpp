@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // An existing session database of any state opened for appending: a database made by the
 // program, or one that already holds a session, with any bytes of its file changed. Opening
 // refuses what it cannot use, a store into what it opened is appended to the last session, and
@@ -16,8 +18,8 @@
 // of 0xFFFF ends them), then channels of a byte for the sample count and that many samples.
 namespace {
 
-QTemporaryDir* folder = nullptr;
-QByteArray starts[2]; // an empty database, one holding a session
+std::optional<QTemporaryDir> folder; // removed with its file when the run ends
+QByteArray starts[2];                // an empty database, one holding a session
 
 QString databasePath()
 {
@@ -48,9 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     prepareFuzzProcess();
     check(SqliteArena::install());
-    // Files in memory: the run writes one database per input.
-    folder = new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/bv-fuzz-XXXXXX")
-                                                                         : QString());
+    // The starting files are made on disk, in memory where /dev/shm is.
+    folder.emplace(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/bv-fuzz-XXXXXX") : QString());
     check(folder->isValid());
     const QString path = databasePath();
     check(SessionDatabaseSchema::createDatabase(path));
