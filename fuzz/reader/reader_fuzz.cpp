@@ -24,7 +24,9 @@
 // in memory with a clock that moves only with the ticks. Nothing hangs, every operation ends,
 // and a download keeps exactly the records it counted, written as a readable archive.
 // Input: steps of a byte; before the reader's requests the next operation, at a request what the
-// tester does (a reply's registers and stray bytes follow the byte).
+// tester does (a reply's registers and stray bytes follow the byte). The first byte's bit 1
+// chooses between identifying the tester and a link reopened to a tester identified before (its
+// blocks taken in without a request), so most inputs spend their ticks past identification.
 namespace {
 
 // About four times what a tester that never answers takes to fail identification (a step's
@@ -33,14 +35,21 @@ namespace {
 constexpr int tickLimit = 512;
 // Ticks still run once the input is used up, for the reader to take the last answers in; then
 // the person cancels (a silent tester costs dozens of ticks a step, and tells nothing new).
-constexpr int ticksAfterInput = 16;
+constexpr int ticksAfterInput = 4;
 
 quint32 clockMs = 1000000;
 FuzzReader* input = nullptr;
 CInstReader* reader = nullptr;
 ScriptedPort* line = nullptr;
+// What the tester does, as a byte of the input modulo 8 says; any other value is a reply.
+constexpr std::uint8_t silent = 5;
+constexpr std::uint8_t strayBytes = 6;
+constexpr std::uint8_t exceptionReply = 7;
+
 int ticks = 0;
 int lastTick = tickLimit;
+// Ticks in a row at which nothing reached the line nor left its receive ring.
+int idleTicks = 0;
 
 bool mayTick()
 {
@@ -95,14 +104,16 @@ std::optional<Request> takeRequest()
     return Request{at(0), at(1), quint16(at(2) << 8 | at(3)), quint16(at(4) << 8 | at(5))};
 }
 
-// What the tester does at one tick for the request it has.
+// What the tester does at one tick for the request it has; silent once the input is used up.
+// A zero byte, the commonest in an input, answers: each silence costs the reader seven ticks
+// (its time-out, then its polls before the resend) and after the first few tells nothing new.
 void answer(const Request& request)
 {
-    const std::uint8_t what = input->empty() ? 0 : input->byte();
+    const std::uint8_t what = input->empty() ? silent : input->byte();
     switch (what % 8) {
-    case 0: clockMs += reader->GetTimeout(); return; // silent: the request's time runs out
-    case 1: line->queued += input->bytes(input->byte() % 64); return;
-    case 2: {
+    case silent: clockMs += reader->GetTimeout(); return; // the request's time runs out
+    case strayBytes: line->queued += input->bytes(input->byte() % 64); return;
+    case exceptionReply: {
         const std::array<quint8, 3> bytes{request.address, quint8(request.function | 0x80), quint8(input->byte() % 12)};
         sendFrame(bytes);
         return;
@@ -128,14 +139,30 @@ void answer(const Request& request)
     sendFrame(std::span<const quint8>(bytes.data(), length));
 }
 
+// How far the clock moves at a tick: the link's pace, but once two ticks have found the line idle
+// with the reader waiting or its request unanswered, straight to the end of that wait or time-out
+// (a tick between changes nothing but the clock).
+quint32 tickStep()
+{
+    const quint32 period = std::max<quint32>(reader->GetTickPeriod(), 1);
+    if (idleTicks < 2 || !line->written.isEmpty() || reader->IsIdle())
+        return period;
+    const quint32 timeout = reader->GetStepTimeout(reader->GetStep());
+    const quint32 elapsed = reader->elapsedSinceSend();
+    const quint32 untilTimeout = elapsed < timeout ? timeout - elapsed : 0;
+    return std::max({period, reader->WaitRemainingMs(), untilTimeout});
+}
+
 void tick()
 {
     ++ticks;
-    // The document ticks at the link's pace.
-    clockMs += std::max<quint32>(reader->GetTickPeriod(), 1);
+    clockMs += tickStep();
     if (const std::optional<Request> request = takeRequest())
         answer(*request);
+    const bool queued = !line->queued.isEmpty();
+    const quint32 ringCount = line->getCount();
     reader->Service();
+    idleTicks = !queued && line->getCount() == ringCount ? idleTicks + 1 : 0;
 }
 
 // Runs each modal transfer tick by tick until it ends (or the tick budget is spent).
@@ -207,6 +234,22 @@ void pollCycle()
         tick();
 }
 
+// The blocks an identification reads from a tester, decoded as it decodes them: model 5712 or
+// 5711, firmware 2.7 or 1.7 (the older register map), under control or not, the function the
+// tester shows, all as variant's bits say.
+void takeIdentifiedTester(CInstConfig& config, std::uint8_t variant)
+{
+    std::array<quint16, CInstReader::headerWords> header{};
+    header[0] = 3; // interface level
+    header[2] = variant & 4 ? 5711 : 5712;
+    header[10] = variant & 8 ? 0x0107 : 0x0207;
+    config.decodeHeaderBlock(header);
+    const std::array<quint16, 5> status{0, quint16(variant & 16 ? 4 : 0), quint16((variant >> 5) % 8), 0, 0};
+    config.decodeStatusBlock(std::span(status).first(std::size_t(config.statusBlockLength())), true);
+    const std::array<quint16, 1> systemWord{0};
+    config.decodeSystemWord(systemWord);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -225,6 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input = &bytes;
     ticks = 0;
     lastTick = tickLimit;
+    idleTicks = 0;
     CInstConfig config;
     LiveHost host(config);
     CInstReader instrument(&config);
@@ -237,8 +281,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     instrument.UseBaud(38400);
     instrument.attachLine(&memoryLine);
 
-    const bool quiet = bytes.byte() & 1;
-    if (instrument.Identify(quiet) == OperationResult::Done) {
+    const std::uint8_t start = bytes.byte();
+    const bool identified = start & 2;
+    if (identified)
+        takeIdentifiedTester(config, start);
+    if (identified || instrument.Identify(start & 1) == OperationResult::Done) {
         check(config.haveReadBaseRegs());
         for (int operation = 0; operation < 3 && !bytes.empty() && mayTick(); ++operation) {
             switch (bytes.byte() % 4) {
