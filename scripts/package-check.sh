@@ -16,6 +16,10 @@ echo "package: $deb"
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 test -n "$depends"
+# What the programs load at run time rather than link is named too.
+for loaded in libqt6sql6-sqlite qt6-qpa-plugins libxlsxwriter; do
+  grep -q "$loaded" <<<"$depends" || { echo "the package does not depend on $loaded" >&2; exit 1; }
+done
 # The dependencies resolve on this system (a simulated install changes nothing).
 apt-get install --simulate "$(realpath "$deb")" >/dev/null
 

@@ -547,6 +547,7 @@ inline constexpr int reportDatabaseTitle = 5341;
 inline constexpr int reportNoSessions = 5342;
 inline constexpr int reportProgramMissing = 5343;
 inline constexpr int cliLanguageValue = 5344;
+inline constexpr int workbookLibraryMissing = 5345;
 
 // The configuration form: its fields and the items of its setting slots.
 inline constexpr int buzzerLabel = 1408;

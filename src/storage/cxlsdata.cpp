@@ -5,6 +5,7 @@
 #include "common/stringtable.h"
 #include "storage/sheetname.h"
 #include "storage/storefiles.h"
+#include "storage/workbooklibrary.h"
 
 #include <QFile>
 
@@ -174,11 +175,18 @@ CXLSData::FinishOutcome CXLSData::finish(bool ask, bool open)
     }
     finishSheet();
     const QString saved = path_;
-    const bool written = save();
+    QString whyNotLoaded;
+    const WorkbookLibrary* library = workbookLibrary(whyNotLoaded);
+    const bool written = library && save(*library);
     // The path goes with the workbook, so finishing again cannot write an empty workbook over it.
     reset();
     path_.clear();
     hasPath_ = false;
+    if (!library) {
+        ShowMessage(StoreFiles::fillText(StringId::workbookLibraryMissing, {saved, whyNotLoaded}),
+                    MessageFlags::IconError);
+        return FinishOutcome::Failed;
+    }
     if (!written) {
         ShowMessage(StoreFiles::fillText(StringId::cannotWrite, {saved}), MessageFlags::IconError);
         return FinishOutcome::Failed;
@@ -189,49 +197,49 @@ CXLSData::FinishOutcome CXLSData::finish(bool ask, bool open)
     return open ? FinishOutcome::SavedOpen : FinishOutcome::Saved;
 }
 
-bool CXLSData::save() const
+bool CXLSData::save(const WorkbookLibrary& xlsx) const
 {
     // Written beside the target and renamed over it when complete, so a failed save never
     // leaves a broken file where a good one was.
     const QString partial = StoreFiles::partialPath(path_);
     lxw_workbook_options options{};
     options.use_zip64 = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(partial).constData(), &options);
+    lxw_workbook* workbook = xlsx.newWorkbook(QFile::encodeName(partial).constData(), &options);
     if (!workbook)
         return false;
-    lxw_format* label = workbook_add_format(workbook);
-    format_set_bold(label);
-    lxw_format* second = workbook_add_format(workbook);
-    format_set_bold(second);
-    format_set_italic(second);
+    lxw_format* label = xlsx.addFormat(workbook);
+    xlsx.setBold(label);
+    lxw_format* second = xlsx.addFormat(workbook);
+    xlsx.setBold(second);
+    xlsx.setItalic(second);
 
     bool complete = true;
     for (const Sheet& sheet : sheets_) {
-        lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.name.toUtf8().constData());
+        lxw_worksheet* worksheet = xlsx.addWorksheet(workbook, sheet.name.toUtf8().constData());
         if (!worksheet) {
             complete = false;
             break;
         }
         for (auto it = sheet.columnWidths.cbegin(); it != sheet.columnWidths.cend(); ++it)
-            worksheet_set_column(worksheet, static_cast<lxw_col_t>(it.key() - 1), static_cast<lxw_col_t>(it.key() - 1),
-                                 it.value(), nullptr);
+            xlsx.setColumn(worksheet, static_cast<lxw_col_t>(it.key() - 1), static_cast<lxw_col_t>(it.key() - 1),
+                           it.value(), nullptr);
         for (const auto& [key, cell] : sheet.cells) {
             const auto rowIndex = static_cast<lxw_row_t>((key >> 8) - 1);
             const auto columnIndex = static_cast<lxw_col_t>((key & 0xFF) - 1);
             lxw_format* format = cell.emphasis == Label ? label : cell.emphasis == Second ? second : nullptr;
             if (const auto* text = std::get_if<QString>(&cell.value)) {
                 if (text->isEmpty())
-                    worksheet_write_blank(worksheet, rowIndex, columnIndex, format);
+                    xlsx.writeBlank(worksheet, rowIndex, columnIndex, format);
                 else
-                    worksheet_write_string(worksheet, rowIndex, columnIndex, text->toUtf8().constData(), format);
+                    xlsx.writeString(worksheet, rowIndex, columnIndex, text->toUtf8().constData(), format);
             } else if (!std::isfinite(std::get<double>(cell.value))) {
-                worksheet_write_string(worksheet, rowIndex, columnIndex, cellText(cell).toUtf8().constData(), format);
+                xlsx.writeString(worksheet, rowIndex, columnIndex, cellText(cell).toUtf8().constData(), format);
             } else {
-                worksheet_write_number(worksheet, rowIndex, columnIndex, std::get<double>(cell.value), format);
+                xlsx.writeNumber(worksheet, rowIndex, columnIndex, std::get<double>(cell.value), format);
             }
         }
     }
-    const bool closed = workbook_close(workbook) == LXW_NO_ERROR;
+    const bool closed = xlsx.close(workbook) == LXW_NO_ERROR;
     if (!complete || !closed) {
         QFile::remove(partial);
         return false;

@@ -9,6 +9,8 @@
 
 #include <variant>
 
+struct WorkbookLibrary;
+
 // The spreadsheet writer. The workbook lives in memory while sessions are written, so sheets can
 // still be renamed, cleared and fitted; Finish writes it out as one .xlsx file.
 class CXLSData {
@@ -70,7 +72,7 @@ private:
     void setCell(std::variant<QString, double> value, Emphasis emphasis);
     void writeNumber(double value, bool labelEmphasis);
     QStringList sheetNames() const;
-    bool save() const;
+    bool save(const WorkbookLibrary& xlsx) const;
     void clearWorkbook();
 
     QList<Sheet> sheets_;

@@ -5,6 +5,7 @@ brevanta_add_test(terminal_report_tests
     ${PROJECT_SOURCE_DIR}/tests/storage/readback.cpp
     ${CMAKE_CURRENT_LIST_DIR}/clireport_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reportprogram_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fullmemoryarchive.cpp
   LIBS bv_terminal bv_simulator)
 target_include_directories(terminal_report_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests/storage)
 target_compile_definitions(terminal_report_tests PRIVATE BREVANTA_CLI="$<TARGET_FILE:brevanta-cli>")

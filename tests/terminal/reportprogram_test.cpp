@@ -1,9 +1,12 @@
-// brevanta-cli and the report program beside it: only a report's run loads Qt Gui, and
-// brevanta-cli finds that program beside its own file, never through the name it was started by.
+// brevanta-cli and the report program beside it: only a report's run loads Qt Gui and only a
+// workbook's the spreadsheet library, and brevanta-cli finds that program beside its own file,
+// never through the name it was started by.
 #include "clirun.h"
+#include "fullmemoryarchive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -23,31 +26,41 @@ QString loadedLibraries(const QTemporaryDir& home, const QString& prefix)
     return listed;
 }
 
-TEST_F(ReportProgram, OnlyTheReportLoadsQtGui)
+TEST_F(ReportProgram, OnlyTheCommandsThatNeedThemLoadQtGuiAndTheWorkbookLibrary)
 {
+    ASSERT_TRUE(writeFullMemoryArchive(file("memoria.icp"), 4));
     struct Case {
         QStringList arguments;
         bool paints;
+        bool writesWorkbook;
     };
     const Case cases[] = {
-        {{"--help"}, false},
-        {{"sessions", "mancante.icp"}, false},
-        {{"store", "mancante.icp", "--csv", "mancante.csv"}, false},
-        {{"ports"}, false},
-        {{"report", "mancante.icp", "--pdf", "mancante.pdf"}, true},
+        {{"--help"}, false, false},
+        {{"sessions", "memoria.icp"}, false, false},
+        {{"store", "memoria.icp", "--csv", "misure.csv"}, false, false},
+        {{"store", "memoria.icp", "--db", "misure.lpb"}, false, false},
+        {{"store", "memoria.icp", "--xlsx", "misure.xlsx"}, false, true},
+        {{"ports"}, false, false},
+        {{"report", "mancante.icp", "--pdf", "mancante.pdf"}, true, false},
     };
     int run = 0;
     for (const Case& c : cases) {
+        const std::string words = c.arguments.join(' ').toStdString();
         const QString prefix = QStringLiteral("loader%1").arg(++run);
         QProcess process;
         start(process, c.arguments, QStringLiteral("C.UTF-8"),
               {QStringLiteral("env"), QStringLiteral("LD_DEBUG=libs"),
                QStringLiteral("LD_DEBUG_OUTPUT=") + file(prefix)});
-        finish(process, c.arguments);
+        const CliRun ran = finish(process, c.arguments);
         const QString libraries = loadedLibraries(home, prefix);
-        ASSERT_TRUE(libraries.contains(QLatin1String("libQt6Core.so"))) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(libraries.contains(QLatin1String("libQt6Gui.so")), c.paints) << c.arguments.join(' ').toStdString();
+        ASSERT_TRUE(libraries.contains(QLatin1String("libQt6Core.so"))) << words;
+        EXPECT_EQ(libraries.contains(QLatin1String("libQt6Gui.so")), c.paints) << words;
+        EXPECT_EQ(libraries.contains(QLatin1String("libxlsxwriter.so")), c.writesWorkbook) << words;
+        if (c.writesWorkbook) {
+            EXPECT_EQ(ran.exitCode, 0) << ran.err.toStdString();
+        }
     }
+    EXPECT_GT(QFileInfo(file("misure.xlsx")).size(), 0);
 }
 
 TEST_F(ReportProgram, IsFoundBesideTheProgramsOwnFileAndToldWhenMissing)
