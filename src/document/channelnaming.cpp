@@ -7,6 +7,7 @@
 #include "measurement/catalogueoptions.h"
 #include "measurement/channellayout.h"
 #include "measurement/cinstconfig.h"
+#include "measurement/formattedonce.h"
 #include "measurement/measurementtexts.h"
 #include "measurement/structrecordindextype.h"
 
@@ -83,9 +84,12 @@ QString GetChannelLabel(const CInstConfig& configuration, int sessionKind, const
 
 QString FormatModelText(int model, int distributionFlag)
 {
-    const QString number = QString::number(quint16(model));
-    return loadString(distributionFlag == 0 ? StringId::model : StringId::modelDistributed)
-        .replace(QLatin1String("%s"), number);
+    const bool wire = distributionFlag == 0;
+    const auto number = quint16(model);
+    return formattedOnce(quint32(wire) << 16 | number, loadString(wire ? StringId::model : StringId::modelDistributed),
+                         [number](const QString& format) {
+                             return QString(format).replace(QLatin1String("%s"), QString::number(number));
+                         });
 }
 
 quint32 ConvertSerialNumber(quint32 n)

@@ -176,7 +176,10 @@ void CBaseInstConfig::rebuildIdentificationTexts()
     serialUnknown_ = !serial.available;
 
     modelText_ = listener().FormatModelText(ModelNum);
-    serialText_ = serialUnknown_ ? loadString(StringId::noValue) : QString::number(serialValue_);
+    // No table format: the same number always gives the same text.
+    serialText_ = serialUnknown_
+        ? loadString(StringId::noValue)
+        : formattedOnce(serialValue_, {}, [this](const QString&) { return QString::number(serialValue_); });
     rebuildFirmwareText();
     hardwareText_ = HasHardwareVersion
         ? versionText(StringId::hardwareVersion, unsigned(RegHardwareVersion >> 8), unsigned(RegHardwareVersion & 0xFF))
