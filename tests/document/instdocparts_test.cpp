@@ -163,6 +163,14 @@ TEST(ChannelNamingTest, ModelTextSerialNumberAndLabels)
 {
     EXPECT_EQ(ChannelNaming::FormatModelText(5711, 0), text(975).replace("%s", "5711"));
     EXPECT_EQ(ChannelNaming::FormatModelText(5711, 1), text(976).replace("%s", "5711"));
+    // Kept between calls, the text is made again for another language or model.
+    const TextLanguage before = textLanguage();
+    for (const TextLanguage language : {TextLanguage::English, TextLanguage::Italian}) {
+        setTextLanguage(language);
+        for (const int model : {5711, 5710, 5711})
+            EXPECT_EQ(ChannelNaming::FormatModelText(model, 0), loadString(975).replace("%s", QString::number(model)));
+    }
+    setTextLanguage(before);
 
     struct Serial {
         quint32 number, packed;

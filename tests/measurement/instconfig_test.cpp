@@ -4,6 +4,7 @@
 #include "scriptedprompts.h"
 
 #include "common/settingskeys.h"
+#include "common/stringids.h"
 #include "common/stringtable.h"
 
 #include <QLocale>
@@ -202,6 +203,38 @@ TEST_F(InstConfigTest, IdentificationReportsChangesAndBuildsTexts)
     EXPECT_TRUE(config.setIdentification(id, true));
     EXPECT_TRUE(config.serialUnknown());
     EXPECT_EQ(config.serialText(), QStringLiteral("- - -"));
+}
+
+// Model and serial texts are shared between configurations, so a text made before must never be
+// given for another tester, nor in the language left.
+TEST_F(InstConfigTest, IdentificationTextsFollowEveryTesterAndLanguage)
+{
+    struct Case {
+        TextLanguage language;
+        quint16 model;
+        quint32 serial;
+        const char* serialText;
+    };
+    const Case cases[] = {
+        {TextLanguage::Italian, 5711, 0x23456789, "23456789"}, {TextLanguage::Italian, 5710, 0x00000042, "42"},
+        {TextLanguage::Italian, 5711, 0x23456789, "23456789"}, {TextLanguage::English, 5711, 0x23456789, "23456789"},
+        {TextLanguage::English, 5709, 0x11111111, "11111111"}, {TextLanguage::English, 5712, 0x22222222, "22222222"},
+        {TextLanguage::English, 5713, 0x33333333, "33333333"}, {TextLanguage::English, 5714, 0x44444444, "44444444"},
+        {TextLanguage::English, 5710, 0x00000042, "42"},       {TextLanguage::Italian, 5710, 0x00000042, "42"},
+    };
+    const TextLanguage before = textLanguage();
+    listener.flag = 0; // the wire vocabulary's model text differs between the languages
+    for (const Case& c : cases) {
+        setTextLanguage(c.language);
+        CInstConfig session;
+        session.attach(&listener);
+        identify(session, c.model, 0x0205, c.serial);
+        const QString model = QString::number(session.ModelNum);
+        const QString format = loadString(StringId::model);
+        EXPECT_EQ(session.modelText(), QString::asprintf(qUtf8Printable(format), qUtf8Printable(model))) << c.model;
+        EXPECT_EQ(session.serialText(), QLatin1String(c.serialText)) << c.model;
+    }
+    setTextLanguage(before);
 }
 
 TEST_F(InstConfigTest, FirmwareWithoutRebuildWaitsForTheInstrumentsListsWhileLinked)
