@@ -33,6 +33,12 @@ namespace {
 // eight sends, then the speed search: some 130 ticks); past it an input only repeats waits it
 // has already taken, at more cost than the rest of it.
 constexpr int tickLimit = 512;
+// An input that identifies the tester itself gets a little more than a tester that never
+// answers takes to fail (129 ticks) and one operation after it: the operations' steps are for the
+// inputs that start identified to reach, at a fraction of the cost.
+constexpr int identifyingTickLimit = 160;
+constexpr int operationsAfterIdentifying = 1;
+constexpr int operationsWhenIdentified = 3;
 // Ticks still run once the input is used up, for the reader to take the last answers in; then
 // the person cancels (a silent tester costs dozens of ticks a step, and tells nothing new).
 constexpr int ticksAfterInput = 4;
@@ -48,7 +54,8 @@ constexpr std::uint8_t exceptionReply = 7;
 
 int ticks = 0;
 int lastTick = tickLimit;
-// Ticks in a row at which nothing reached the line nor left its receive ring.
+// Ticks in a row at which nothing reached the line nor left its receive ring, and the reader
+// stayed at its step.
 int idleTicks = 0;
 
 bool mayTick()
@@ -139,13 +146,13 @@ void answer(const Request& request)
     sendFrame(std::span<const quint8>(bytes.data(), length));
 }
 
-// How far the clock moves at a tick: the link's pace, but once two ticks have found the line idle
-// with the reader waiting or its request unanswered, straight to the end of that wait or time-out
-// (a tick between changes nothing but the clock).
+// How far the clock moves at a tick: the link's pace, but once the reader has polled an idle
+// line as often as it does before a resend, straight to the end of its wait or time-out (a tick
+// between changes nothing but the clock).
 quint32 tickStep()
 {
     const quint32 period = std::max<quint32>(reader->GetTickPeriod(), 1);
-    if (idleTicks < 2 || !line->written.isEmpty() || reader->IsIdle())
+    if (idleTicks < int(CBaseInstReader::ticksBeforeResend) || !line->written.isEmpty() || reader->IsIdle())
         return period;
     const quint32 timeout = reader->GetStepTimeout(reader->GetStep());
     const quint32 elapsed = reader->elapsedSinceSend();
@@ -161,8 +168,12 @@ void tick()
         answer(*request);
     const bool queued = !line->queued.isEmpty();
     const quint32 ringCount = line->getCount();
+    const qint32 operation = reader->GetOperation();
+    const ReaderStep step = reader->GetStep();
     reader->Service();
-    idleTicks = !queued && line->getCount() == ringCount ? idleTicks + 1 : 0;
+    const bool idle =
+        !queued && line->getCount() == ringCount && reader->GetOperation() == operation && reader->GetStep() == step;
+    idleTicks = idle ? idleTicks + 1 : 0;
 }
 
 // Runs each modal transfer tick by tick until it ends (or the tick budget is spent).
@@ -283,11 +294,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::uint8_t start = bytes.byte();
     const bool identified = start & 2;
+    if (!identified)
+        lastTick = identifyingTickLimit;
+    const int operations = identified ? operationsWhenIdentified : operationsAfterIdentifying;
     if (identified)
         takeIdentifiedTester(config, start);
     if (identified || instrument.Identify(start & 1) == OperationResult::Done) {
         check(config.haveReadBaseRegs());
-        for (int operation = 0; operation < 3 && !bytes.empty() && mayTick(); ++operation) {
+        for (int operation = 0; operation < operations && !bytes.empty() && mayTick(); ++operation) {
             switch (bytes.byte() % 4) {
             case 0: download(); break;
             case 1: pollCycle(); break;
