@@ -60,17 +60,30 @@ QString functionText(const structRecordIndexType& entry, const CatalogueOptions&
     return text;
 }
 
-QString describedValue(const structRecordIndexType& entry, int channel, const CatalogueOptions& options)
+// A channel's value appended as descriptions carry it; a comma (the decimal of some locales) is
+// written "\1", as the description's fields are separated by commas.
+void appendDescribedValue(QString& text, const structRecordIndexType& entry, int channel,
+                          const CatalogueOptions& options)
 {
     const auto c = size_t(channel);
-    if (entry.nValueStatus[c] != 1)
-        return loadString(StringId::noValue);
-    if (entry.nValueFlag[c] == 1)
-        return QLatin1Char(' ') + loadString(StringId::belowRange);
-    if (entry.nValueFlag[c] == 2)
-        return QLatin1Char(' ') + loadString(StringId::overflow);
-    const double value = ParameterCatalogue::toDisplayUnits(entry, channel, options);
-    return FormatScaled(value, 6).replace(QLatin1Char(','), QStringLiteral("\\1"));
+    if (entry.nValueStatus[c] != 1) {
+        text += loadString(StringId::noValue);
+        return;
+    }
+    if (entry.nValueFlag[c] == 1 || entry.nValueFlag[c] == 2) {
+        text += QLatin1Char(' ');
+        text += loadString(entry.nValueFlag[c] == 1 ? StringId::belowRange : StringId::overflow);
+        return;
+    }
+    const QString value = FormatScaled(ParameterCatalogue::toDisplayUnits(entry, channel, options), 6);
+    qsizetype start = 0;
+    for (qsizetype comma = value.indexOf(QLatin1Char(',')); comma >= 0;
+         comma = value.indexOf(QLatin1Char(','), start)) {
+        text += QStringView(value).sliced(start, comma - start);
+        text += QLatin1String("\\1");
+        start = comma + 1;
+    }
+    text += QStringView(value).sliced(start);
 }
 
 // The archive's version as sessions keep it; every session of an archive has the same, so the
@@ -422,7 +435,7 @@ void CSavedDownloadData::describe(QString& text, const structRecordIndexType& en
             if (parameter == 0)
                 continue;
             text.append(describedChannel(entry.nFunction, channel, parameter, options));
-            text.append(describedValue(entry, channel, options));
+            appendDescribedValue(text, entry, channel, options);
             text.append(QLatin1Char(';'));
         }
     }
