@@ -2,35 +2,31 @@
 
 #include "common/stringtable.h"
 
-#include <initializer_list>
-
-namespace {
-
-QString fillIntegers(const QString& text, std::initializer_list<int> numbers)
+QString fillIntegers(QStringView text, std::initializer_list<int> numbers)
 {
+    // The text between fields goes over in one piece: the reader formats a progress or wait
+    // text at many ticks.
     QString result;
+    result.reserve(text.size() + 11 * qsizetype(numbers.size()));
     auto next = numbers.begin();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'%' && i + 1 < text.size()) {
-            const QChar field = text.at(i + 1);
-            if (field == u'%') {
-                result += u'%';
-                ++i;
-                continue;
-            }
-            if (field == u'd' && next != numbers.end()) {
-                result += QString::number(*next++);
-                ++i;
-                continue;
-            }
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u'%'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'%', from)) {
+        const QChar field = text.at(at + 1);
+        if (field == u'%') {
+            result += text.sliced(from, at + 1 - from);
+            from = at + 2;
+        } else if (field == u'd' && next != numbers.end()) {
+            result += text.sliced(from, at - from);
+            result += QString::number(*next++);
+            from = at + 2;
+        } else {
+            result += text.sliced(from, at + 1 - from);
+            from = at + 1;
         }
-        result += c;
     }
+    result += text.sliced(from);
     return result;
 }
-
-} // namespace
 
 QString formatStringId(int id, int first)
 {

@@ -1,7 +1,9 @@
-// The reader's small parts: link timing per speed, the operation queue, progress placement.
+// The reader's small parts: link timing per speed, the operation queue, progress placement, the
+// filling of a text's number fields.
 #include "reader/linktiming.h"
 #include "reader/operationqueue.h"
 #include "reader/progressmeter.h"
+#include "reader/readertexts.h"
 
 #include <gtest/gtest.h>
 
@@ -78,5 +80,24 @@ INSTANTIATE_TEST_SUITE_P(Parts, ProgressPlacement,
                                            ProgressCase{50, {2, 4, 0, 0, 1, 1}, 38}, // second of four parts: 12.5 + 25
                                            ProgressCase{50, {0, 4, 0, 0, 1, 1}, 13}, // parts without a part number
                                            ProgressCase{50, {1, 1, 2, 2, 1, 1}, 75})); // second of two outer pieces
+
+struct FillCase {
+    const char16_t* text;
+    const char16_t* filled;
+};
+
+class FillIntegers : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(FillIntegers, FieldsTakeTheNumbersInOrder)
+{
+    EXPECT_EQ(fillIntegers(QStringView(GetParam().text), {42, -7}), QString::fromUtf16(GetParam().filled));
+}
+
+// Fields at either end, "%%", a field past the numbers, a lone or trailing "%", no field at all.
+INSTANTIATE_TEST_SUITE_P(Texts, FillIntegers,
+                         ::testing::Values(FillCase{u"%d.", u"42."}, FillCase{u"<%d|%d>", u"<42|-7>"},
+                                           FillCase{u"%d%%", u"42%"}, FillCase{u"%d %d %d", u"42 -7 %d"},
+                                           FillCase{u"50%x %", u"50%x %"}, FillCase{u"%%d", u"%d"}, FillCase{u"", u""},
+                                           FillCase{u"\u00e8 %d", u"\u00e8 42"}));
 
 } // namespace
