@@ -119,10 +119,10 @@ QString describedChannel(int function, int channel, int parameter, const Catalog
 } // namespace
 
 CSavedDownloadData::CSavedDownloadData(const CInstConfig& configuration, const structRecordIndexType* entry)
-    : CRealTimeData(&clone, nullptr)
+    : CRealTimeData(clone.get(), nullptr)
 {
-    clone.attach(configuration.document());
-    clone.cloneFrom(configuration);
+    clone->attach(configuration.document());
+    clone->cloneFrom(configuration);
     if (entry)
         indexEntry_.copyIdentificationFrom(*entry);
 }
@@ -146,7 +146,7 @@ double CSavedDownloadData::entryChannelValue(int channel, int& status, int& flag
     flag = indexEntry_.nValueFlag[size_t(channel)];
     if (!Fn::isValid(indexEntry_.nFunction))
         return indexEntry_.fValue[size_t(channel)];
-    return ParameterCatalogue::toDisplayUnits(indexEntry_, channel, CatalogueOptions::of(clone));
+    return ParameterCatalogue::toDisplayUnits(indexEntry_, channel, CatalogueOptions::of(*clone));
 }
 
 int CSavedDownloadData::keyChannel() const
@@ -234,8 +234,8 @@ void CSavedDownloadData::setSource(quint8 sourceFlag, const CBaseInstConfig::Ide
     CBaseInstConfig::Identification id = identification;
     id.hasCalibration = true;
     id.hasHardware = false;
-    clone.setIdentification(id, false);
-    clone.setHaveReadBaseRegs(true);
+    clone->setIdentification(id, false);
+    clone->setHaveReadBaseRegs(true);
 }
 
 void CSavedDownloadData::copySourceFrom(const CSavedDownloadData& other)
@@ -250,7 +250,7 @@ void CSavedDownloadData::decodeValues(structRecordIndexType& entry) const
     entry.decodeRawValues();
     if (!Fn::isValid(entry.nFunction))
         return;
-    const CatalogueOptions options = CatalogueOptions::of(clone);
+    const CatalogueOptions options = CatalogueOptions::of(*clone);
     for (int channel = 0; channel < channels; ++channel) {
         if (entry.hasValue(channel)) {
             double& value = entry.fValue[size_t(channel)];
@@ -265,9 +265,9 @@ int CSavedDownloadData::sessionKindOf(const structRecordIndexType& first, const 
         return CouplingSet;
     if (!Fn::isValid(first.nFunction))
         return SingleRecord;
-    const CInstConfig::DistanceNeeds needs = clone.distancesNeeded(false);
+    const CInstConfig::DistanceNeeds needs = clone->distancesNeeded(false);
     if (needs.d || needs.a) {
-        const CatalogueOptions options = CatalogueOptions::of(clone);
+        const CatalogueOptions options = CatalogueOptions::of(*clone);
         for (int channel = 0; channel < channels; ++channel) {
             const auto c = size_t(channel);
             if (isDistanceUnit(ParameterCatalogue::channelUnitId(first.nFunction, channel, options))
@@ -291,8 +291,8 @@ bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int f
     decodeValues(indexEntry_);
     indexEntry_.nMeasurementCount = measurementCount;
     if (Fn::isValid(indexEntry_.nFunction)) {
-        clone.efs = indexEntry_.nFunction;
-        clone.nFunctionOnInstrument = indexEntry_.nFunction;
+        clone->efs = indexEntry_.nFunction;
+        clone->nFunctionOnInstrument = indexEntry_.nFunction;
     }
     if (indexEntry_.nMeasurementCount > 1) {
         const qsizetype n = qMin<qsizetype>(indexEntry_.nMeasurementCount, wordCount / recordWords);
@@ -317,19 +317,19 @@ bool CSavedDownloadData::decode(const quint16* words, qsizetype wordCount, int f
         }
         finishRecords();
     }
-    clone.setDownloadVersionText(downloadVersionText(versionMajor, versionMinor, versionBuild));
+    clone->setDownloadVersionText(downloadVersionText(versionMajor, versionMinor, versionBuild));
     return true;
 }
 
 void CSavedDownloadData::applyDisplayUnits(const CInstConfig& configuration)
 {
-    clone.copyDisplayUnitsFrom(configuration);
+    clone->copyDisplayUnitsFrom(configuration);
 }
 
 QString CSavedDownloadData::curveAxisUnit(bool isDistance) const
 {
     if (isDistance)
-        return loadString(clone.UnitsAreMetric ? UnitId::metres : UnitId::feet);
+        return loadString(clone->UnitsAreMetric ? UnitId::metres : UnitId::feet);
     return loadString(UnitId::hertz);
 }
 
@@ -344,10 +344,10 @@ double CSavedDownloadData::curveValueFactor() const
 {
     if (!Fn::isValid(indexEntry_.nFunction))
         return 1;
-    const CatalogueOptions options = CatalogueOptions::of(clone);
+    const CatalogueOptions options = CatalogueOptions::of(*clone);
     if (ParameterCatalogue::channelLabelId(indexEntry_.nFunction, valueChannel(), options) != ParameterId::rho)
         return 1;
-    switch (clone.RhoUnitsM_Ft_Cm) {
+    switch (clone->RhoUnitsM_Ft_Cm) {
     case 1: return CInstConfig::feetPerMetre;
     case 2: return 100;
     default: return 1;
@@ -367,7 +367,7 @@ void CSavedDownloadData::storeDistancesInRawWords()
 
 double CSavedDownloadData::typedMetres(double value) const
 {
-    return value > 0 && !clone.UnitsAreMetric ? value / CInstConfig::feetPerMetre : value;
+    return value > 0 && !clone->UnitsAreMetric ? value / CInstConfig::feetPerMetre : value;
 }
 
 void CSavedDownloadData::setDistanceD(double value)
@@ -419,7 +419,7 @@ void CSavedDownloadData::recomputeResistivity()
 void CSavedDownloadData::describe(QString& text, const structRecordIndexType& entry) const
 {
     // Appended piece by piece into room made once: a store builds one such text per channel row.
-    const CatalogueOptions options = CatalogueOptions::of(clone);
+    const CatalogueOptions options = CatalogueOptions::of(*clone);
     const QString function = functionText(entry, options);
     text.reserve(text.size() + 2048);
     text.append(QLatin1String("Object=")).append(QString::number(entry.objectNumber()));

@@ -9,12 +9,13 @@
 #include <QtGlobal>
 
 #include <map>
+#include <memory>
 #include <optional>
 
-// The configuration clone a session owns, kept in the session itself; a base of its own so that
-// it exists before the live data base that points at it.
+// The configuration clone a session owns; a base of its own so that it exists before the live
+// data base that points at it.
 struct SessionConfigurationClone {
-    CInstConfig clone;
+    std::unique_ptr<CInstConfig> clone = std::make_unique<CInstConfig>();
 };
 
 // One downloaded session: the records of one recording decoded into value stores, ordered as a
@@ -45,8 +46,8 @@ public:
     const structRecordIndexType& indexEntry() const { return indexEntry_; }
     structRecordIndexType& indexEntry() { return indexEntry_; }
 
-    virtual CInstConfig& configuration() { return clone; }
-    const CInstConfig& configuration() const { return clone; }
+    virtual CInstConfig& configuration() { return *clone; }
+    const CInstConfig& configuration() const { return *clone; }
 
     virtual void setSessionNumber(int number) { sessionNumber_ = number; }
     int sessionNumber() const { return sessionNumber_; }
