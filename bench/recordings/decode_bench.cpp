@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 using namespace testrecords;
 
 namespace {
@@ -104,6 +106,11 @@ BENCHMARK(DecodeSessions)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(10)->Arg(1
 
 int main(int argc, char** argv)
 {
+    // One heap policy for every size: glibc's sliding thresholds otherwise hand some sizes fresh
+    // pages on every iteration, depending on which benchmark freed what before, and the growth
+    // check would measure that history instead of the decoding.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     return runWithBaselineReport(argc, argv, {{"DecodeFullMemoryImage", "PlainParseFullMemoryImage", 5}}, {},
                                  {{"DecodeSessions", {1, 10, 100, 1000, 4000}, 0.2}});
 }
