@@ -118,10 +118,17 @@ QString describedChannel(int function, int channel, int parameter, const Catalog
 
 } // namespace
 
-CSavedDownloadData::CSavedDownloadData(const CInstConfig& configuration, const structRecordIndexType* entry)
-    : CRealTimeData(clone.get(), nullptr)
+SessionConfigurationClone::SessionConfigurationClone(const InstConfigListener* document)
 {
-    clone->attach(configuration.document());
+    if (document) {
+        listener.emplace(document);
+        clone->attach(&*listener);
+    }
+}
+
+CSavedDownloadData::CSavedDownloadData(const CInstConfig& configuration, const structRecordIndexType* entry)
+    : SessionConfigurationClone(configuration.document()), CRealTimeData(clone.get(), nullptr)
+{
     clone->cloneFrom(configuration);
     if (entry)
         indexEntry_.copyIdentificationFrom(*entry);

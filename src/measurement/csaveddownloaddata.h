@@ -1,6 +1,7 @@
 #pragma once
 
 #include "measurement/cinstconfig.h"
+#include "measurement/clonelistener.h"
 #include "measurement/crealtimedata.h"
 #include "measurement/structrecordindextype.h"
 
@@ -13,8 +14,11 @@
 #include <optional>
 
 // The configuration clone a session owns; a base of its own so that it exists before the live
-// data base that points at it.
+// data base that points at it. The clone is attached to the document through its own listener.
 struct SessionConfigurationClone {
+    explicit SessionConfigurationClone(const InstConfigListener* document);
+
+    std::optional<CloneListener> listener; // none without a document
     std::unique_ptr<CInstConfig> clone = std::make_unique<CInstConfig>();
 };
 

@@ -2,11 +2,13 @@
 
 #include "common/stringtable.h"
 #include "recordbuilder.h"
+#include "recordinglistener.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -49,6 +51,31 @@ std::vector<double> channelOfRecords(const CSavedDownloadData& s, int channel)
 }
 
 } // namespace
+
+// A session's clone takes the identification of its source with the link closed, which rebuilds
+// its lists: the document must hear nothing of it, yet still give its answers.
+TEST(SavedDownloadData, TheClonesChangesStayWithTheSession)
+{
+    QStringList modelTexts;
+    for (int flag : {0, 1}) {
+        RecordingListener document;
+        document.flag = flag;
+        CInstConfig config;
+        config.attach(&document);
+        CSavedDownloadData session(config);
+        session.setSource(1, testerIdentification(), "memory.icp", 64);
+        session.configuration().decodeSystemWord(std::array<quint16, 1>{quint16(1u << 12)});
+
+        EXPECT_TRUE(document.notices.isEmpty()) << document.notices.join(' ').toStdString();
+        EXPECT_TRUE(document.calls.isEmpty()) << document.calls.join(' ').toStdString();
+        EXPECT_TRUE(document.modelsChanged.isEmpty());
+        EXPECT_TRUE(document.requestedFunctions.isEmpty());
+        const CInstConfig& clone = session.configuration();
+        EXPECT_EQ(clone.modelText(), document.FormatModelText(clone.ModelNum));
+        modelTexts.append(clone.modelText());
+    }
+    EXPECT_NE(modelTexts[0], modelTexts[1]); // the model is named in the document's vocabulary
+}
 
 TEST(SavedDownloadData, BlocksTooShortOrEmptyFail)
 {
