@@ -7,7 +7,10 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 std::function<void(int)>& pauseFunction()
@@ -146,16 +149,25 @@ void CBasePortCom::findFrame(quint8 start, quint8 end, bool& started, bool& comp
 {
     frameStart_ = start;
     frameEnd_ = end;
-    for (quint32 index = readIndex_; index != writeIndex_; index = (index + 1) % ringSize_) {
-        const quint8 byte = ring_[index];
-        if (!started) {
-            if (byte == start) {
-                started = true;
-                startIndex = index;
+    // The unread bytes lie in at most two runs, up to the ring's end and then from its beginning,
+    // each searched for the byte wanted next in one call.
+    const quint8* ring = ring_.get();
+    const bool wraps = writeIndex_ < readIndex_;
+    const std::array<std::pair<quint32, quint32>, 2> runs{
+        {{readIndex_, wraps ? ringSize_ : writeIndex_}, {0, wraps ? writeIndex_ : 0}}};
+    for (auto [from, to] : runs) {
+        while (from < to) {
+            const void* found = std::memchr(ring + from, started ? end : start, to - from);
+            if (found == nullptr)
+                break;
+            const quint32 index = quint32(static_cast<const quint8*>(found) - ring);
+            if (started) {
+                complete = true;
+                return;
             }
-        } else if (byte == end) {
-            complete = true;
-            return;
+            started = true;
+            startIndex = index;
+            from = index + 1;
         }
     }
 }

@@ -10,8 +10,6 @@ class CModBusCommand {
 public:
     static constexpr quint32 capacity = 2048;
 
-    virtual ~CModBusCommand() = default;
-
     // Data bytes without the LRC (0 when fewer than two bytes were stored).
     quint32 payloadLength() const;
     // Big-endian register i of the data; 0 unless both of its bytes lie before the LRC.

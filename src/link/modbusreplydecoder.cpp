@@ -43,6 +43,17 @@ void ModbusReplyDecoder::clearFlags()
 
 bool ModbusReplyDecoder::readPair(RingCursor& cursor, quint8& value)
 {
+    // Two hex digits, nearly every pair of a reply, in one look-up each; the walk below takes the
+    // rest (line ends, bad characters, a frame already ended or broken) as it always has.
+    if (!frameError_ && !endOfFrame_ && cursor.available() >= 2) {
+        const quint8 high = hexDigitValues[cursor.peek(0)];
+        const quint8 low = hexDigitValues[cursor.peek(1)];
+        if ((high | low) < 16) {
+            cursor.skip(2);
+            value = quint8(high << 4 | low);
+            return true;
+        }
+    }
     value = 0;
     quint8 collected[2] = {0, 0};
     int count = 0;

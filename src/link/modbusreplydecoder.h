@@ -43,6 +43,9 @@ private:
         quint32 read;
         quint32 write;
         bool empty() const { return read == write; }
+        quint32 available() const { return write >= read ? write - read : size - read + write; }
+        quint8 peek(quint32 ahead) const { return ring[read + ahead < size ? read + ahead : read + ahead - size]; }
+        void skip(quint32 count) { read = read + count < size ? read + count : read + count - size; }
         quint8 take()
         {
             const quint8 byte = ring[read];

@@ -131,6 +131,53 @@ TEST(ReplyDecoder, OneFramePerDecodeTheNextStaysInTheRing)
     EXPECT_FALSE(decoder.isReplyStarted());
 }
 
+// What two decodes of the bytes leave: flags, counts, the reply taken and the ring's rest.
+QByteArray twoDecodes(ScriptedPort& port, const QByteArray& bytes)
+{
+    ModbusReplyDecoder decoder;
+    QByteArray outcome;
+    for (const QByteArray& arriving : {bytes, QByteArray()}) {
+        const Decoded result = decodeOnce(decoder, port, arriving);
+        const CModBusCommand& reply = decoder.lastReply();
+        outcome += QByteArray::number(result.started) + QByteArray::number(result.valid)
+            + QByteArray::number(result.frameError) + ' ' + QByteArray::number(result.statistics.framesIncomplete) + ' '
+            + QByteArray::number(result.statistics.badFrames) + ' ' + QByteArray::number(result.statistics.goodFrames)
+            + ' ' + QByteArray::number(reply.address) + ' ' + QByteArray::number(reply.function) + ' '
+            + QByteArray::number(reply.subCode) + ' ' + QByteArray::number(reply.expectedCount) + ' '
+            + QByteArray(reinterpret_cast<const char*>(reply.data.data()), reply.dataLength).toHex() + " ["
+            + result.left + "]\n";
+    }
+    return outcome;
+}
+
+TEST(ReplyDecoder, FramesDecodeAlikeWhereverTheRingWraps)
+{
+    const QByteArray frames[] = {
+        frameOf("010304000A000B") + frameOf("0203020002"),
+        frameOf("010304abcd00ef", true),
+        frameOf("015507030102AA"),
+        ":0183027A\r\n",
+        ":0103\r02000700\r\n:01",
+        ":01030200G7F3\r\n",
+        ":0103020\r\n",                // an odd digit before the line end
+        ":\n" + frameOf("0103020001"), // read on past an empty frame's line feed
+        ":01\r\n\r\n",
+    };
+    for (const QByteArray& bytes : frames) {
+        ScriptedPort unwrapped;
+        const QByteArray expected = twoDecodes(unwrapped, bytes);
+        for (qsizetype split = 1; split < bytes.size(); ++split) {
+            // The ring's end falls after the first `split` bytes of the frame.
+            ScriptedPort port;
+            bool error = false;
+            port.queued = QByteArray(CBasePortCom::defaultRingSize - split, 'x');
+            port.receive(error);
+            port.setReadIndex(port.getWriteIndex());
+            EXPECT_EQ(twoDecodes(port, bytes), expected) << bytes.toStdString() << " split at " << split;
+        }
+    }
+}
+
 TEST(ReplyDecoder, CompletenessAgainstTheRequestSent)
 {
     struct Case {
