@@ -6,6 +6,8 @@
 #include "common/hexdigit.h"
 #include "common/msclock.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint8 colon = ':';
@@ -92,6 +94,22 @@ bool ModbusReplyDecoder::readPair(RingCursor& cursor, quint8& value)
     return true;
 }
 
+void ModbusReplyDecoder::readDigitPairs(RingCursor& cursor)
+{
+    const quint32 contiguous = (cursor.write >= cursor.read ? cursor.write : cursor.size) - cursor.read;
+    const quint32 pairs = std::min(contiguous / 2, CModBusCommand::capacity - frame_.dataLength);
+    const quint8* digits = cursor.ring + cursor.read;
+    quint32 taken = 0;
+    for (; taken < pairs; ++taken) {
+        const quint8 high = hexDigitValues[digits[2 * taken]];
+        const quint8 low = hexDigitValues[digits[2 * taken + 1]];
+        if ((high | low) >= 16)
+            break;
+        frame_.data[frame_.dataLength++] = quint8(high << 4 | low);
+    }
+    cursor.skip(2 * taken);
+}
+
 void ModbusReplyDecoder::readFrame(CBasePortCom& port)
 {
     RingCursor cursor{port.getRing(), port.getRingSize(), port.getReadIndex(), port.getWriteIndex()};
@@ -112,6 +130,7 @@ void ModbusReplyDecoder::readFrame(CBasePortCom& port)
         readPair(cursor, frame_.subCode);
     }
     while (!endOfFrame_ && !frameError_) {
+        readDigitPairs(cursor);
         quint8 value = 0;
         if (!readPair(cursor, value) || endOfFrame_ || !frame_.push(value))
             break;

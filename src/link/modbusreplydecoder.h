@@ -55,6 +55,9 @@ private:
     };
 
     bool readPair(RingCursor& cursor, quint8& value);
+    // The data's hex pairs in a row, most of a reply, decoded straight into the frame up to the
+    // first other character, the ring's end or the frame's capacity; readPair takes the rest.
+    void readDigitPairs(RingCursor& cursor);
     void readFrame(CBasePortCom& port);
     bool checksumMatches() const;
 
