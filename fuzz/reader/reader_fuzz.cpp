@@ -1,3 +1,4 @@
+#include "common/hexdigit.h"
 #include "common/msclock.h"
 #include "common/userprompts.h"
 #include "fuzzsupport.h"
@@ -95,20 +96,22 @@ struct Request {
 
 std::optional<Request> takeRequest()
 {
-    if (line->written.isEmpty())
+    QByteArray& written = line->written;
+    if (written.isEmpty())
         return std::nullopt;
-    const qsizetype end = line->written.lastIndexOf("\r\n");
-    const qsizetype begin = line->written.lastIndexOf(':', end);
-    if (end < 0 || begin < 0) {
-        line->written.clear();
-        return std::nullopt;
+    const qsizetype end = written.lastIndexOf("\r\n");
+    const qsizetype begin = written.lastIndexOf(':', end);
+    std::optional<Request> request;
+    // Address, function, start and count: the first six bytes, twelve hex digits after the colon.
+    if (end >= 0 && begin >= 0 && end - begin > 12) {
+        const char* digits = written.constData() + begin + 1;
+        const auto at = [digits](int i) {
+            return quint8(hexDigitValues[quint8(digits[2 * i])] << 4 | hexDigitValues[quint8(digits[2 * i + 1])]);
+        };
+        request = Request{at(0), at(1), quint16(at(2) << 8 | at(3)), quint16(at(4) << 8 | at(5))};
     }
-    const QByteArray bytes = QByteArray::fromHex(line->written.mid(begin + 1, end - begin - 1));
-    line->written.clear();
-    if (bytes.size() < 6)
-        return std::nullopt;
-    const auto at = [&bytes](int i) { return quint8(bytes[i]); };
-    return Request{at(0), at(1), quint16(at(2) << 8 | at(3)), quint16(at(4) << 8 | at(5))};
+    written.resize(0); // the buffer stays for the next request
+    return request;
 }
 
 // What the tester does at one tick for the request it has; silent once the input is used up.

@@ -276,7 +276,7 @@ void CModBusMaster::send()
     lastFunction_ = request_[1];
     lastThirdByte_ = request_[2];
     const quint8 lrc = quint8(-requestSum_ & 0xFF);
-    asciiFrame_.clear();
+    asciiFrame_.resize(0); // its buffer stays for the next request
     asciiFrame_.reserve(qsizetype(requestLength_) * 2 + 5);
     asciiFrame_.append(':');
     auto appendHex = [this](quint8 byte) {
