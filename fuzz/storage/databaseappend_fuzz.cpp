@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <optional>
 
 // An existing session database of any state opened for appending: a database made by the
@@ -42,6 +44,30 @@ ChannelRecordRequest channel(int number, const QList<qint32>& samples)
     request.startTime = 1700000000 + number;
     request.durationSeconds = samples.size();
     return request;
+}
+
+// The end of the last session row as a new connection reads it from the file (no row reads as
+// the end of no session), or none when SQLite cannot read it (damage the store never touched).
+// Read with SQLite alone: the store's own opening ran on this file already, and a second one cost
+// more than the rest of the input.
+BV_NOT_COVERED std::optional<qint64> lastSessionEnding(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    std::optional<qint64> ending;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT EndingChanRecord FROM Sessions ORDER BY rowid DESC LIMIT 1", -1, &query,
+                              nullptr)
+            == SQLITE_OK) {
+        const int step = sqlite3_step(query);
+        if (step == SQLITE_ROW)
+            ending = sqlite3_column_int64(query, 0);
+        else if (step == SQLITE_DONE)
+            ending = CSessionHeader{}.EndingChanRecord;
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return ending;
 }
 
 } // namespace
@@ -101,8 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     check(!store.hasOpenDatabase());
 
-    CRecordingSession again;
-    if (again.openDatabase(path, false) == CRecordingSession::Opened)
-        check(added == 0 || again.header().EndingChanRecord == ending);
+    if (added > 0) {
+        const std::optional<qint64> last = lastSessionEnding(path);
+        check(!last || *last == ending);
+    }
     return 0;
 }
