@@ -11,6 +11,8 @@
 #include "storage/sessiondatabasecolumns.h"
 #include "storage/sessiondatabaseschema.h"
 #include "storage/sessionrows.h"
+#include "storage/sqlitefirstrow.h"
+#include "storage/sqlitehandle.h"
 #include "storage/storefiles.h"
 
 #include <QFile>
@@ -23,6 +25,8 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +63,19 @@ QString cut(const QString& text, int limit)
 void showWithPath(int stringId, const QString& path)
 {
     ShowMessage(StoreFiles::fillText(stringId, {path}), MessageFlags::IconError);
+}
+
+// The three tables of a session file, each found by its exact name as in Qt SQL's list of tables.
+// Asked on SQLite's own handle, as is the last session: Qt SQL makes a record of every column of
+// a query, which costs more than the opening's reads themselves.
+bool hasSessionTables(sqlite3* handle)
+{
+    SqliteFirstRow row;
+    return row.read(handle,
+                    QStringLiteral("SELECT count(DISTINCT name) FROM sqlite_master WHERE type = 'table'"
+                                   " AND name IN ('ChannelData', 'Sessions', 'DataTypes')"))
+        == SqliteFirstRow::Row
+        && row.value(0).toInt() == 3;
 }
 
 bool isPairedType(int type)
@@ -112,17 +129,16 @@ int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_->name);
         db.setDatabaseName(workingPath_);
-        const QStringList tables = db.open() ? db.tables() : QStringList();
-        const bool usable = tables.contains(QStringLiteral("ChannelData"))
-            && tables.contains(QStringLiteral("Sessions")) && tables.contains(QStringLiteral("DataTypes"));
+        sqlite3* handle = db.open() ? SqliteHandle::of(db) : nullptr;
+        const bool usable = hasSessionTables(handle);
         if (usable) {
             // Held exclusively while open, as the viewer must not read a half-written session.
             // One transaction from opening to closing makes a store all or nothing: channel rows
             // never outlive a session row that was not written.
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            sqlite3_exec(handle, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
         }
-        connection_->inTransaction = usable && db.transaction();
-        if (!connection_->inTransaction || !loadLastSession()) {
+        connection_->inTransaction = usable && sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!connection_->inTransaction || !loadLastSession(handle)) {
             ShowMessageId(StringId::cannotOpenDatabase);
             db.close();
             db = QSqlDatabase();
@@ -240,19 +256,19 @@ bool CRecordingSession::copyTemplate(const QString& target) const
     return true;
 }
 
-bool CRecordingSession::loadLastSession()
+bool CRecordingSession::loadLastSession(sqlite3* handle)
 {
-    QSqlQuery query(connection_->database());
-    // One row is read once: a scrollable query would set aside a cache of 128 rows of every column.
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT rowid, * FROM Sessions ORDER BY rowid DESC LIMIT 1")))
+    SqliteFirstRow row;
+    const SqliteFirstRow::Outcome outcome =
+        row.read(handle, QStringLiteral("SELECT rowid, * FROM Sessions ORDER BY rowid DESC LIMIT 1"));
+    if (outcome == SqliteFirstRow::Failed)
         return false;
     header_ = CSessionHeader{};
     editedRowId_ = -1;
-    if (!query.next())
+    if (outcome == SqliteFirstRow::NoRow)
         return true;
-    editedRowId_ = query.value(0).toLongLong();
-    header_ = SessionRows::headerOf(query.record());
+    editedRowId_ = row.value(0).toLongLong();
+    header_ = SessionRows::headerOf(row);
     return true;
 }
 

@@ -31,6 +31,8 @@ struct ChannelRecordRequest {
 // row open while channel rows are appended, and writes the session row when the database is
 // closed; on the server every opening is a new session whose number the server hands out. Each
 // opening is one transaction up to the close. Every value goes in through bound parameters.
+struct sqlite3;
+
 class CRecordingSession {
 public:
     enum OpenResult { Opened = 1, Cancelled = 2, Failed = 3, TemplateFailed = 4 };
@@ -80,7 +82,7 @@ private:
 
     bool copyTemplate(const QString& target) const;
     void discardWorkingFile();
-    bool loadLastSession();
+    bool loadLastSession(sqlite3* handle);
     bool takeServerSession();
     void fillDataTypes();
     void prepareChannelInsert();

@@ -43,17 +43,4 @@ QDateTime readDateTime(const QVariant& value)
     return QDateTime(parsed.date(), parsed.time(), Qt::UTC);
 }
 
-CSessionHeader headerOf(const QSqlRecord& row)
-{
-    CSessionHeader header;
-    header.SessionNumber = row.value(QStringLiteral("SessionNumber")).toInt();
-    header.StartingChanRecord = row.value(QStringLiteral("StartingChanRecord")).toInt();
-    header.EndingChanRecord = row.value(QStringLiteral("EndingChanRecord")).toInt();
-    header.StartTime = readDateTime(row.value(QStringLiteral("StartTime")));
-    header.Duration = row.value(QStringLiteral("Duration")).toDouble();
-    for (const SessionTextColumn& column : sessionTextColumns())
-        header.*column.field = row.value(QString::fromLatin1(column.name)).toString();
-    return header;
-}
-
 } // namespace SessionRows

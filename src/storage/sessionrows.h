@@ -13,7 +13,20 @@ namespace SessionRows {
 QDateTime readDateTime(const QVariant& value);
 QVariant dateTimeValue(const QDateTime& value);
 
-// A `Sessions` row into a header (numbers, start, duration and every text column).
-CSessionHeader headerOf(const QSqlRecord& row);
+// A `Sessions` row into a header (numbers, start, duration and every text column): a Qt SQL
+// record, or a row read on SQLite's own handle, either giving a column's value by its name.
+template<typename Row>
+CSessionHeader headerOf(const Row& row)
+{
+    CSessionHeader header;
+    header.SessionNumber = row.value(QStringLiteral("SessionNumber")).toInt();
+    header.StartingChanRecord = row.value(QStringLiteral("StartingChanRecord")).toInt();
+    header.EndingChanRecord = row.value(QStringLiteral("EndingChanRecord")).toInt();
+    header.StartTime = readDateTime(row.value(QStringLiteral("StartTime")));
+    header.Duration = row.value(QStringLiteral("Duration")).toDouble();
+    for (const SessionTextColumn& column : sessionTextColumns())
+        header.*column.field = row.value(QString::fromLatin1(column.name)).toString();
+    return header;
+}
 
 } // namespace SessionRows

@@ -1,8 +1,8 @@
 #include "sqliterowinsert.h"
 
+#include "storage/sqlitehandle.h"
+
 #include <QByteArray>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -49,10 +49,7 @@ int bind(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<
 
 std::unique_ptr<SqliteRowInsert> SqliteRowInsert::prepare(const QSqlDatabase& database, const QString& statement)
 {
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* connection = SqliteHandle::of(database);
     sqlite3_stmt* prepared = nullptr;
     if (!connection
         || sqlite3_prepare16_v2(connection, statement.utf16(), int(statement.size() * sizeof(QChar)), &prepared,
