@@ -80,17 +80,37 @@ constexpr GlobalOption globalOptionTable[] = {
     {"help", StringId::cliHelpOption, 0},
 };
 
-QList<QCommandLineOption> globalOptions()
+QList<QCommandLineOption> makeGlobalOptions(TextLanguage language)
 {
     QList<QCommandLineOption> options;
     for (const GlobalOption& option : globalOptionTable) {
         QStringList names{QString::fromLatin1(option.name)};
         if (qstrcmp(option.name, "help") == 0)
             names.prepend(QStringLiteral("h"));
-        options.append(QCommandLineOption(names, loadString(option.description),
-                                          option.valueName != 0 ? loadString(option.valueName) : QString()));
+        options.append(QCommandLineOption(names, loadString(option.description, language),
+                                          option.valueName != 0 ? loadString(option.valueName, language) : QString()));
     }
     return options;
+}
+
+// What make gives for the chosen language, made once for each: the global options and the
+// overview are the same for every command line, and a parse would otherwise load and copy every
+// text of them again.
+template<auto make>
+const auto& madeForLanguage()
+{
+    using Made = decltype(make(TextLanguage::Italian));
+    if (textLanguage() == TextLanguage::English) {
+        static const Made english = make(TextLanguage::English);
+        return english;
+    }
+    static const Made italian = make(TextLanguage::Italian);
+    return italian;
+}
+
+const QList<QCommandLineOption>& globalOptions()
+{
+    return madeForLanguage<makeGlobalOptions>();
 }
 
 QCommandLineOption commandOption(const CommandInfo& command, const char* name)
@@ -223,20 +243,30 @@ bool parseTcpAddress(const QString& text, QHostAddress& address, quint16& port)
     return true;
 }
 
-QString cliOverview()
+namespace {
+
+QString makeOverview(TextLanguage language)
 {
-    QString text = loadString(StringId::cliUsageOverview) + QStringLiteral("\n\n")
-        + loadString(StringId::cliCommandsHeading) + u'\n';
+    const auto text = [language](int id) { return loadString(id, language); };
+    QString overview =
+        text(StringId::cliUsageOverview) + QStringLiteral("\n\n") + text(StringId::cliCommandsHeading) + u'\n';
     for (const CommandInfo& info : commands())
-        text += QStringLiteral("  %1\n      %2\n").arg(loadString(info.usageId), loadString(info.summaryId));
-    text += u'\n' + loadString(StringId::cliGlobalOptionsHeading) + u'\n';
-    for (const QCommandLineOption& option : globalOptions()) {
+        overview += QStringLiteral("  %1\n      %2\n").arg(text(info.usageId), text(info.summaryId));
+    overview += u'\n' + text(StringId::cliGlobalOptionsHeading) + u'\n';
+    for (const QCommandLineOption& option : makeGlobalOptions(language)) {
         const QString value =
             option.valueName().isEmpty() ? QString() : QStringLiteral(" <%1>").arg(option.valueName());
-        text += QStringLiteral("  --%1%2\n      %3\n").arg(option.names().constLast(), value, option.description());
+        overview += QStringLiteral("  --%1%2\n      %3\n").arg(option.names().constLast(), value, option.description());
     }
-    text += u'\n' + loadString(StringId::cliExitCodes) + u'\n' + loadString(StringId::cliHelpOfOneCommand) + u'\n';
-    return text;
+    overview += u'\n' + text(StringId::cliExitCodes) + u'\n' + text(StringId::cliHelpOfOneCommand) + u'\n';
+    return overview;
+}
+
+} // namespace
+
+QString cliOverview()
+{
+    return madeForLanguage<makeOverview>();
 }
 
 namespace {
@@ -279,13 +309,12 @@ QString cliCommandOf(const QStringList& arguments)
 CliArguments parseCliArguments(const QStringList& arguments)
 {
     CliArguments result;
-    const QList<QCommandLineOption> global = globalOptions();
     result.command = commandOf(arguments);
     const CommandInfo* info = findCommand(result.command);
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    QList<QCommandLineOption> options = global;
+    QList<QCommandLineOption> options = globalOptions();
     QStringList commandOptions;
     if (info) {
         for (const char* name : info->options) {
