@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <vector>
 
 // The device list and the port table as any earlier run (or any other program) may have left
 // them in the settings: every count stays capped, every speed offered, every path accepted, and
@@ -31,6 +32,29 @@ struct Written {
     QString value;
 };
 
+// The places an input wrote, each once, to remove afterwards: walking all 256 would cost more than
+// the input.
+class Places {
+public:
+    void add(int place)
+    {
+        if (!seen_[std::size_t(place)]) {
+            seen_.set(std::size_t(place));
+            list_.push_back(place);
+        }
+    }
+    const std::vector<int>& list() const { return list_; }
+
+private:
+    std::bitset<256> seen_;
+    std::vector<int> list_;
+};
+
+QString portKey(int place)
+{
+    return QStringLiteral("COM") + QString::number(place + 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -43,9 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzReader input(data, size);
     std::vector<Written> found; // what the identifier leaves
-    // What to remove afterwards, a number at most once (a set would cost more to walk than the input).
-    std::bitset<256> portsWritten;
-    std::bitset<256> devicesWritten;
+    Places portsWritten;
+    Places devicesWritten;
     QString message; // a text naming a port
     while (!input.empty()) {
         const std::uint8_t kind = input.byte() % 4;
@@ -56,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             found.push_back({DeviceList::devicesSection(), QStringLiteral("NumFound"), value});
         } else if (kind == 1) {
             found.push_back({DeviceList::deviceSection(place), deviceFields[field], value});
-            devicesWritten.set(std::size_t(place));
+            devicesWritten.add(place);
         } else if (kind == 2) {
-            SettingsStore::writeText(PortTable::section(), QStringLiteral("COM%1").arg(place + 1), value);
-            portsWritten.set(std::size_t(place));
+            SettingsStore::writeText(PortTable::section(), portKey(place), value);
+            portsWritten.add(place);
         } else {
             message = value;
         }
@@ -97,11 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The next input starts from empty settings again.
     SettingsStore::remove(QStringLiteral("Fennick"), QStringLiteral("Devices"));
-    for (std::size_t place = 0; place < 256; ++place) {
-        if (devicesWritten[place])
-            SettingsStore::remove(QStringLiteral("Fennick"), QStringLiteral("Device%1").arg(place));
-        if (portsWritten[place])
-            SettingsStore::remove(PortTable::section(), QStringLiteral("COM%1").arg(place + 1));
-    }
+    for (int place : devicesWritten.list())
+        SettingsStore::remove(QStringLiteral("Fennick"), QStringLiteral("Device") + QString::number(place));
+    for (int place : portsWritten.list())
+        SettingsStore::remove(PortTable::section(), portKey(place));
     return 0;
 }

@@ -35,9 +35,13 @@ QSettings openStore()
                      QString::fromLatin1(SettingsStore::application));
 }
 
+// One allocation: every read and write of a value makes its path.
 QString path(const QString& section, const QString& key)
 {
-    return section + u'/' + key;
+    QString joined;
+    joined.reserve(section.size() + 1 + key.size());
+    joined.append(section).append(u'/').append(key);
+    return joined;
 }
 
 QVariant readValue(const QString& key)
@@ -122,6 +126,12 @@ bool contains(const QString& section, const QString& key)
 QHash<QString, QString> readSection(const QString& section)
 {
     QHash<QString, QString> texts;
+    visitSection(section, [&texts](QStringView key, const QString& text) { texts.insert(key.toString(), text); });
+    return texts;
+}
+
+void visitSection(const QString& section, const std::function<void(QStringView key, const QString& text)>& visit)
+{
     if (inMemory) {
         const QString prefix = section + u'/';
         MemoryStore& store = memoryStore();
@@ -131,15 +141,14 @@ QHash<QString, QString> readSection(const QString& section)
                 break;
             const QStringView key = QStringView(entry.key()).sliced(prefix.size());
             if (!key.isEmpty() && !key.contains(u'/'))
-                texts.insert(key.toString(), entry.value().toString());
+                visit(key, entry.value().toString());
         }
-        return texts;
+        return;
     }
     QSettings store = openStore();
     store.beginGroup(section);
     for (const QString& key : store.childKeys())
-        texts.insert(key, store.value(key).toString());
-    return texts;
+        visit(key, store.value(key).toString());
 }
 
 void remove(const QString& section, const QString& key)

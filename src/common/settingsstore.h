@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 // The per-user settings store, shared with the family's other programs.
 // Values are read where they are used, with their default. A write that changes a value reaches
@@ -23,6 +26,9 @@ void writeText(const QString& section, const QString& key, const QString& value)
 bool contains(const QString& section, const QString& key);
 // Every key of a section (not of the sections under it) with its text, in one reading.
 QHash<QString, QString> readSection(const QString& section);
+// The same keys and texts handed to visit one by one, no text made for a key; visit must not use
+// the store.
+void visitSection(const QString& section, const std::function<void(QStringView key, const QString& text)>& visit);
 void remove(const QString& section, const QString& key);
 
 // Path of the store's file (INI on Linux); empty in the in-memory mode.

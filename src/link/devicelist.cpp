@@ -22,32 +22,69 @@ qint32 numberOf(const QString& text)
     return ok ? value : 0;
 }
 
+// An entry's fields in the settings, by keys of static text: an entry is seventeen of them.
+enum Field {
+    FullPath,
+    ProductId,
+    BtAddress,
+    Power,
+    VendorId,
+    ProductText,
+    VersionMajor,
+    VersionMinor,
+    ComPort,
+    SerialNumber,
+    InstrumentSerial,
+    Format,
+    Subsidiary,
+    Facility,
+    Model,
+    BpsRate,
+    DevType,
+    fieldCount
+};
+
+constexpr QLatin1StringView fieldKeys[fieldCount] = {
+    QLatin1StringView("FullPath"),     QLatin1StringView("PID"),          QLatin1StringView("BtAddr"),
+    QLatin1StringView("Power"),        QLatin1StringView("VID"),          QLatin1StringView("ProdString"),
+    QLatin1StringView("VersionMajor"), QLatin1StringView("VersionMinor"), QLatin1StringView("ComPort"),
+    QLatin1StringView("SerNum"),       QLatin1StringView("InstSerNum"),   QLatin1StringView("Format"),
+    QLatin1StringView("Subsidiary"),   QLatin1StringView("Facility"),     QLatin1StringView("Model"),
+    QLatin1StringView("BpsRate"),      QLatin1StringView("DevType")};
+
 structUSBType readEntry(int index)
 {
-    const QHash<QString, QString> fields = SettingsStore::readSection(DeviceList::deviceSection(index));
-    // Keys of static text: an entry is looked up by seventeen of them.
-    auto text = [&fields](const QString& key) { return fields.value(key); };
+    // The section's keys matched as they are read: no table of the section nor text of a key made.
+    QString texts[fieldCount];
+    SettingsStore::visitSection(DeviceList::deviceSection(index), [&texts](QStringView key, const QString& text) {
+        for (int field = 0; field < fieldCount; ++field) {
+            if (key == fieldKeys[field]) {
+                texts[field] = text;
+                return;
+            }
+        }
+    });
     structUSBType entry;
-    entry.fullPath = text(QStringLiteral("FullPath"));
-    entry.productId = text(QStringLiteral("PID"));
-    entry.btAddress = text(QStringLiteral("BtAddr"));
-    entry.power = text(QStringLiteral("Power"));
-    entry.vendorId = text(QStringLiteral("VID"));
-    entry.productText = text(QStringLiteral("ProdString"));
-    entry.versionMajor = text(QStringLiteral("VersionMajor"));
-    entry.versionMinor = text(QStringLiteral("VersionMinor"));
-    entry.comPortText = text(QStringLiteral("ComPort"));
+    entry.fullPath = texts[FullPath];
+    entry.productId = texts[ProductId];
+    entry.btAddress = texts[BtAddress];
+    entry.power = texts[Power];
+    entry.vendorId = texts[VendorId];
+    entry.productText = texts[ProductText];
+    entry.versionMajor = texts[VersionMajor];
+    entry.versionMinor = texts[VersionMinor];
+    entry.comPortText = texts[ComPort];
     entry.comNumber = DeviceList::comNumberFromText(entry.comPortText);
-    entry.serialNumber = text(QStringLiteral("SerNum"));
-    entry.instrumentSerial = text(QStringLiteral("InstSerNum"));
-    entry.format = numberOf(text(QStringLiteral("Format")));
-    entry.subsidiary = numberOf(text(QStringLiteral("Subsidiary")));
-    entry.facility = numberOf(text(QStringLiteral("Facility")));
-    entry.model = numberOf(text(QStringLiteral("Model")));
+    entry.serialNumber = texts[SerialNumber];
+    entry.instrumentSerial = texts[InstrumentSerial];
+    entry.format = numberOf(texts[Format]);
+    entry.subsidiary = numberOf(texts[Subsidiary]);
+    entry.facility = numberOf(texts[Facility]);
+    entry.model = numberOf(texts[Model]);
     // A fixed speed the program does not offer would drive the link at a rate nothing else expects.
-    const qint32 rate = numberOf(text(QStringLiteral("BpsRate")));
+    const qint32 rate = numberOf(texts[BpsRate]);
     entry.bpsRate = rate > 0 && isOfferedBaudRate(quint32(rate)) ? rate : 0;
-    const qint32 type = numberOf(text(QStringLiteral("DevType")));
+    const qint32 type = numberOf(texts[DevType]);
     entry.deviceType = type >= 0 && type <= 0xFFFF ? quint16(type) : 0;
     return entry;
 }
@@ -63,7 +100,7 @@ QString devicesSection()
 
 QString deviceSection(int index)
 {
-    return QStringLiteral("Fennick/Device%1").arg(index);
+    return QStringLiteral("Fennick/Device") + QString::number(index);
 }
 
 void readDeviceList(DeviceListType& list, unsigned searchMask)

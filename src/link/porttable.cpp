@@ -20,7 +20,7 @@ QMap<int, QString>& namedHere()
 
 QString keyOf(int portNumber)
 {
-    return QStringLiteral("COM%1").arg(portNumber);
+    return QStringLiteral("COM") + QString::number(portNumber);
 }
 
 QString storedPath(int portNumber)
