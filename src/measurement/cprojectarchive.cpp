@@ -16,9 +16,10 @@
 #include <type_traits>
 
 namespace {
-constexpr qint64 chunkSize = 128;
+constexpr qint64 chunkSize = 256;
 constexpr qsizetype maxListElement = 18;
 constexpr qint64 reservedText = 64 * 1024;
+constexpr std::size_t reservedEntries = 128;
 
 QByteArray escape(const QByteArray& text)
 {
@@ -317,19 +318,24 @@ bool CProjectArchive::readLine(bool& tooLong)
     tooLong = false;
     const qsizetype start = text_.size();
     bool gotAny = false;
-    char chunk[chunkSize + 1];
+    char chunk[chunkSize];
+    // A look ahead, then a skip to the line's end: a device without a buffer of its own (text in
+    // memory) hands a line over a byte a call when asked for a line.
     for (;;) {
-        const qint64 n = device_.readLine(chunk, sizeof chunk);
+        const qint64 n = device_.peek(chunk, chunkSize);
         if (n <= 0)
             break;
+        const auto* newline = static_cast<const char*>(std::memchr(chunk, '\n', std::size_t(n)));
+        const qint64 taken = newline ? newline - chunk + 1 : n;
+        device_.skip(taken);
         gotAny = true;
-        if (text_.size() - start + n > maxLineLength) {
+        if (text_.size() - start + taken > maxLineLength) {
             text_.truncate(start);
             tooLong = true;
             return false;
         }
-        text_.append(chunk, qsizetype(n));
-        if (text_.endsWith('\n'))
+        text_.append(chunk, qsizetype(taken));
+        if (newline)
             break;
     }
     const auto endsLine = [this, start](char c) { return text_.size() > start && text_.back() == c; };
@@ -347,6 +353,7 @@ bool CProjectArchive::readSection()
     text_.clear();
     text_.reserve(qsizetype(std::clamp<qint64>(device_.bytesAvailable(), 0, reservedText)));
     entries_.clear();
+    entries_.reserve(reservedEntries); // a configuration's section: about a hundred lines
     firstUntaken_ = 0;
     remaining_ = 0;
     bool tooLong = false;
