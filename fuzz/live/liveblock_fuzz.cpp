@@ -40,8 +40,9 @@ public:
 };
 
 // The next count words, at the end of one buffer for every block: a decoder reading past them
-// reaches the buffer's end, which the sanitizer guards as it would a block of their own.
-std::span<const quint16> words(FuzzReader& input, int count)
+// reaches the buffer's end, which the sanitizer guards as it would a block of their own. Taking
+// the words from the input is the fuzzer's own work: its branches are no coverage of the program.
+BV_NOT_COVERED std::span<const quint16> words(FuzzReader& input, int count)
 {
     static std::array<quint16, CRealTimeData::liveBlockWords> buffer;
     const std::span<quint16> block = std::span<quint16>(buffer).last(std::size_t(count));

@@ -405,9 +405,13 @@ CRealTimeData::Statistics CRealTimeData::MinMaxAverage(int function, int first, 
 {
     Statistics result;
     double sum = 0;
+    // The channel's display factor is the same at every point: looked up once, not per point.
+    const bool known = channel >= 0 && channel < CTrendDataPoint::channelCount;
+    const double factor = known ? displayFactor(function, channel) : 0;
     for (int index = std::max(first, 0); index <= std::min(last, GetCount() - 1); ++index) {
-        int present = CTrendDataPoint::noValue;
-        const double value = GetValue(function, index, channel, present);
+        const CTrendDataPoint& point = trend_[std::size_t(index)];
+        const int present = known ? point.present[channel] : CTrendDataPoint::noValue;
+        const double value = known ? point.values[channel] * factor : 0;
         if (present == 3) {
             result.presence3 = true;
         } else if (present == 4) {
@@ -433,7 +437,7 @@ QString CRealTimeData::ValueText(int function, int index, int channel, bool with
     QString text = FormatFixed(value, 6, false);
     const int unit = ParameterCatalogue::channelUnitId(function, channel, CatalogueOptions::of(config()));
     if (withUnit && unit)
-        text += QLatin1Char(' ') + loadString(unit);
+        text.append(u' ').append(loadString(unit));
     return text;
 }
 
