@@ -16,15 +16,17 @@
 // 2 a number of the port table (its number), 3 a message naming the first port.
 namespace {
 
-// Static texts: a key made for each entry would cost more than the entry.
-const QString deviceFields[] = {
-    QStringLiteral("FullPath"),     QStringLiteral("PID"),          QStringLiteral("BtAddr"),
-    QStringLiteral("Power"),        QStringLiteral("VID"),          QStringLiteral("ProdString"),
-    QStringLiteral("VersionMajor"), QStringLiteral("VersionMinor"), QStringLiteral("ComPort"),
-    QStringLiteral("SerNum"),       QStringLiteral("InstSerNum"),   QStringLiteral("Format"),
-    QStringLiteral("Subsidiary"),   QStringLiteral("Facility"),     QStringLiteral("Model"),
-    QStringLiteral("BpsRate"),      QStringLiteral("DevType")};
-constexpr int deviceFieldCount = int(std::size(deviceFields));
+// Texts made once: a key made for each entry would cost more than the entry.
+const std::vector<QString>& deviceFields()
+{
+    static const std::vector<QString> fields = [] {
+        std::vector<QString> texts;
+        for (QLatin1StringView key : DeviceList::entryKeys())
+            texts.push_back(key.toString());
+        return texts;
+    }();
+    return fields;
+}
 
 struct Written {
     QString section;
@@ -73,12 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty()) {
         const std::uint8_t kind = input.byte() % 4;
         const int place = input.byte();
-        const int field = kind == 1 ? input.byte() % deviceFieldCount : 0;
+        const std::size_t field = kind == 1 ? input.byte() % deviceFields().size() : 0;
         const QString value = QString::fromUtf8(input.bytes(input.byte()));
         if (kind == 0) {
             found.push_back({DeviceList::devicesSection(), QStringLiteral("NumFound"), value});
         } else if (kind == 1) {
-            found.push_back({DeviceList::deviceSection(place), deviceFields[field], value});
+            found.push_back({DeviceList::deviceSection(place), deviceFields()[field], value});
             devicesWritten.add(place);
         } else if (kind == 2) {
             SettingsStore::writeText(PortTable::section(), portKey(place), value);

@@ -98,6 +98,11 @@ QString devicesSection()
     return QStringLiteral("Fennick/Devices");
 }
 
+std::span<const QLatin1StringView> entryKeys()
+{
+    return fieldKeys;
+}
+
 QString deviceSection(int index)
 {
     return QStringLiteral("Fennick/Device") + QString::number(index);

@@ -2,9 +2,11 @@
 
 #include "link/structusbtype.h"
 
+#include <QLatin1StringView>
 #include <QString>
 
 #include <functional>
+#include <span>
 
 // The device list: the identifier leaves what it found in the settings store (section
 // "Fennick/Devices" with NumFound and SearchMask, one section "Fennick/Device%d" per entry);
@@ -17,6 +19,8 @@ inline constexpr int maxEntries = 256;
 
 QString devicesSection();
 QString deviceSection(int index);
+// The keys of an entry's fields in its section.
+std::span<const QLatin1StringView> entryKeys();
 
 // Runs the identifier with searchMask and fills list from what it stored.
 void readDeviceList(DeviceListType& list, unsigned searchMask);
