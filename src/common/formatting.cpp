@@ -7,8 +7,11 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <iterator>
 #include <limits>
@@ -51,20 +54,81 @@ struct LocalDateTime {
     QTime time;
 };
 
-// QString::number(value, 'f', decimals) made by std::to_chars where both give the one correctly
-// rounded text: they differ only on an exact tie (value times 2^(decimals + 1) an odd integer),
-// which Qt rounds away from zero, and on negative zero, which Qt writes without its sign. The
-// text goes into `buffer` when it fits, else into `spill`; the view is of whichever holds it.
+// |value| times 10^decimals rounded to the nearest integer, exactly: a double below 2^52 is a 53-bit
+// integer over 2^shift (shift >= 1), so the product is that integer times 10^decimals (below
+// 2^110) over 2^shift, whose quotient and remainder 128 bits hold. None on an exact tie, or when
+// the result needs more than 64 bits.
+struct ScaledMagnitude {
+    bool tie = false;
+    std::optional<std::uint64_t> rounded;
+};
+
+ScaledMagnitude scaledMagnitude(double value, int decimals)
+{
+    using Wide = unsigned __int128;
+    static constexpr auto powers = [] {
+        std::array<std::uint64_t, 18> table{};
+        std::uint64_t power = 1;
+        for (std::uint64_t& entry : table) {
+            entry = power;
+            power *= 10;
+        }
+        return table;
+    }();
+    constexpr int fractionBits = 52;
+    constexpr int exponentBias = 1075; // 1023 and the 52 fraction bits
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = int(bits >> fractionBits & 0x7FF);
+    const std::uint64_t implicit = biased == 0 ? 0 : std::uint64_t(1) << fractionBits;
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << fractionBits) - 1)) | implicit;
+    const int shift = exponentBias - std::max(biased, 1);
+    const Wide product = Wide(mantissa) * powers[size_t(decimals)];
+    if (shift >= 128) // less than half of 2^shift: zero, and never a tie
+        return {false, 0};
+    const Wide half = Wide(1) << (shift - 1);
+    const Wide remainder = product & ((half << 1) - 1);
+    if (remainder == half)
+        return {true, std::nullopt};
+    const Wide rounded = (product >> shift) + (remainder > half ? 1 : 0);
+    if (rounded > std::numeric_limits<std::uint64_t>::max())
+        return {false, std::nullopt};
+    return {false, std::uint64_t(rounded)};
+}
+
+// QString::number(value, 'f', decimals) made exactly in integers or by std::to_chars where they
+// give its one correctly rounded text: Qt differs only on an exact tie, which it rounds away from
+// zero, and on negative zero, which it writes without its sign. The text goes into `buffer` when
+// it fits, else into `spill`; the view is of whichever holds it.
 std::string_view fixedText(double value, int decimals, std::span<char, 64> buffer, QByteArray& spill)
 {
     constexpr double directBelow = 1e15;
     constexpr int directDecimals = 17;
+    static_assert(directBelow < 0x1p52, "the exact scaling takes doubles below 2^52");
     if (std::isfinite(value) && std::fabs(value) < directBelow && decimals <= directDecimals) {
-        const double doubled = std::ldexp(value, decimals + 1);
-        const bool tie = doubled == std::trunc(doubled) && std::fmod(doubled, 2.0) != 0;
-        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value == 0 ? 0.0 : value,
-                                           std::chars_format::fixed, decimals);
-        if (!tie && written.ec == std::errc())
+        const ScaledMagnitude scaled = scaledMagnitude(value, decimals);
+        if (scaled.rounded) {
+            char digits[std::numeric_limits<std::uint64_t>::digits10 + 1];
+            const std::string_view number(
+                digits, size_t(std::to_chars(digits, std::end(digits), *scaled.rounded).ptr - digits));
+            const size_t places = size_t(decimals);
+            char* at = buffer.data();
+            if (value < 0)
+                *at++ = '-';
+            const size_t whole = number.size() > places ? number.size() - places : 0;
+            if (whole == 0)
+                *at++ = '0';
+            else
+                at = std::copy_n(number.data(), whole, at);
+            if (places > 0) {
+                *at++ = '.';
+                at = std::fill_n(at, places - (number.size() - whole), '0');
+                at = std::copy(number.begin() + std::ptrdiff_t(whole), number.end(), at);
+            }
+            return {buffer.data(), size_t(at - buffer.data())};
+        }
+        const auto written =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, decimals);
+        if (!scaled.tie && written.ec == std::errc())
             return {buffer.data(), size_t(written.ptr - buffer.data())};
     }
     spill = QString::number(value, 'f', decimals).toLatin1();
@@ -172,22 +236,26 @@ QString twoDigitClockText(QTime time)
     return QString::fromLatin1(text, sizeof text);
 }
 
-// The C-locale rendering with the locale's decimal and minus characters.
+// The C-locale rendering with the locale's decimal and minus characters, written into a text
+// sized once.
 QString localised(std::string_view text)
 {
     const LocaleForms& forms = localeForms();
-    QString out;
-    out.reserve(qsizetype(text.size()) + forms.minus.size() + forms.decimal.size());
-    if (text.starts_with('-')) {
-        out += forms.minus;
+    const bool negative = text.starts_with('-');
+    if (negative)
         text.remove_prefix(1);
+    const auto points = qsizetype(std::count(text.begin(), text.end(), '.'));
+    QString out((negative ? forms.minus.size() : 0) + qsizetype(text.size()) + points * (forms.decimal.size() - 1),
+                Qt::Uninitialized);
+    QChar* at = out.data();
+    if (negative)
+        at = std::copy_n(forms.minus.constData(), forms.minus.size(), at);
+    for (const char c : text) {
+        if (c == '.')
+            at = std::copy_n(forms.decimal.constData(), forms.decimal.size(), at);
+        else
+            *at++ = QLatin1Char(c);
     }
-    for (size_t point = text.find('.'); point != std::string_view::npos; point = text.find('.')) {
-        out += QLatin1String(text.data(), qsizetype(point));
-        out += forms.decimal;
-        text.remove_prefix(point + 1);
-    }
-    out += QLatin1String(text.data(), qsizetype(text.size()));
     return out;
 }
 
