@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <iterator>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 constexpr int firstShownYear = 1980;
@@ -137,7 +139,8 @@ std::string_view fixedText(double value, int decimals, std::span<char, 64> buffe
 
 // Local calendar date and time of a stored time, or none when it has none. Between 1970 and 2100
 // the C library converts directly and the time zone is read again once a second or when TZ
-// changes: Qt reads it on every conversion, and a store converts each of its records twice.
+// changes: Qt reads it on every conversion, and a store converts each of its records twice, its
+// date and then its time, so the last conversion is given again until the zone is read again.
 std::optional<LocalDateTime> localTime(qint64 time)
 {
     constexpr qint64 directFrom = 0;
@@ -149,20 +152,27 @@ std::optional<LocalDateTime> localTime(qint64 time)
         return LocalDateTime{local.date(), local.time()};
     }
     thread_local std::time_t zoneReadAt = -1;
-    thread_local QByteArray zoneVariable;
+    thread_local std::string zoneVariable;
+    thread_local std::optional<std::pair<qint64, std::optional<LocalDateTime>>> last;
     const std::time_t now = std::time(nullptr);
-    const QByteArray variable = qgetenv("TZ");
+    const char* const set = std::getenv("TZ");
+    const std::string_view variable = set ? set : "";
     if (now != zoneReadAt || variable != zoneVariable) {
         tzset();
         zoneReadAt = now;
         zoneVariable = variable;
+        last.reset();
     }
+    if (last && last->first == time)
+        return last->second;
     const std::time_t seconds = std::time_t(time);
     std::tm fields{};
-    if (!localtime_r(&seconds, &fields))
-        return std::nullopt;
-    return LocalDateTime{QDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday),
-                         QTime(fields.tm_hour, fields.tm_min, fields.tm_sec)};
+    std::optional<LocalDateTime> local;
+    if (localtime_r(&seconds, &fields))
+        local = LocalDateTime{QDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday),
+                              QTime(fields.tm_hour, fields.tm_min, fields.tm_sec)};
+    last.emplace(time, local);
+    return local;
 }
 
 // The locale's long time format (it keeps the seconds) without its time-zone fields.

@@ -58,13 +58,13 @@ struct TableWriter {
         return {};
     }
 
-    void writeLabelledCells(int group, int row, int count, const structRecordIndexType& head) const
+    void writeLabelledCells(const GroupColumnList& columns, int row, const structRecordIndexType& head) const
     {
-        if (row >= count) {
+        if (row >= columns.count) {
             out.skipCells(kind, 2);
             return;
         }
-        const GroupColumn column = groupColumnAt(group, row, head, sessionKind, options);
+        const GroupColumn& column = columns.columns[size_t(row)];
         out.writeText(kind, groupColumnLabel(column, head, options));
         out.writeText(kind, columnText(column, head));
     }
@@ -109,10 +109,11 @@ void writeTable(const CSavedDownloadData& session, SessionStoreHost& host, int k
 
     const int keyCount = groupColumnCount(KeyGroup, head, sessionKind, options) * n;
     const int mainCount = groupColumnCount(MainGroup, head, sessionKind, options) * n;
-    const int identificationCount = groupColumnCount(IdentificationGroup, head, sessionKind, options);
-    const int otherCount = groupColumnCount(OtherGroup, head, sessionKind, options);
-    const int secondaryCount = groupColumnCount(SecondaryGroup, head, sessionKind, options);
-    const int rows = std::max({keyCount, mainCount, identificationCount, otherCount, secondaryCount});
+    // The labelled groups' columns are taken once for all the rows.
+    const GroupColumnList identification = groupColumns(IdentificationGroup, head, sessionKind, options);
+    const GroupColumnList other = groupColumns(OtherGroup, head, sessionKind, options);
+    const GroupColumnList secondary = groupColumns(SecondaryGroup, head, sessionKind, options);
+    const int rows = std::max({keyCount, mainCount, identification.count, other.count, secondary.count});
 
     if (head.nFunction == 17) {
         out.writeText(kind, flexSensorText(head, false, options));
@@ -140,9 +141,9 @@ void writeTable(const CSavedDownloadData& session, SessionStoreHost& host, int k
             else
                 out.skipCells(kind, 1);
         }
-        table.writeLabelledCells(IdentificationGroup, row, identificationCount, head);
-        table.writeLabelledCells(OtherGroup, row, otherCount, head);
-        table.writeLabelledCells(SecondaryGroup, row, secondaryCount, head);
+        table.writeLabelledCells(identification, row, head);
+        table.writeLabelledCells(other, row, head);
+        table.writeLabelledCells(secondary, row, head);
         out.newLine(kind);
     }
     out.newLine(kind);

@@ -139,17 +139,10 @@ ParameterCatalogue::GroupColumn shownColumn(int group, int entry, const structRe
 constexpr std::array<int, ParameterCatalogue::identificationColumns> identificationHeaders = {
     StringId::date, StringId::time, StringId::object, StringId::test, StringId::function, StringId::measurementCount};
 
-using GroupColumns = std::array<ParameterCatalogue::GroupColumn, ParameterCatalogue::orderPositions>;
-
-struct ShownColumns {
-    GroupColumns columns;
-    int count = 0;
-};
-
-ShownColumns computeShownColumns(int group, const structRecordIndexType& record, int sessionKind,
-                                 const CatalogueOptions& options)
+ParameterCatalogue::GroupColumnList computeShownColumns(int group, const structRecordIndexType& record, int sessionKind,
+                                                        const CatalogueOptions& options)
 {
-    ShownColumns shown;
+    ParameterCatalogue::GroupColumnList shown;
     for (const int entry : orderRow(record.nFunction, options.oldFirmware)) {
         const ParameterCatalogue::GroupColumn column = shownColumn(group, entry, record, sessionKind, options);
         if (column.kind != ParameterCatalogue::GroupColumn::None)
@@ -161,11 +154,11 @@ ShownColumns computeShownColumns(int group, const structRecordIndexType& record,
 // The shown columns depend on the function, never on the rest of the record, and are asked for
 // in every row of every table a store writes; each set is worked out once. The answer holds
 // until the next call.
-const ShownColumns& shownColumns(int group, const structRecordIndexType& record, int sessionKind,
-                                 const CatalogueOptions& options)
+const ParameterCatalogue::GroupColumnList& shownColumns(int group, const structRecordIndexType& record, int sessionKind,
+                                                        const CatalogueOptions& options)
 {
-    thread_local QHash<std::pair<quint64, quint64>, ShownColumns> known;
-    thread_local ShownColumns unkept;
+    thread_local QHash<std::pair<quint64, quint64>, ParameterCatalogue::GroupColumnList> known;
+    thread_local ParameterCatalogue::GroupColumnList unkept;
     if (group < 0 || group > 0xFF) {
         unkept = computeShownColumns(group, record, sessionKind, options);
         return unkept;
@@ -207,10 +200,16 @@ int groupColumnCount(int group, const structRecordIndexType& record, int session
     return shownColumns(group, record, sessionKind, options).count;
 }
 
+GroupColumnList groupColumns(int group, const structRecordIndexType& record, int sessionKind,
+                             const CatalogueOptions& options)
+{
+    return shownColumns(group, record, sessionKind, options);
+}
+
 GroupColumn groupColumnAt(int group, int n, const structRecordIndexType& record, int sessionKind,
                           const CatalogueOptions& options)
 {
-    const ShownColumns& shown = shownColumns(group, record, sessionKind, options);
+    const ParameterCatalogue::GroupColumnList& shown = shownColumns(group, record, sessionKind, options);
     return n >= 0 && n < shown.count ? shown.columns[size_t(n)] : GroupColumn{};
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 class CListsOfRecordedData;
 struct CatalogueOptions;
 struct structRecordIndexType;
@@ -33,7 +35,16 @@ struct GroupColumn {
 // column entry - 18; -1 outside 0..23.
 int columnOrderEntry(int function, bool oldFirmware, int position);
 
+// The shown columns of a group, the first `count` of them, in the record's column order.
+struct GroupColumnList {
+    std::array<GroupColumn, orderPositions> columns{};
+    int count = 0;
+};
+
 int groupColumnCount(int group, const structRecordIndexType& record, int sessionKind, const CatalogueOptions& options);
+// All of them at once, for a table that writes a group's columns row after row.
+GroupColumnList groupColumns(int group, const structRecordIndexType& record, int sessionKind,
+                             const CatalogueOptions& options);
 // The n-th (from 0) column of the group in the record's column order; kind None past the end.
 GroupColumn groupColumnAt(int group, int n, const structRecordIndexType& record, int sessionKind,
                           const CatalogueOptions& options);

@@ -71,6 +71,14 @@ TEST(Formatting, FormatFixedTrimsZerosAndStripsLeadingOnes)
         {2.675, 2, false, "2.67"},
         {-0.0, 2, false, "0"},
         {1e16, 1, false, "10000000000000000"},
+        // The smallest double, digits beyond 64 bits, a negative that rounds to zero keeping its
+        // sign, the binary expansion shown in full, values just above a decimal tie.
+        {5e-324, 17, false, "0"},
+        {1e14 + 0.3, 17, false, "100000000000000.296875"},
+        {-1e-7, 6, false, "-0"},
+        {0.1, 17, false, "0.10000000000000001"},
+        {1.5e-6, 6, false, "0.000002"},
+        {123456.0000005, 6, false, "123456.000001"},
     };
     for (const FixedCase& c : cases)
         EXPECT_EQ(FormatFixed(c.value, c.decimals, c.strip), QString::fromUtf8(c.expected))

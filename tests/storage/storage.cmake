@@ -5,4 +5,5 @@ brevanta_add_test(storage_tests
     ${CMAKE_CURRENT_LIST_DIR}/sessiondatabasereader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sqlitefirstrow_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cxlsdata_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/csvtext_test.cpp
   LIBS bv_storage Qt6::Sql)
