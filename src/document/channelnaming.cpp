@@ -36,8 +36,13 @@ ChannelDescription DescribeChannel(const CInstConfig& configuration, int channel
         description.name =
             loadString(kind == distanceProfileKind ? StringId::distanceProfile : StringId::liveMeasurement);
     } else {
-        description.name = loadString(StringId::object) + QStringLiteral(":%1 ").arg(uint(objectNumber))
-            + loadString(StringId::test) + QStringLiteral(":%1").arg(uint(testNumber));
+        // Appended into room made once: a store names every channel row it writes.
+        const QString object = loadString(StringId::object);
+        const QString test = loadString(StringId::test);
+        QString& name = description.name;
+        name.reserve(object.size() + test.size() + 64);
+        name.append(object).append(u':').append(QString::number(uint(objectNumber))).append(u' ');
+        name.append(test).append(u':').append(QString::number(uint(testNumber)));
     }
     description.name += blank;
     if (SessionStoreParts::isCouplingFunction(function)) {

@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,11 +28,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 namespace {
 using SessionRows::dateTimeValue;
@@ -43,14 +44,15 @@ using SessionRows::dateTimeValue;
 // (tzset), not again for every channel row.
 QDateTime calendarStart(qint64 seconds)
 {
-    const QDateTime viewerEpoch(QDate(1971, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime viewerEpoch(QDate(1971, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime firstKept(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     const std::time_t time = std::time_t(seconds);
     std::tm local{};
     if (qint64(time) != seconds || !localtime_r(&time, &local))
         return viewerEpoch;
     const QDateTime calendar(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
                              QTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59)), Qt::UTC);
-    if (!calendar.isValid() || calendar < QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC))
+    if (!calendar.isValid() || calendar < firstKept)
         return viewerEpoch;
     return calendar;
 }
@@ -136,6 +138,11 @@ int CRecordingSession::openDatabase(const QString& path, bool fromTemplate)
             // One transaction from opening to closing makes a store all or nothing: channel rows
             // never outlive a session row that was not written.
             sqlite3_exec(handle, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+            // A database built beside its file is no one's until it is put in place after its
+            // commit (synced), and a store that fails drops it, so its undo is kept in memory: no
+            // journal file is written, synced and deleted for it.
+            if (workingPath_ != path_)
+                sqlite3_exec(handle, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
         }
         connection_->inTransaction = usable && sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!connection_->inTransaction || !loadLastSession(handle)) {
@@ -224,33 +231,26 @@ bool CRecordingSession::copyTemplate(const QString& target) const
     const QString source = SessionDatabaseSchema::templatePath();
     SessionDatabaseSchema::ensureTemplate();
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    if (!in.isOpen() || in.error() != QFileDevice::NoError) {
         showWithPath(StringId::cannotRead, source);
         return false;
     }
-    // A copy cut short by a full disk leaves nothing behind.
-    QSaveFile out(target);
-    // Unbuffered: each block's count tells whether the disk took all of it.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Written under the partial name, which is this store's alone until the commit puts it in
+    // place; the commit's sync covers these bytes too. A copy cut short by a full disk is removed,
+    // and so is the journal of a store that ended with the computer, lest it be played back here.
+    QFile::remove(target + QLatin1String("-journal"));
+    QFile out(target);
+    // Unbuffered: the count written tells whether the disk took all of it.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         showWithPath(StringId::cannotWrite, path_);
         return false;
     }
-    char block[1024];
-    qint64 got = 0;
-    while ((got = in.read(block, sizeof block)) > 0) {
-        if (out.write(block, got) != got)
-            break;
-    }
-    if (got != 0 || !out.commit()) {
+    if (out.write(bytes) != bytes.size()) {
         const QString reason = out.errorString();
-        if (out.isOpen()) {
-            out.cancelWriting();
-            out.commit();
-        }
-        if (got < 0)
-            showWithPath(StringId::cannotRead, source);
-        else
-            ShowMessage(StoreFiles::fillText(StringId::cannotWriteFile, {path_, reason}), MessageFlags::IconError);
+        out.close();
+        QFile::remove(target);
+        ShowMessage(StoreFiles::fillText(StringId::cannotWriteFile, {path_, reason}), MessageFlags::IconError);
         return false;
     }
     return true;
@@ -302,7 +302,7 @@ void CRecordingSession::fillDataTypes()
         const int code = codes[id];
         const QString name = code < 0 ? loadString(StringId::messageTitleDistributed)
                                       : loadString(measurementFunctionNameId(code, wireVocabulary));
-        if (!insert.write({id, name, code}, reason))
+        if (!insert.write(std::array<RowValue, 3>{id, name, code}, reason))
             return; // rows already there: the list is complete
     }
 }
@@ -323,22 +323,22 @@ bool CRecordingSession::addChannelRecord(const ChannelRecordRequest& channel)
     }
     const int sampleCount = isPairedType(channel.type) ? channel.samples.size() / 2 : channel.samples.size();
 
-    const QVariantList values = {header_.SessionNumber,
-                                 channel.channelNumber,
-                                 cut(channel.name, nameLimit),
-                                 channel.type,
-                                 dateTimeValue(start),
-                                 channel.offsetSeconds,
-                                 channel.durationSeconds,
-                                 channel.scale,
-                                 sampleCount,
-                                 SamplePoints::encode(channel.samples),
-                                 channel.description,
-                                 static_cast<qint64>(channel.colour),
-                                 cut(channel.units, nameLimit),
-                                 channel.code,
-                                 channel.modifier,
-                                 SamplePoints::bytesPerSample};
+    const std::array<RowValue, 16> values = {header_.SessionNumber,
+                                             channel.channelNumber,
+                                             cut(channel.name, nameLimit),
+                                             channel.type,
+                                             dateTimeValue(start),
+                                             channel.offsetSeconds,
+                                             channel.durationSeconds,
+                                             channel.scale,
+                                             sampleCount,
+                                             SamplePoints::encode(channel.samples),
+                                             channel.description,
+                                             static_cast<qint64>(channel.colour),
+                                             cut(channel.units, nameLimit),
+                                             channel.code,
+                                             channel.modifier,
+                                             SamplePoints::bytesPerSample};
     if (!connection_->insertChannel->write(values, connection_->refusal))
         return false;
 
@@ -373,13 +373,14 @@ bool CRecordingSession::writeSessionRow(QString& reason)
         SessionDatabaseColumns::insertStatement(QStringLiteral("Sessions"), SessionDatabaseColumns::sessions());
     static const QString update = QStringLiteral("UPDATE Sessions SET %1 = ? WHERE rowid = ?")
                                       .arg(SessionDatabaseColumns::sessions().join(QLatin1String(" = ?, ")));
-    QVariantList values = {header_.SessionNumber, header_.StartingChanRecord, header_.EndingChanRecord,
-                           dateTimeValue(header_.StartTime), header_.Duration};
+    std::vector<RowValue> values = {header_.SessionNumber, header_.StartingChanRecord, header_.EndingChanRecord,
+                                    dateTimeValue(header_.StartTime), header_.Duration};
+    values.reserve(values.size() + sessionTextColumns().size() + 1);
     for (const SessionTextColumn& column : sessionTextColumns())
-        values << cut(header_.*column.field, column.limit);
+        values.emplace_back(cut(header_.*column.field, column.limit));
 
     if (editedRowId_ >= 0)
-        values << editedRowId_;
+        values.emplace_back(editedRowId_);
     return RowWriter(connection_->database(), connection_->onServer, editedRowId_ < 0 ? insert : update)
         .write(values, reason);
 }

@@ -14,13 +14,13 @@ RowWriter::RowWriter(const QSqlDatabase& database, bool onServer, const QString&
     prepared_ = query_->prepare(statement);
 }
 
-bool RowWriter::write(const QVariantList& values, QString& reason)
+bool RowWriter::write(std::span<const RowValue> values, QString& reason)
 {
     if (file_)
         return file_->insert(values, reason);
     if (prepared_) {
-        for (const QVariant& value : values)
-            query_->addBindValue(value);
+        for (const RowValue& value : values)
+            query_->addBindValue(value.toVariant());
         if (query_->exec())
             return true;
     }

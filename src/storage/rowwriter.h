@@ -1,13 +1,14 @@
 #pragma once
 
+#include "storage/rowvalue.h"
 #include "storage/sqliterowinsert.h"
 
 #include <QSqlQuery>
 #include <QString>
-#include <QVariantList>
 
 #include <memory>
 #include <optional>
+#include <span>
 
 class QSqlDatabase;
 
@@ -19,7 +20,7 @@ public:
     RowWriter(const QSqlDatabase& database, bool onServer, const QString& statement);
 
     // Writes one row of values in the statement's order; false, with the reason, when refused.
-    bool write(const QVariantList& values, QString& reason);
+    bool write(std::span<const RowValue> values, QString& reason);
 
 private:
     std::unique_ptr<SqliteRowInsert> file_;

@@ -6,10 +6,10 @@ constexpr const char* dateTimeFormat = "yyyy-MM-dd HH:mm:ss";
 
 namespace SessionRows {
 
-QVariant dateTimeValue(const QDateTime& value)
+QString dateTimeValue(const QDateTime& value)
 {
     if (!value.isValid())
-        return QVariant(QMetaType::fromType<QString>());
+        return {};
     // Years of four digits written directly, as the format gives them: every channel row has one.
     const QDate date = value.date();
     if (date.year() < 1000 || date.year() > 9999)

@@ -10,8 +10,9 @@
 namespace SessionRows {
 
 // A date-time column: calendar values without a zone, kept as UTC; invalid for null or unreadable text.
+// Written as its text, a null text for an invalid date-time.
 QDateTime readDateTime(const QVariant& value);
-QVariant dateTimeValue(const QDateTime& value);
+QString dateTimeValue(const QDateTime& value);
 
 // A `Sessions` row into a header (numbers, start, duration and every text column): a Qt SQL
 // record, or a row read on SQLite's own handle, either giving a column's value by its name.

@@ -2,46 +2,27 @@
 
 #include "storage/sqlitehandle.h"
 
-#include <QByteArray>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
-#include <vector>
+#include <type_traits>
 
 namespace {
 
-// Null as Qt's drivers take it: no value, or a text or byte array that is null.
-bool isNullValue(const QVariant& value)
+// A text as UTF-8, the file's own encoding (SQLite's conversion from UTF-16 costs more than the
+// row), written into room kept from the row before. A text of plain ASCII, nearly every one, comes
+// out as long as it went in; any other is taken again from Qt's own conversion, whose bytes the
+// file has always had (the encoder writes a lone surrogate otherwise).
+void toUtf8(const QString& text, std::string& out)
 {
-    if (value.isNull())
-        return true;
-    if (value.typeId() == QMetaType::QString)
-        return static_cast<const QString*>(value.constData())->isNull();
-    if (value.typeId() == QMetaType::QByteArray)
-        return static_cast<const QByteArray*>(value.constData())->isNull();
-    return false;
-}
-
-// Texts go in as UTF-8, the file's own encoding, held in `texts` until the row is stepped:
-// SQLite's own conversion from UTF-16 costs more than Qt's.
-int bind(sqlite3_stmt* statement, int index, const QVariant& value, std::vector<QByteArray>& texts)
-{
-    if (isNullValue(value))
-        return sqlite3_bind_null(statement, index);
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-    case QMetaType::LongLong: return sqlite3_bind_int64(statement, index, value.toLongLong());
-    case QMetaType::Double: return sqlite3_bind_double(statement, index, value.toDouble());
-    case QMetaType::QByteArray: {
-        const auto* bytes = static_cast<const QByteArray*>(value.constData());
-        return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
-    }
-    default:
-        texts.push_back(value.typeId() == QMetaType::QString ? static_cast<const QString*>(value.constData())->toUtf8()
-                                                             : value.toString().toUtf8());
-        return sqlite3_bind_text(statement, index, texts.back().constData(), int(texts.back().size()), SQLITE_STATIC);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    out.resize(size_t(encoder.requiredSpace(text.size())));
+    const char* end = encoder.appendToBuffer(out.data(), text);
+    out.resize(size_t(end - out.data()));
+    if (qsizetype(out.size()) != text.size()) {
+        const QByteArray bytes = text.toUtf8();
+        out.assign(bytes.constData(), size_t(bytes.size()));
     }
 }
 
@@ -66,13 +47,37 @@ SqliteRowInsert::~SqliteRowInsert()
     sqlite3_finalize(statement_);
 }
 
-bool SqliteRowInsert::insert(const QVariantList& values, QString& reason)
+// Bound until the row is stepped: texts from `text`, byte arrays from the value itself.
+int SqliteRowInsert::bind(int index, const RowValue& value, std::string& text)
 {
-    std::vector<QByteArray> texts;
-    texts.reserve(size_t(values.size())); // no text moves while its row is bound
+    return std::visit(
+        [&](const auto& held) {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, double>) {
+                return sqlite3_bind_double(statement_, index, held);
+            } else if constexpr (std::is_same_v<Held, QString>) {
+                if (held.isNull())
+                    return sqlite3_bind_null(statement_, index);
+                toUtf8(held, text);
+                return sqlite3_bind_text(statement_, index, text.data(), int(text.size()), SQLITE_STATIC);
+            } else if constexpr (std::is_same_v<Held, QByteArray>) {
+                if (held.isNull())
+                    return sqlite3_bind_null(statement_, index);
+                return sqlite3_bind_blob(statement_, index, held.constData(), int(held.size()), SQLITE_STATIC);
+            } else {
+                return sqlite3_bind_int64(statement_, index, held);
+            }
+        },
+        value.value());
+}
+
+bool SqliteRowInsert::insert(std::span<const RowValue> values, QString& reason)
+{
+    if (texts_.size() < values.size())
+        texts_.resize(values.size());
     int result = SQLITE_OK;
-    for (qsizetype i = 0; i < values.size() && result == SQLITE_OK; ++i)
-        result = bind(statement_, int(i + 1), values[i], texts);
+    for (size_t i = 0; i < values.size() && result == SQLITE_OK; ++i)
+        result = bind(int(i + 1), values[i], texts_[i]);
     if (result == SQLITE_OK)
         result = sqlite3_step(statement_);
     // Every write is of one row: one that finds none (the session row just read) is a damaged file.

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "storage/rowvalue.h"
+
 #include <QString>
-#include <QVariantList>
 
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 class QSqlDatabase;
 struct sqlite3;
@@ -24,11 +28,15 @@ public:
 
     // Writes one row of values in the statement's order; false, with SQLite's reason, when refused
     // or when no row was written (an update that finds no row: the file is damaged).
-    bool insert(const QVariantList& values, QString& reason);
+    bool insert(std::span<const RowValue> values, QString& reason);
 
 private:
     SqliteRowInsert(sqlite3* handle, sqlite3_stmt* statement) : handle_(handle), statement_(statement) {}
 
+    int bind(int index, const RowValue& value, std::string& text);
+
     sqlite3* handle_;
     sqlite3_stmt* statement_;
+    // Each text column's UTF-8, kept from row to row so that its room is made once.
+    std::vector<std::string> texts_;
 };

@@ -94,6 +94,47 @@ TEST_F(SessionDatabaseTest, NewDatabaseHoldsOneSessionWithItsChannelsAndTheFunct
     EXPECT_TRUE(scriptedPrompts().messages.isEmpty());
 }
 
+// Texts go in as Qt's UTF-8 of them, whatever they hold (a lone surrogate becomes '?'), a null
+// text as NULL and an empty one as an empty text.
+TEST_F(SessionDatabaseTest, TextsAreStoredAsTheirUtf8AndNullStaysNull)
+{
+    const QString texts[] = {
+        QStringLiteral("Ohm"),
+        QString(),
+        QStringLiteral(""),
+        QStringLiteral("R \u03a9 \u00b5A \u00e0 \u20ac"),
+        QString::fromUtf16(u"\U0001F600 x"),
+        QString::fromUtf16(u"a\xD800 b \xDC00"),
+        QString::fromUtf16(u"\xD83D"),
+    };
+    CRecordingSession writer;
+    ASSERT_EQ(writer.openDatabase(path, true), CRecordingSession::Opened);
+    int number = 0;
+    for (const QString& text : texts) {
+        ChannelRecordRequest request = channel(++number, {1, 2}, localTime(2024, 5, 7));
+        request.units = text;
+        request.description = text;
+        ASSERT_TRUE(writer.addChannelRecord(request));
+    }
+    writer.header().SiteName = texts[3];
+    ASSERT_TRUE(writer.closeDatabase());
+
+    number = 0;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString expected = text.isNull() ? QStringLiteral("null|") : "text|" + text.toUtf8().toHex().toUpper();
+        EXPECT_EQ(query(QStringLiteral("SELECT typeof(ChannelUnits), hex(ChannelUnits) FROM ChannelData"
+                                       " WHERE ChannelNumber = %1")
+                            .arg(++number)),
+                  expected);
+        EXPECT_EQ(query(QStringLiteral("SELECT typeof(ChannelInfo), hex(ChannelInfo) FROM ChannelData"
+                                       " WHERE ChannelNumber = %1")
+                            .arg(number)),
+                  expected);
+    }
+    EXPECT_EQ(query("SELECT hex(SiteName) FROM Sessions"), texts[3].toUtf8().toHex().toUpper());
+}
+
 TEST_F(SessionDatabaseTest, ClosingWithoutChannelsStillWritesTheNewSession)
 {
     CRecordingSession writer;
