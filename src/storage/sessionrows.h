@@ -20,13 +20,13 @@ template<typename Row>
 CSessionHeader headerOf(const Row& row)
 {
     CSessionHeader header;
-    header.SessionNumber = row.value(QStringLiteral("SessionNumber")).toInt();
-    header.StartingChanRecord = row.value(QStringLiteral("StartingChanRecord")).toInt();
-    header.EndingChanRecord = row.value(QStringLiteral("EndingChanRecord")).toInt();
-    header.StartTime = readDateTime(row.value(QStringLiteral("StartTime")));
-    header.Duration = row.value(QStringLiteral("Duration")).toDouble();
+    header.SessionNumber = row.value(QLatin1StringView("SessionNumber")).toInt();
+    header.StartingChanRecord = row.value(QLatin1StringView("StartingChanRecord")).toInt();
+    header.EndingChanRecord = row.value(QLatin1StringView("EndingChanRecord")).toInt();
+    header.StartTime = readDateTime(row.value(QLatin1StringView("StartTime")));
+    header.Duration = row.value(QLatin1StringView("Duration")).toDouble();
     for (const SessionTextColumn& column : sessionTextColumns())
-        header.*column.field = row.value(QString::fromLatin1(column.name)).toString();
+        header.*column.field = row.value(QLatin1StringView(column.name)).toString();
     return header;
 }
 

@@ -50,10 +50,13 @@ SqliteFirstRow::Outcome SqliteFirstRow::read(sqlite3* handle, const QString& sta
     return step == SQLITE_ROW ? Row : step == SQLITE_DONE ? NoRow : Failed;
 }
 
-QVariant SqliteFirstRow::value(const QString& name) const
+QVariant SqliteFirstRow::value(QLatin1StringView name) const
 {
+    // Texts of different lengths never compare equal, in any case: most columns are passed over
+    // without comparing a character.
     for (qsizetype column = 0; column < names_.size(); ++column) {
-        if (names_[column].compare(name, Qt::CaseInsensitive) == 0)
+        const QString& candidate = names_[column];
+        if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0)
             return values_[column];
     }
     return {};

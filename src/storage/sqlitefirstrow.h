@@ -21,7 +21,7 @@ public:
 
     QVariant value(int index) const { return values_.value(index); }
     // The value of the column so named; an invalid value when the row has none.
-    QVariant value(const QString& name) const;
+    QVariant value(QLatin1StringView name) const;
 
 private:
     QStringList names_;

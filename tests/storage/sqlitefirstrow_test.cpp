@@ -40,22 +40,20 @@ TEST_F(SqliteFirstRowTest, ValuesAndNamesAreWhatQtSqlGivesForTheSameRow)
     ASSERT_TRUE(query.next());
     const QSqlRecord record = query.record();
 
-    const QStringList names = {QStringLiteral("Whole"),  QStringLiteral("wide"),    QStringLiteral("HALF"),
-                               QStringLiteral("Text"),   QStringLiteral("Bytes"),   QStringLiteral("NoBytes"),
-                               QStringLiteral("Absent"), QStringLiteral("Empty"),   QStringLiteral("TWICE"),
-                               QStringLiteral("Quoted"), QStringLiteral("Missing"), QStringLiteral("")};
-    for (const QString& column : names) {
-        const QVariant ours = row.value(column);
-        const QVariant qt = record.value(column);
-        SCOPED_TRACE(column.toStdString());
+    const char* const names[] = {"Whole", "wide",  "HALF",   "Text", "Bytes", "NoBytes", "Absent",
+                                 "Empty", "TWICE", "Quoted", "",     "Whol",  "Wholes",  "Missing"};
+    for (const char* column : names) {
+        const QVariant ours = row.value(QLatin1StringView(column));
+        const QVariant qt = record.value(QString::fromLatin1(column));
+        SCOPED_TRACE(column);
         EXPECT_EQ(ours.isValid(), qt.isValid());
         EXPECT_EQ(ours.metaType(), qt.metaType());
         EXPECT_EQ(ours.isNull(), qt.isNull());
         EXPECT_EQ(ours, qt);
     }
-    EXPECT_EQ(row.value(QStringLiteral("Twice")).toString(), QStringLiteral("first"));
+    EXPECT_EQ(row.value(QLatin1StringView("Twice")).toString(), QStringLiteral("first"));
     EXPECT_EQ(row.value(0), record.value(0));
-    EXPECT_FALSE(row.value(QStringLiteral("Missing")).isValid());
+    EXPECT_FALSE(row.value(QLatin1StringView("Missing")).isValid());
 }
 
 TEST_F(SqliteFirstRowTest, QueryWithoutRowsOrThatCannotRunIsToldApart)
