@@ -85,13 +85,17 @@ double roundForDisplay(int function, int channel, bool isDistance, double value,
 
 double toDisplayUnits(int function, int channel, double value, const CatalogueOptions& options)
 {
-    switch (channelUnitId(function, channel, options)) {
+    // The unit is looked up once for the conversion and the rounding: a database store converts
+    // every value of every channel row.
+    const int unit = channelUnitId(function, channel, options);
+    switch (unit) {
     case UnitId::feet:
     case UnitId::ohmFeet: value *= CInstConfig::feetPerMetre; break;
     case UnitId::ohmCm: value *= 100; break;
     default: break;
     }
-    return roundForDisplay(function, channel, true, value, options);
+    const int parameter = channelLabelId(function, channel, options);
+    return RoundToStep(value, stepsPerUnit(unit, function, parameter, true, value));
 }
 
 double toDisplayUnits(const structRecordIndexType& record, int channel, const CatalogueOptions& options)
