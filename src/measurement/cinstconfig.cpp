@@ -8,6 +8,7 @@
 #include "common/stringtable.h"
 
 #include <algorithm>
+#include <bit>
 
 bool sweepBit(quint64 part1, quint64 part2, int index)
 {
@@ -375,11 +376,17 @@ int CInstConfig::nextSweptFrequencyAbove(int hz) const
     const std::span<const int> list = listOf(efs);
     const int count = std::min(frequencyCount(efs), int(sweepMaskBits));
     int best = 0;
-    for (int i = 0; i < count; ++i) {
-        const int frequency = std::size_t(i) < list.size() ? list[std::size_t(i)] : 0;
-        if (frequency > hz && sweepBit(n64SweepFrequenciesPart1, n64SweepFrequenciesPart2, i)
-            && (best == 0 || frequency < best))
-            best = frequency;
+    // Only the selected indices are visited, in ascending order: a sweep selects some of 128.
+    const quint64 parts[] = {n64SweepFrequenciesPart1, n64SweepFrequenciesPart2};
+    for (int part = 0; part < 2; ++part) {
+        for (quint64 bits = parts[part]; bits != 0; bits &= bits - 1) {
+            const int i = part * 64 + std::countr_zero(bits);
+            if (i >= count)
+                return best;
+            const int frequency = std::size_t(i) < list.size() ? list[std::size_t(i)] : 0;
+            if (frequency > hz && (best == 0 || frequency < best))
+                best = frequency;
+        }
     }
     return best;
 }
