@@ -50,6 +50,14 @@ BV_NOT_COVERED std::span<const quint16> words(FuzzReader& input, int count)
     return block;
 }
 
+// After every step; the fuzzer's own checks, run many times an input, so no coverage of the program.
+BV_NOT_COVERED void checkStep(const CRealTimeData& live)
+{
+    check(live.GetResultIndex() < live.GetCount());
+    for (double value : live.Current().values)
+        check(std::isfinite(value));
+}
+
 void checkTrend(const CRealTimeData& live, int function)
 {
     const int points = live.GetCount();
@@ -106,9 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: live.Decode(words(input, input.byte() % CRealTimeData::liveBlockWords)); break;
         default: live.Decode(words(input, CRealTimeData::liveBlockWords)); break;
         }
-        check(live.GetResultIndex() < live.GetCount());
-        for (double value : live.Current().values)
-            check(std::isfinite(value));
+        checkStep(live);
     }
     check(sink.results >= live.GetCount());
     checkTrend(live, config.effectiveFunction());

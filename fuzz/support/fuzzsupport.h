@@ -52,8 +52,9 @@ public:
         const std::uint16_t high = byte();
         return std::uint16_t(high << 8 | byte());
     }
-    // Fills out with what word() would give, word by word.
-    void words(std::span<std::uint16_t> out)
+    // Fills out with what word() would give, word by word; the fuzzer's own loop over a block, so
+    // no coverage of the program.
+    BV_NOT_COVERED void words(std::span<std::uint16_t> out)
     {
         std::size_t i = 0;
         for (; i < out.size() && left() >= 2; ++i, position_ += 2)
