@@ -11,19 +11,22 @@
 namespace {
 
 // A text as UTF-8, the file's own encoding (SQLite's conversion from UTF-16 costs more than the
-// row), written into room kept from the row before. A text of plain ASCII, nearly every one, comes
-// out as long as it went in; any other is taken again from Qt's own conversion, whose bytes the
-// file has always had (the encoder writes a lone surrogate otherwise).
-void toUtf8(const QString& text, std::string& out)
+// row), written into room kept from the row before, which only grows; its length is returned. A
+// text of plain ASCII, nearly every one, comes out as long as it went in; any other is taken again
+// from Qt's own conversion, whose bytes the file has always had (the encoder writes a lone
+// surrogate otherwise).
+size_t toUtf8(const QString& text, std::string& room)
 {
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    out.resize(size_t(encoder.requiredSpace(text.size())));
-    const char* end = encoder.appendToBuffer(out.data(), text);
-    out.resize(size_t(end - out.data()));
-    if (qsizetype(out.size()) != text.size()) {
-        const QByteArray bytes = text.toUtf8();
-        out.assign(bytes.constData(), size_t(bytes.size()));
-    }
+    const auto needed = size_t(encoder.requiredSpace(text.size()));
+    if (room.size() < needed)
+        room.resize(needed);
+    const auto length = size_t(encoder.appendToBuffer(room.data(), text) - room.data());
+    if (length == size_t(text.size()))
+        return length;
+    const QByteArray bytes = text.toUtf8();
+    room.replace(0, size_t(bytes.size()), bytes.constData(), size_t(bytes.size()));
+    return size_t(bytes.size());
 }
 
 } // namespace
@@ -58,8 +61,8 @@ int SqliteRowInsert::bind(int index, const RowValue& value, std::string& text)
             } else if constexpr (std::is_same_v<Held, QString>) {
                 if (held.isNull())
                     return sqlite3_bind_null(statement_, index);
-                toUtf8(held, text);
-                return sqlite3_bind_text(statement_, index, text.data(), int(text.size()), SQLITE_STATIC);
+                const size_t length = toUtf8(held, text);
+                return sqlite3_bind_text(statement_, index, text.data(), int(length), SQLITE_STATIC);
             } else if constexpr (std::is_same_v<Held, QByteArray>) {
                 if (held.isNull())
                     return sqlite3_bind_null(statement_, index);
