@@ -58,7 +58,9 @@ BV_NOT_COVERED void checkStep(const CRealTimeData& live)
         check(std::isfinite(value));
 }
 
-void checkTrend(const CRealTimeData& live, int function)
+// The fuzzer's own walk over every point of every channel: the program's code it calls keeps its
+// coverage, the loop's branches are none of the program's.
+BV_NOT_COVERED void checkTrend(const CRealTimeData& live, int function)
 {
     const int points = live.GetCount();
     for (int channel = 0; channel < CTrendDataPoint::channelCount; ++channel) {
