@@ -97,9 +97,11 @@ OperationResult COutputDestinations::chooseStoreDestination(int& kind, int mode,
         database_.closeDatabase();
     }
     if (filesAllowed && outputFile_.isOpen()) {
-        // The table is written out whole when the store finishes, so the open file is not touched.
+        // The file is put in its place only when the store finishes; what the table holds so far
+        // goes into it in pieces, so a large store never holds its whole table.
         if (!closeFirst) {
             kind = OutputKind::CommaSeparated;
+            handOverCsvText();
             return OperationResult::Done;
         }
         closeCsvFile();
@@ -242,6 +244,7 @@ bool COutputDestinations::createCsvFile(const QString& path)
 {
     closeCsvFile();
     outputFile_.setFileName(path);
+    csvWriteFailed_ = false;
     // Unbuffered, so that a write cut short by a full disk is seen by its count rather than
     // lost in a buffer flushed at the commit.
     if (outputFile_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -250,7 +253,7 @@ bool COutputDestinations::createCsvFile(const QString& path)
     return false;
 }
 
-bool COutputDestinations::writeCsvFile()
+bool COutputDestinations::writeCsvText()
 {
     const QByteArray bytes = writers_.csvText().encoded();
     // A write cut short is tried on until it fails outright, so the system says why.
@@ -260,7 +263,24 @@ bool COutputDestinations::writeCsvFile()
         if (n <= 0)
             break;
     }
-    if (written == bytes.size() && outputFile_.commit())
+    writers_.csvText().clear();
+    return written == bytes.size();
+}
+
+void COutputDestinations::handOverCsvText()
+{
+    // Pieces of 64 KB: a few writes for a large store, and the table's room, kept for the next
+    // piece, stays that small however many sessions follow.
+    constexpr qsizetype pieceUnits = 32 * 1024;
+    if (csvWriteFailed_ || writers_.csvText().size() < pieceUnits)
+        return;
+    // A write that fails is told when the store finishes, with the system's reason it left.
+    csvWriteFailed_ = !writeCsvText();
+}
+
+bool COutputDestinations::writeCsvFile()
+{
+    if (!csvWriteFailed_ && writeCsvText() && outputFile_.commit())
         return true;
     const QString reason = outputFile_.errorString();
     closeCsvFile();

@@ -108,13 +108,18 @@ private:
     QString sessionInfo(const CBaseInstConfig* sessionConfiguration) const;
 
     bool createCsvFile(const QString& path);
+    // The table written into the open file and emptied; false when not all of it was written.
+    bool writeCsvText();
+    // The table written out once it holds a piece's worth, between the sessions of a store.
+    void handOverCsvText();
     bool writeCsvFile();
     void closeCsvFile();
 
     StoreHost& host_;
     COutputWriters writers_;
     CRecordingSession database_;
-    QSaveFile outputFile_; // the comma-separated file, in place only once finished
+    QSaveFile outputFile_;        // the comma-separated file, in place only once finished
+    bool csvWriteFailed_ = false; // a piece of the table could not be written into it
     QString lastDatabasePath_;
     QString templateFileName_;
     int storing_ = 0;

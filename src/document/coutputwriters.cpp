@@ -37,11 +37,12 @@ void COutputWriters::skipCells(int kind, int n)
 
 void COutputWriters::writeText(int kind, const QString& text, bool labelEmphasis, int skip)
 {
-    if (kind == OutputKind::Spreadsheet)
+    if (kind == OutputKind::Spreadsheet) {
         spreadsheet_.writeText(text, labelEmphasis);
-    else if (kind == OutputKind::CommaSeparated)
-        csvText_.writeText(text);
-    skipCells(kind, skip);
+        spreadsheet_.skipCells(skip);
+    } else if (kind == OutputKind::CommaSeparated) {
+        csvText_.writeText(text, skip);
+    }
 }
 
 void COutputWriters::writeStringId(int kind, int stringId, bool labelEmphasis, int skip)

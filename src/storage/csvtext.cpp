@@ -7,61 +7,51 @@
 
 void CsvText::newLine(int n)
 {
-    if (n <= 0)
-        return;
-    char16_t* out = grow(2 * n);
+    char16_t* out = room(2 * qMax(n, 0));
     for (int i = 0; i < n; ++i) {
         *out++ = u'\r';
         *out++ = u'\n';
     }
+    endAt(out);
 }
 
 void CsvText::skipCells(int n)
 {
     if (n > 0)
-        std::fill_n(grow(n), n, u',');
+        endAt(std::fill_n(room(n), n, u','));
 }
 
 void CsvText::writeText(const QString& text, int skip)
 {
-    // The cell is sized once and written in place, each quote doubled.
+    // One pass over the cell's text, with room for a doubling of every unit.
     const char16_t* const first = QStringView(text).utf16();
     const char16_t* const last = first + text.size();
-    const bool digitFirst = first != last && *first >= u'0' && *first <= u'9';
-    const auto quotes = qsizetype(std::count(first, last, u'"'));
     const int commas = 1 + qMax(skip, 0);
-    char16_t* out = grow(1 + qsizetype(digitFirst) + text.size() + quotes + 1 + commas);
+    char16_t* out = room(2 + 2 * text.size() + 1 + commas);
     *out++ = u'"';
-    if (digitFirst)
+    if (first != last && *first >= u'0' && *first <= u'9')
         *out++ = u' ';
-    if (quotes == 0) {
-        out = std::copy(first, last, out);
-    } else {
-        for (const char16_t* c = first; c != last; ++c) {
-            *out++ = *c;
-            if (*c == u'"')
-                *out++ = u'"';
-        }
+    for (const char16_t* c = first; c != last; ++c) {
+        *out++ = *c;
+        if (*c == u'"')
+            *out++ = u'"';
     }
     *out++ = u'"';
-    std::fill_n(out, commas, u',');
+    endAt(std::fill_n(out, commas, u','));
 }
 
-void CsvText::clear()
+char16_t* CsvText::room(qsizetype n)
 {
-    units_.clear();
-    size_ = 0;
-}
-
-char16_t* CsvText::grow(qsizetype n)
-{
-    const qsizetype at = size_;
-    size_ += n;
     // Doubled, so a large table is moved a few times only (reallocated, not copied, where the
     // allocator can); the new room is left unwritten.
-    if (size_ > units_.size())
-        units_.resize(std::max(2 * units_.size(), size_));
-    return reinterpret_cast<char16_t*>(units_.data()) + at;
+    if (size_ + n > units_.size())
+        units_.resize(std::max(2 * units_.size(), size_ + n));
+    return reinterpret_cast<char16_t*>(units_.data()) + size_;
+}
+
+void CsvText::endAt(const char16_t* end)
+{
+    size_ = end - reinterpret_cast<const char16_t*>(units_.constData());
 }
 
 QByteArray CsvText::encoded() const

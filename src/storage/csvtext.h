@@ -13,16 +13,20 @@ public:
     void writeText(const QString& text, int skip = 0);
 
     QStringView text() const { return QStringView(units_.constData(), size_); }
+    qsizetype size() const { return size_; }
     bool isEmpty() const { return size_ == 0; }
-    void clear();
+    // Emptied, its room kept for what is written next.
+    void clear() { size_ = 0; }
 
     // The text as the file holds it: 16-bit units, least significant byte first; it may lend the
     // table's own bytes, so it is used before the table changes.
     QByteArray encoded() const;
 
 private:
-    // The table made n units longer; where the new ones start, to be written.
-    char16_t* grow(qsizetype n);
+    // Where the table ends, with room for n more units after it.
+    char16_t* room(qsizetype n);
+    // The table ends where its writer stopped in that room.
+    void endAt(const char16_t* end);
 
     // Written up to size_, the rest room to grow into: a store writes tens of cells a session,
     // and a text resized for each cost more than making the cells' texts.
