@@ -27,7 +27,8 @@
 // Input: steps of a byte; before the reader's requests the next operation, at a request what the
 // tester does (a reply's registers and stray bytes follow the byte). The first byte's bit 1
 // chooses between identifying the tester and a link reopened to a tester identified before (its
-// blocks taken in without a request), so most inputs spend their ticks past identification.
+// blocks taken in without a request, bit 0 taking them from the input's words), so most inputs
+// spend their ticks past identification and the tester's words are varied without its requests.
 namespace {
 
 // About four times what a tester that never answers takes to fail identification (a step's
@@ -248,20 +249,33 @@ void pollCycle()
         tick();
 }
 
-// The blocks an identification reads from a tester, decoded as it decodes them: model 5712 or
-// 5711, firmware 2.7 or 1.7 (the older register map), under control or not, the function the
-// tester shows, all as variant's bits say.
-void takeIdentifiedTester(CInstConfig& config, std::uint8_t variant)
+// The blocks an identification reads from a tester, decoded as it decodes them: with variant's
+// bit 0 the input's words (a tester whose header this reader refuses ends the input, as an
+// identification would end), otherwise model 5712 or 5711, firmware 2.7 or 1.7 (the older
+// register map), under control or not, the function the tester shows, all as variant's bits say.
+bool takeIdentifiedTester(CInstConfig& config, std::uint8_t variant)
 {
+    const bool fromInput = variant & 1;
     std::array<quint16, CInstReader::headerWords> header{};
-    header[0] = 3; // interface level
-    header[2] = variant & 4 ? 5711 : 5712;
-    header[10] = variant & 8 ? 0x0107 : 0x0207;
+    if (fromInput) {
+        input->words(header);
+    } else {
+        header[0] = 3; // interface level
+        header[2] = variant & 4 ? 5711 : 5712;
+        header[10] = variant & 8 ? 0x0107 : 0x0207;
+    }
     config.decodeHeaderBlock(header);
-    const std::array<quint16, 5> status{0, quint16(variant & 16 ? 4 : 0), quint16((variant >> 5) % 8), 0, 0};
+    if (config.checkCompatibility() != 0)
+        return false;
+    std::array<quint16, 5> status{0, quint16(variant & 16 ? 4 : 0), quint16((variant >> 5) % 8), 0, 0};
+    std::array<quint16, 1> systemWord{0};
+    if (fromInput) {
+        input->words(std::span(status).first(std::size_t(config.statusBlockLength())));
+        input->words(systemWord);
+    }
     config.decodeStatusBlock(std::span(status).first(std::size_t(config.statusBlockLength())), true);
-    const std::array<quint16, 1> systemWord{0};
     config.decodeSystemWord(systemWord);
+    return true;
 }
 
 } // namespace
@@ -300,9 +314,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!identified)
         lastTick = identifyingTickLimit;
     const int operations = identified ? operationsWhenIdentified : operationsAfterIdentifying;
-    if (identified)
-        takeIdentifiedTester(config, start);
-    if (identified || instrument.Identify(start & 1) == OperationResult::Done) {
+    if (identified ? takeIdentifiedTester(config, start) : instrument.Identify(start & 1) == OperationResult::Done) {
         check(config.haveReadBaseRegs());
         for (int operation = 0; operation < operations && !bytes.empty() && mayTick(); ++operation) {
             switch (bytes.byte() % 4) {
