@@ -1,5 +1,7 @@
 #include "cmodbuscommand.h"
 
+#include <algorithm>
+
 quint32 CModBusCommand::payloadLength() const
 {
     return dataLength < 2 ? 0 : dataLength - 1;
@@ -16,6 +18,14 @@ quint16 CModBusCommand::getRegister(quint32 i) const
     if (first + 1 >= payloadLength())
         return 0;
     return quint16(payloadByte(first) << 8 | payloadByte(first + 1));
+}
+
+void CModBusCommand::getRegisters(std::span<quint16> out) const
+{
+    const std::size_t whole = std::min<std::size_t>(out.size(), payloadLength() / 2);
+    for (std::size_t i = 0; i < whole; ++i)
+        out[i] = quint16(data[2 * i] << 8 | data[2 * i + 1]);
+    std::fill(out.begin() + qsizetype(whole), out.end(), quint16(0));
 }
 
 quint16 CModBusCommand::getRegisterAfterByte(quint32 i) const

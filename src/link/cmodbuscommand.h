@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <span>
 
 // One decoded Modbus frame. For a received frame, data holds the data bytes followed by the
 // received LRC byte; the accessors read only the data before the LRC.
@@ -14,6 +15,8 @@ public:
     quint32 payloadLength() const;
     // Big-endian register i of the data; 0 unless both of its bytes lie before the LRC.
     quint16 getRegister(quint32 i) const;
+    // Registers 0 .. out.size() - 1 as getRegister gives them, in one pass.
+    void getRegisters(std::span<quint16> out) const;
     // Register i of data that begins with one area byte (memory-read replies); same bound.
     quint16 getRegisterAfterByte(quint32 i) const;
     // Data byte i + 7 (past the memory-read reply header); 0 beyond the data.

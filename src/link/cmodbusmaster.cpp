@@ -10,6 +10,7 @@
 #include "common/stringtable.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 constexpr char hexDigits[] = "0123456789ABCDEF";
@@ -276,17 +277,20 @@ void CModBusMaster::send()
     lastFunction_ = request_[1];
     lastThirdByte_ = request_[2];
     const quint8 lrc = quint8(-requestSum_ & 0xFF);
-    asciiFrame_.resize(0); // its buffer stays for the next request
-    asciiFrame_.reserve(qsizetype(requestLength_) * 2 + 5);
-    asciiFrame_.append(':');
-    auto appendHex = [this](quint8 byte) {
-        asciiFrame_.append(hexDigits[byte >> 4]);
-        asciiFrame_.append(hexDigits[byte & 0x0F]);
+    const std::span<const quint8> bytes(request_.data(), requestLength_);
+    // Written in place into the last request's buffer, which stays for the next one.
+    asciiFrame_.resize(qsizetype(bytes.size()) * 2 + 5);
+    char* text = asciiFrame_.data();
+    *text++ = ':';
+    const auto appendHex = [&text](quint8 byte) {
+        *text++ = hexDigits[byte >> 4];
+        *text++ = hexDigits[byte & 0x0F];
     };
-    for (quint32 i = 0; i < requestLength_; ++i)
-        appendHex(request_[i]);
+    for (quint8 byte : bytes)
+        appendHex(byte);
     appendHex(lrc);
-    asciiFrame_.append("\r\n");
+    *text++ = '\r';
+    *text = '\n';
     floodGuard_.requestSent(activePort().getCount() + activePort().getInputQueued());
     resetReceive(true);
     activePort().writeBlock(asciiFrame_);

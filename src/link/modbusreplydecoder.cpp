@@ -148,7 +148,8 @@ bool ModbusReplyDecoder::checksumMatches() const
         sum += frame_.expectedCount;
     else if (frame_.function == memory)
         sum += frame_.subCode + frame_.expectedCount;
-    for (quint32 i = 0; i < frame_.payloadLength(); ++i)
+    const quint32 length = frame_.payloadLength();
+    for (quint32 i = 0; i < length; ++i)
         sum += frame_.data[i];
     return quint8(-sum & 0xFF) == frame_.data[frame_.dataLength - 1];
 }

@@ -380,8 +380,7 @@ bool CBaseInstReader::ContinueRead(const CModBusCommand& reply)
     const quint32 count = std::min(registerCount_, maxRegisters - std::min(offset, maxRegisters));
     quint16* const words =
         WordsFor(readValues_, std::max(std::min(offset, maxRegisters) + count, receivedCount_ + count));
-    for (quint32 i = 0; i < count; ++i)
-        words[offset + i] = reply.getRegister(i);
+    reply.getRegisters(std::span(words + offset, count));
     receivedCount_ += count;
     remaining_ -= static_cast<qint32>(registerCount_);
     if (remaining_ <= 0) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 // ":" + hex body + its LRC + CR LF; lower-case when asked.
@@ -252,6 +254,21 @@ TEST(ModBusCommand, AccessorsNeverReadPastTheReceivedData)
     EXPECT_FALSE(full.push(0));
     EXPECT_EQ(full.getRegister(1023), 0); // its second byte is the last stored, the LRC
     EXPECT_EQ(full.getRegister(1022), quint16(0xFC << 8 | 0xFD));
+
+    // The registers read in one pass are the ones read one by one, zero past the data.
+    CModBusCommand growing;
+    for (quint8 byte : {0x12, 0x05, 0x00, 0x41, 0x42, 0x43}) {
+        growing.push(byte);
+        std::array<quint16, 4> registers{};
+        registers.fill(0xFFFF);
+        growing.getRegisters(registers);
+        for (quint32 i = 0; i < registers.size(); ++i)
+            EXPECT_EQ(registers[i], growing.getRegister(i)) << growing.dataLength << " bytes, register " << i;
+    }
+    std::array<quint16, 1024> all{};
+    full.getRegisters(all);
+    for (quint32 i = 0; i < all.size(); ++i)
+        ASSERT_EQ(all[i], full.getRegister(i)) << i;
 }
 
 } // namespace
