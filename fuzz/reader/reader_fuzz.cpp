@@ -54,37 +54,43 @@ constexpr std::uint8_t silent = 5;
 constexpr std::uint8_t strayBytes = 6;
 constexpr std::uint8_t exceptionReply = 7;
 
+// The tester, the clock and the ticking below are the fuzzer's machinery, left out of the coverage:
+// what an input reaches is the reader's code, and they run at every tick.
 int ticks = 0;
 int lastTick = tickLimit;
 // Ticks in a row at which nothing reached the line nor left its receive ring, and the reader
 // stayed at its step.
 int idleTicks = 0;
 
-bool mayTick()
+BV_NOT_COVERED bool mayTick()
 {
     if (input->empty())
         lastTick = std::min(lastTick, ticks + ticksAfterInput);
     return ticks < lastTick;
 }
 
-// A frame of the tester's bytes (address, function and data), as the line carries it.
-void sendFrame(std::span<const quint8> bytes)
+// A frame of the tester's bytes (address, function and data), as the line carries it, written
+// in place at the end of what the line holds.
+BV_NOT_COVERED void sendFrame(std::span<const quint8> bytes)
 {
     static constexpr char hexDigits[] = "0123456789ABCDEF";
     QByteArray& queued = line->queued;
-    queued.reserve(queued.size() + 2 * qsizetype(bytes.size()) + 5);
-    quint8 sum = 0;
-    queued.append(':');
-    const auto appendHex = [&queued](quint8 byte) {
-        queued.append(hexDigits[byte >> 4]);
-        queued.append(hexDigits[byte & 0x0F]);
+    const qsizetype end = queued.size();
+    queued.resize(end + 2 * qsizetype(bytes.size()) + 5);
+    char* text = queued.data() + end;
+    const auto appendHex = [&text](quint8 byte) {
+        *text++ = hexDigits[byte >> 4];
+        *text++ = hexDigits[byte & 0x0F];
     };
+    quint8 sum = 0;
+    *text++ = ':';
     for (quint8 byte : bytes) {
         sum = quint8(sum + byte);
         appendHex(byte);
     }
     appendHex(quint8(-sum));
-    queued.append("\r\n");
+    *text++ = '\r';
+    *text = '\n';
 }
 
 // The last request on the line, as address, function, start and count; none when nothing new.
@@ -95,7 +101,7 @@ struct Request {
     quint16 count = 0;
 };
 
-std::optional<Request> takeRequest()
+BV_NOT_COVERED std::optional<Request> takeRequest()
 {
     QByteArray& written = line->written;
     if (written.isEmpty())
@@ -118,7 +124,7 @@ std::optional<Request> takeRequest()
 // What the tester does at one tick for the request it has; silent once the input is used up.
 // A zero byte, the commonest in an input, answers: each silence costs the reader seven ticks
 // (its time-out, then its polls before the resend) and after the first few tells nothing new.
-void answer(const Request& request)
+BV_NOT_COVERED void answer(const Request& request)
 {
     const std::uint8_t what = input->empty() ? silent : input->byte();
     switch (what % 8) {
@@ -139,10 +145,12 @@ void answer(const Request& request)
         bytes[length++] = quint8(value & 0xFF);
     };
     if (request.function == ModbusFunction::readHolding) {
-        const int count = std::min<int>(request.count, 125);
+        const std::size_t count = std::min<std::size_t>(request.count, 125);
         bytes[length++] = quint8(2 * count);
-        for (int i = 0; i < count; ++i)
-            add16(input->word());
+        std::array<quint16, 125> words;
+        input->words(std::span(words).first(count));
+        for (quint16 word : std::span(words).first(count))
+            add16(word);
     } else {
         add16(request.start);
         add16(request.count);
@@ -153,7 +161,7 @@ void answer(const Request& request)
 // How far the clock moves at a tick: the link's pace, but once the reader has polled an idle
 // line as often as it does before a resend, straight to the end of its wait or time-out (a tick
 // between changes nothing but the clock).
-quint32 tickStep()
+BV_NOT_COVERED quint32 tickStep()
 {
     const quint32 period = std::max<quint32>(reader->GetTickPeriod(), 1);
     if (idleTicks < int(CBaseInstReader::ticksBeforeResend) || !line->written.isEmpty() || reader->IsIdle())
@@ -164,7 +172,7 @@ quint32 tickStep()
     return std::max({period, reader->WaitRemainingMs(), untilTimeout});
 }
 
-void tick()
+BV_NOT_COVERED void tick()
 {
     ++ticks;
     clockMs += tickStep();
@@ -191,7 +199,7 @@ public:
     std::optional<QString> askOpenFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> askSaveFile(const FileDialogRequest&) override { return std::nullopt; }
     void setStatusText(int, const QString&) override {}
-    OperationResult runTransfer(TransferProgress& transfer) override
+    BV_NOT_COVERED OperationResult runTransfer(TransferProgress& transfer) override
     {
         while (!transfer.isFinished() && mayTick())
             tick();
