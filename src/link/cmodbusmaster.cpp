@@ -10,12 +10,6 @@
 #include "common/stringtable.h"
 
 #include <algorithm>
-#include <span>
-
-namespace {
-constexpr char hexDigits[] = "0123456789ABCDEF";
-
-} // namespace
 
 CModBusMaster::CModBusMaster() = default;
 
@@ -249,48 +243,14 @@ bool CModBusMaster::purgeInput()
     return true;
 }
 
-void CModBusMaster::beginRequest()
-{
-    requestLength_ = 0;
-    requestSum_ = 0;
-}
-
-void CModBusMaster::add(quint8 byte)
-{
-    if (requestLength_ >= requestCapacity)
-        return;
-    request_[requestLength_++] = byte;
-    requestSum_ = quint16(requestSum_ + byte);
-}
-
-void CModBusMaster::add16(quint16 value)
-{
-    add(quint8(value >> 8));
-    add(quint8(value & 0xFF));
-}
-
 void CModBusMaster::send()
 {
     if (GetPortIndex() < 0)
         return;
-    lastAddress_ = request_[0];
-    lastFunction_ = request_[1];
-    lastThirdByte_ = request_[2];
-    const quint8 lrc = quint8(-requestSum_ & 0xFF);
-    const std::span<const quint8> bytes(request_.data(), requestLength_);
-    // Written in place into the last request's buffer, which stays for the next one.
-    asciiFrame_.resize(qsizetype(bytes.size()) * 2 + 5);
-    char* text = asciiFrame_.data();
-    *text++ = ':';
-    const auto appendHex = [&text](quint8 byte) {
-        *text++ = hexDigits[byte >> 4];
-        *text++ = hexDigits[byte & 0x0F];
-    };
-    for (quint8 byte : bytes)
-        appendHex(byte);
-    appendHex(lrc);
-    *text++ = '\r';
-    *text = '\n';
+    lastAddress_ = request_.byte(0);
+    lastFunction_ = request_.byte(1);
+    lastThirdByte_ = request_.byte(2);
+    request_.writeFrame(asciiFrame_);
     floodGuard_.requestSent(activePort().getCount() + activePort().getInputQueued());
     resetReceive(true);
     activePort().writeBlock(asciiFrame_);
@@ -299,11 +259,11 @@ void CModBusMaster::send()
 
 void CModBusMaster::readHoldingRegisters(quint8 address, quint16 start, quint16 count)
 {
-    beginRequest();
-    add(address);
-    add(ModbusFunction::readHolding);
-    add16(start);
-    add16(count);
+    request_.begin();
+    request_.add(address);
+    request_.add(ModbusFunction::readHolding);
+    request_.add16(start);
+    request_.add16(count);
     lastStart_ = start;
     lastCount_ = count;
     replyExpected_ = true;
@@ -315,14 +275,14 @@ void CModBusMaster::writeMultipleRegisters(quint8 address, quint16 start, quint1
 {
     quint16 n = count <= maxWriteRegisters - 1 ? count : maxWriteRegisters;
     n = quint16(std::min<std::size_t>(n, values.size()));
-    beginRequest();
-    add(address);
-    add(ModbusFunction::writeMultiple);
-    add16(start);
-    add16(n);
-    add(quint8(2 * n));
+    request_.begin();
+    request_.add(address);
+    request_.add(ModbusFunction::writeMultiple);
+    request_.add16(start);
+    request_.add16(n);
+    request_.add(quint8(2 * n));
     for (quint16 i = 0; i < n; ++i)
-        add16(values[i]);
+        request_.add16(values[i]);
     lastCount_ = n;
     lastStart_ = start;
     replyExpected_ = address != 0;
@@ -331,16 +291,16 @@ void CModBusMaster::writeMultipleRegisters(quint8 address, quint16 start, quint1
 
 void CModBusMaster::readMemory(quint8 address, quint8 area, quint16 high, quint16 low, quint16 length)
 {
-    beginRequest();
-    add(address);
-    add(ModbusFunction::memory);
-    add(ModbusFunction::memoryRead);
-    add(0x08);
-    add(area);
-    add16(high);
-    add16(low);
-    add16(length);
-    add(0x01);
+    request_.begin();
+    request_.add(address);
+    request_.add(ModbusFunction::memory);
+    request_.add(ModbusFunction::memoryRead);
+    request_.add(0x08);
+    request_.add(area);
+    request_.add16(high);
+    request_.add16(low);
+    request_.add16(length);
+    request_.add(0x01);
     replyExpected_ = true;
     send();
 }

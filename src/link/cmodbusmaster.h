@@ -5,12 +5,12 @@
 #include "link/cmodbusmastersocket.h"
 #include "link/floodguard.h"
 #include "link/modbusreplydecoder.h"
+#include "link/modbusrequest.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QString>
 
-#include <array>
 #include <memory>
 #include <span>
 
@@ -20,7 +20,6 @@
 // outstanding at a time; a reply is matched by address, function and shape.
 class CModBusMaster {
 public:
-    static constexpr quint32 requestCapacity = 512;
     static constexpr int socketPortIndex = 257;
     static constexpr quint32 socketBaud = 38400;
     static constexpr quint16 maxWriteRegisters = 101;
@@ -125,9 +124,6 @@ protected:
     const CBasePortCom& activePort() const;
 
 private:
-    void beginRequest();
-    void add(quint8 byte);
-    void add16(quint16 value);
     void send();
     void lookUpDevice(int portIndex, quint32& baud, bool& refused);
 
@@ -135,9 +131,7 @@ private:
     std::unique_ptr<CModBusMasterSocket> socketPort_;
     CBasePortCom* line_ = nullptr;
 
-    std::array<quint8, requestCapacity> request_{};
-    quint32 requestLength_ = 0;
-    quint16 requestSum_ = 0;
+    ModbusRequest request_;
     quint8 lastAddress_ = 0;
     quint8 lastFunction_ = 0;
     quint8 lastThirdByte_ = 0;
