@@ -12,10 +12,15 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 namespace {
 constexpr int channels = structRecordIndexType::channelCount;
@@ -60,30 +65,72 @@ QString functionText(const structRecordIndexType& entry, const CatalogueOptions&
     return text;
 }
 
-// A channel's value appended as descriptions carry it; a comma (the decimal of some locales) is
-// written "\1", as the description's fields are separated by commas.
-void appendDescribedValue(QString& text, const structRecordIndexType& entry, int channel,
-                          const CatalogueOptions& options)
+// A channel that has a label, with its label and unit and its "iParm=<key>,<label> (<unit>),".
+struct DescribedChannel {
+    int channel = 0;
+    int parameter = 0;
+    int unit = 0;
+    QString prefix;
+};
+
+// A description written piece by piece straight into its text's room, which grows by doubling when
+// a piece does not fit; the text is cut to what was written at the end. Qt's append checks and
+// grows the text at every piece, and a description is some fifty pieces.
+class DescriptionWriter {
+public:
+    explicit DescriptionWriter(QString& text) : text_(text), used_(text.size()) {}
+    DescriptionWriter(const DescriptionWriter&) = delete;
+    DescriptionWriter& operator=(const DescriptionWriter&) = delete;
+    ~DescriptionWriter() { text_.resize(used_); }
+
+    QChar* room(qsizetype size)
+    {
+        if (used_ + size > text_.size())
+            text_.resize(std::max(used_ + size, 2 * text_.size() + 2048));
+        QChar* const at = text_.data() + used_;
+        used_ += size;
+        return at;
+    }
+    void put(QStringView piece) { std::copy_n(piece.data(), piece.size(), room(piece.size())); }
+    void put(QChar c) { *room(1) = c; }
+    void put(int number)
+    {
+        char digits[std::numeric_limits<int>::digits10 + 2];
+        const char* const end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        std::transform(std::cbegin(digits), end, room(end - digits), [](char c) { return QLatin1Char(c); });
+    }
+
+private:
+    QString& text_;
+    qsizetype used_;
+};
+
+// A channel's value as descriptions carry it; a comma (the decimal of some locales) is written
+// "\1", as the description's fields are separated by commas.
+void putDescribedValue(DescriptionWriter& out, const structRecordIndexType& entry, const DescribedChannel& described)
 {
-    const auto c = size_t(channel);
+    const auto c = size_t(described.channel);
     if (entry.nValueStatus[c] != 1) {
-        text += loadString(StringId::noValue);
+        out.put(loadString(StringId::noValue));
         return;
     }
     if (entry.nValueFlag[c] == 1 || entry.nValueFlag[c] == 2) {
-        text += QLatin1Char(' ');
-        text += loadString(entry.nValueFlag[c] == 1 ? StringId::belowRange : StringId::overflow);
+        out.put(QLatin1Char(' '));
+        out.put(loadString(entry.nValueFlag[c] == 1 ? StringId::belowRange : StringId::overflow));
         return;
     }
-    const QString value = FormatScaled(ParameterCatalogue::toDisplayUnits(entry, channel, options), 6);
-    qsizetype start = 0;
-    for (qsizetype comma = value.indexOf(QLatin1Char(',')); comma >= 0;
-         comma = value.indexOf(QLatin1Char(','), start)) {
-        text += QStringView(value).sliced(start, comma - start);
-        text += QLatin1String("\\1");
-        start = comma + 1;
+    const QString value = FormatScaled(
+        ParameterCatalogue::toDisplayUnits(entry.nFunction, described.parameter, described.unit, entry.fValue[c]), 6);
+    const auto commas = qsizetype(std::count(value.cbegin(), value.cend(), QLatin1Char(',')));
+    QChar* at = out.room(value.size() + commas);
+    for (const QChar v : value) {
+        if (v == QLatin1Char(',')) {
+            *at++ = QLatin1Char('\\');
+            *at++ = QLatin1Char('1');
+        } else {
+            *at++ = v;
+        }
     }
-    text += QStringView(value).sliced(start);
 }
 
 // The archive's version as sessions keep it; every session of an archive has the same, so the
@@ -99,21 +146,29 @@ QString downloadVersionText(unsigned major, unsigned minor, unsigned build)
     return lastText;
 }
 
-// "iParm=<key>,<label> (<unit>)," of a channel: the same for every record of its function under
-// the same options and language, so a store's descriptions take it from a table.
-QString describedChannel(int function, int channel, int parameter, const CatalogueOptions& options)
+// The labelled channels of a function: the same for every record of the function under the same
+// options and language, so a store's descriptions take them from a table, one look-up a record.
+const std::vector<DescribedChannel>& describedChannels(int function, const CatalogueOptions& options)
 {
-    thread_local QHash<std::pair<quint64, quint64>, QString> known;
-    const auto key = options.tableKey(quint32(textLanguage() == TextLanguage::English), function, channel);
+    thread_local QHash<std::pair<quint64, quint64>, std::vector<DescribedChannel>> known;
+    const auto key = options.tableKey(quint32(textLanguage() == TextLanguage::English), function, 0);
     if (const auto found = known.constFind(key); found != known.cend())
         return *found;
-    QString text = QLatin1String("iParm=")
-        + ParameterCatalogue::parameterKey(ParameterCatalogue::exportLabelId(function, parameter)) + QLatin1Char(',')
-        + loadString(ParameterCatalogue::displayLabelId(parameter, options));
-    if (const int unit = ParameterCatalogue::channelUnitId(function, channel, options); unit != 0)
-        text += QLatin1String(" (") + loadString(unit) + QLatin1Char(')');
-    text += QLatin1Char(',');
-    return *known.insert(key, text);
+    std::vector<DescribedChannel> described;
+    for (int channel = 0; channel < channels; ++channel) {
+        const int parameter = ParameterCatalogue::channelLabelId(function, channel, options);
+        if (parameter == 0)
+            continue;
+        const int unit = ParameterCatalogue::channelUnitId(function, channel, options);
+        QString text = QLatin1String("iParm=")
+            + ParameterCatalogue::parameterKey(ParameterCatalogue::exportLabelId(function, parameter))
+            + QLatin1Char(',') + loadString(ParameterCatalogue::displayLabelId(parameter, options));
+        if (unit != 0)
+            text += QLatin1String(" (") + loadString(unit) + QLatin1Char(')');
+        text += QLatin1Char(',');
+        described.push_back({channel, parameter, unit, std::move(text)});
+    }
+    return *known.insert(key, std::move(described));
 }
 
 } // namespace
@@ -425,29 +480,35 @@ void CSavedDownloadData::recomputeResistivity()
 
 void CSavedDownloadData::describe(QString& text, const structRecordIndexType& entry) const
 {
-    // Appended piece by piece into room made once: a store builds one such text per channel row.
     const CatalogueOptions options = CatalogueOptions::of(*clone);
     const QString function = functionText(entry, options);
-    text.reserve(text.size() + 2048);
-    text.append(QLatin1String("Object=")).append(QString::number(entry.objectNumber()));
-    text.append(QLatin1String(";Test="));
-    text.append(entry.nRecordId == 0 ? loadString(StringId::liveMeasurement) : QString::number(entry.testNumber()));
-    text.append(QLatin1String(";TestFunction=")).append(function);
-    text.append(QLatin1String(";DataOfMeasurement=")).append(FormatShortDate(entry.tRecorded));
-    text.append(QLatin1String(";TimeOfMeasurement=")).append(FormatTime(entry.tRecorded, 0, 0));
-    text.append(QLatin1Char(';'));
+    DescriptionWriter out(text);
+    out.put(u"Object=");
+    out.put(entry.objectNumber());
+    out.put(u";Test=");
+    if (entry.nRecordId == 0)
+        out.put(loadString(StringId::liveMeasurement));
+    else
+        out.put(entry.testNumber());
+    out.put(u";TestFunction=");
+    out.put(function);
+    out.put(u";DataOfMeasurement=");
+    out.put(FormatShortDate(entry.tRecorded));
+    out.put(u";TimeOfMeasurement=");
+    out.put(FormatTime(entry.tRecorded, 0, 0));
+    out.put(QLatin1Char(';'));
     if (Fn::isValid(entry.nFunction)) {
-        for (int channel = 0; channel < channels; ++channel) {
-            const int parameter = ParameterCatalogue::channelLabelId(entry.nFunction, channel, options);
-            if (parameter == 0)
-                continue;
-            text.append(describedChannel(entry.nFunction, channel, parameter, options));
-            appendDescribedValue(text, entry, channel, options);
-            text.append(QLatin1Char(';'));
+        for (const DescribedChannel& described : describedChannels(entry.nFunction, options)) {
+            out.put(described.prefix);
+            putDescribedValue(out, entry, described);
+            out.put(QLatin1Char(';'));
         }
     }
-    text.append(QLatin1String("iParm=TestFunction,")).append(loadString(StringId::function));
-    text.append(QLatin1Char(',')).append(function).append(QLatin1Char(';'));
+    out.put(u"iParm=TestFunction,");
+    out.put(loadString(StringId::function));
+    out.put(QLatin1Char(','));
+    out.put(function);
+    out.put(QLatin1Char(';'));
 }
 
 const structRecordIndexType* CSavedDownloadData::record(int index) const

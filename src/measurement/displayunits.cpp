@@ -87,14 +87,18 @@ double toDisplayUnits(int function, int channel, double value, const CatalogueOp
 {
     // The unit is looked up once for the conversion and the rounding: a database store converts
     // every value of every channel row.
-    const int unit = channelUnitId(function, channel, options);
+    return toDisplayUnits(function, channelLabelId(function, channel, options),
+                          channelUnitId(function, channel, options), value);
+}
+
+double toDisplayUnits(int function, int parameter, int unit, double value)
+{
     switch (unit) {
     case UnitId::feet:
     case UnitId::ohmFeet: value *= CInstConfig::feetPerMetre; break;
     case UnitId::ohmCm: value *= 100; break;
     default: break;
     }
-    const int parameter = channelLabelId(function, channel, options);
     return RoundToStep(value, stepsPerUnit(unit, function, parameter, true, value));
 }
 

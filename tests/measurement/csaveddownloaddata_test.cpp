@@ -1,5 +1,6 @@
 #include "measurement/csaveddownloaddata.h"
 
+#include "common/stringids.h"
 #include "common/stringtable.h"
 #include "recordbuilder.h"
 #include "recordinglistener.h"
@@ -242,6 +243,41 @@ TEST(SavedDownloadData, DescriptionEscapesTheDecimalComma)
     EXPECT_TRUE(text.startsWith("Object=2;Test=3;TestFunction=")) << text.toStdString();
     EXPECT_TRUE(text.contains(",12\\15;")) << text.toStdString();
     EXPECT_TRUE(text.contains("iParm=TestFunction,")) << text.toStdString();
+}
+
+TEST(SavedDownloadData, DescriptionTellsFlaggedValuesAndFollowsLongTexts)
+{
+    const Decoded d = decodeRecords(concat({recordWith(0x0203, 1, {{0, 12.5}, {1, 3}})}), 1);
+    ASSERT_TRUE(d.ok);
+    structRecordIndexType entry = d.session->indexEntry();
+    QString alone;
+    d.session->describe(alone, entry);
+    // Everything up to the first channel's value: "...;iParm=<key>,<label (unit)>,".
+    const qsizetype first = alone.indexOf("iParm=");
+    ASSERT_GE(first, 0);
+    const QString head = alone.left(alone.indexOf(',', alone.indexOf(',', first) + 1) + 1);
+
+    const QString before(5000, QLatin1Char('x'));
+    QString text = before;
+    d.session->describe(text, entry);
+    EXPECT_EQ(text, before + alone);
+
+    const struct {
+        int status;
+        int flag;
+        QString value;
+    } cases[] = {
+        {2, 0, loadString(StringId::noValue)},
+        {1, 1, " " + loadString(StringId::belowRange)},
+        {1, 2, " " + loadString(StringId::overflow)},
+    };
+    for (const auto& c : cases) {
+        entry.nValueStatus[0] = c.status;
+        entry.nValueFlag[0] = c.flag;
+        QString flagged;
+        d.session->describe(flagged, entry);
+        EXPECT_TRUE(flagged.startsWith(head + c.value + ";")) << flagged.toStdString();
+    }
 }
 
 TEST(SavedDownloadData, TypedDistancesRecomputeResistivityAndTravelInRawWords)
